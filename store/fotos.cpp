@@ -1,0 +1,172 @@
+#include "fotos.h"
+
+#include "base.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path a_ruta(const QString& texto) { return fs::path(texto.toStdString()); }
+QString de_ruta(const fs::path& ruta) { return QString::fromStdString(ruta.string()); }
+
+[[noreturn]] void lanzar(const std::error_code& codigo, const fs::path& ruta) {
+    throw ErrorArchivo(codigo.message() + ": '" + ruta.string() + "'");
+}
+
+fs::path ruta_en_fotos(const QString& nombre) { return a_ruta(ruta_fotos()) / nombre.toStdString(); }
+
+std::optional<QString> primera_existente(const QString& dni, std::initializer_list<const char*> extensiones) {
+    if (!dni_apto_para_foto(dni)) return std::nullopt;
+    for (const char* extension : extensiones) {
+        const fs::path ruta = ruta_en_fotos(dni + QLatin1String(extension));
+        std::error_code codigo;
+        if (fs::exists(ruta, codigo)) return de_ruta(ruta);
+    }
+    return std::nullopt;
+}
+
+void crear_carpeta_fotos() {
+    std::error_code codigo;
+    const fs::path carpeta = a_ruta(ruta_fotos());
+    fs::create_directories(carpeta, codigo);
+    if (codigo) lanzar(codigo, carpeta);
+}
+
+fs::path nombre_temporal(const QString& destino) {
+    static std::atomic<int> contador{0};
+    const QString sufijo = QStringLiteral(".%1-%2.tmp").arg(QCoreApplication::applicationPid()).arg(contador++);
+    const QFileInfo info(destino);
+    return a_ruta(info.dir().filePath(QStringLiteral(".") + info.fileName() + sufijo));
+}
+
+void copiar(const fs::path& origen, const fs::path& destino) {
+    std::error_code codigo;
+    if (!fs::is_regular_file(origen, codigo)) lanzar(codigo ? codigo : std::make_error_code(std::errc::no_such_file_or_directory), origen);
+    fs::copy_file(origen, destino, fs::copy_options::overwrite_existing, codigo);
+    if (codigo) {
+        std::error_code ignorado;
+        fs::remove(destino, ignorado);
+        lanzar(codigo, destino);
+    }
+}
+
+void colocar_en_destino(const fs::path& temporal, const fs::path& destino) {
+    std::error_code codigo;
+    fs::rename(temporal, destino, codigo);
+    if (codigo) {
+        std::error_code ignorado;
+        fs::remove(temporal, ignorado);
+        lanzar(codigo, destino);
+    }
+}
+
+void quitar(const fs::path& ruta) {
+    std::error_code codigo;
+    if (!fs::remove(ruta, codigo) && codigo) lanzar(codigo, ruta);
+}
+}  // namespace
+
+bool dni_apto_para_foto(const QString& dni) {
+    if (dni.isEmpty()) return false;
+    for (const QChar c : dni) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    return true;
+}
+
+std::optional<QString> buscar_foto_kiosco(const QString& dni) {
+    return primera_existente(dni, {".jpg", ".png", ".jpeg"});
+}
+
+std::optional<QString> buscar_foto_visor(const QString& dni) {
+    return primera_existente(dni, {".jpg", ".jpeg", ".png"});
+}
+
+QString extension_de_foto(const QString& ruta_origen) {
+    const QString nombre = QFileInfo(ruta_origen).fileName();
+    const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
+    if (punto <= 0) return {};
+    return nombre.mid(punto);
+}
+
+FotoEnEspera::FotoEnEspera(FotoEnEspera&& otra) noexcept
+    : temporal_(std::move(otra.temporal_)), destino_(std::move(otra.destino_)) {
+    otra.temporal_.clear();
+}
+
+FotoEnEspera& FotoEnEspera::operator=(FotoEnEspera&& otra) noexcept {
+    if (this != &otra) {
+        std::error_code ignorado;
+        if (!temporal_.isEmpty()) fs::remove(a_ruta(temporal_), ignorado);
+        temporal_ = std::move(otra.temporal_);
+        destino_ = std::move(otra.destino_);
+        otra.temporal_.clear();
+    }
+    return *this;
+}
+
+FotoEnEspera::~FotoEnEspera() {
+    if (temporal_.isEmpty()) return;
+    std::error_code ignorado;
+    fs::remove(a_ruta(temporal_), ignorado);
+}
+
+void FotoEnEspera::colocar() {
+    if (temporal_.isEmpty()) return;
+    const fs::path temporal = a_ruta(temporal_);
+    temporal_.clear();
+    colocar_en_destino(temporal, a_ruta(destino_));
+}
+
+FotoEnEspera preparar_foto_registro(const QString& dni, const QString& ruta_origen) {
+    FotoEnEspera foto;
+    if (ruta_origen.isEmpty() || !dni_apto_para_foto(dni)) return foto;
+    crear_carpeta_fotos();
+    const fs::path origen = a_ruta(ruta_origen);
+    const QString destino = de_ruta(ruta_en_fotos(dni + extension_de_foto(ruta_origen)));
+    const fs::path temporal = nombre_temporal(destino);
+    copiar(origen, temporal);
+    foto.temporal_ = de_ruta(temporal);
+    foto.destino_ = destino;
+    std::error_code codigo;
+    const auto modificado = fs::last_write_time(origen, codigo);
+    if (!codigo) fs::last_write_time(temporal, modificado, codigo);
+    if (codigo) lanzar(codigo, temporal);
+    return foto;
+}
+
+void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen) {
+    if (!dni_apto_para_foto(dni)) throw ErrorArchivo("el DNI '" + dni.toStdString() + "' no puede nombrar una foto");
+    crear_carpeta_fotos();
+    const fs::path destino = ruta_en_fotos(dni + QStringLiteral(".jpg"));
+    const fs::path temporal = nombre_temporal(de_ruta(destino));
+    copiar(a_ruta(ruta_origen), temporal);
+    colocar_en_destino(temporal, destino);
+}
+
+void eliminar_foto_usuario(const QString& dni) {
+    for (const char* extension : {".jpg", ".png", ".jpeg"}) {
+        if (!dni_apto_para_foto(dni)) break;
+        const fs::path ruta = ruta_en_fotos(dni + QLatin1String(extension));
+        std::error_code codigo;
+        if (!fs::exists(ruta, codigo)) continue;
+        quitar(ruta);
+        std::cout << "Foto eliminada: " << ruta.string() << std::endl;
+        return;
+    }
+    std::cout << "No se encontró una foto para eliminar." << std::endl;
+}
+
+void eliminar_foto_jpg(const QString& dni) {
+    if (!dni_apto_para_foto(dni)) return;
+    const fs::path ruta = ruta_en_fotos(dni + QStringLiteral(".jpg"));
+    std::error_code codigo;
+    if (fs::exists(ruta, codigo)) quitar(ruta);
+}

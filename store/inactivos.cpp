@@ -1,0 +1,86 @@
+#include "inactivos.h"
+
+#include "base.h"
+#include "db.h"
+#include "fechas.h"
+#include "fotos.h"
+
+#include <SQLiteCpp/Transaction.h>
+#include <iostream>
+
+namespace {
+constexpr int dias_de_gracia = 90;
+
+void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
+
+// The first pattern that reads the text, or the last attempt's failure.
+std::optional<QDate> leer_vencimiento(const std::optional<QString>& texto, QString& error) {
+    if (!texto) {
+        error = QStringLiteral("fecha de vencimiento vacía");
+        return std::nullopt;
+    }
+    if (const auto fecha = leer_fecha(*texto, PatronFecha::DiaMesAnio)) return fecha;
+    if (const auto fecha = leer_fecha(*texto, PatronFecha::AnioMesDia)) return fecha;
+    error = QStringLiteral("la fecha '") + *texto + QStringLiteral("' no sigue el formato %Y-%m-%d");
+    return std::nullopt;
+}
+}  // namespace
+
+QList<Candidato> buscar_inactivos() {
+    struct Fila {
+        Candidato candidato;
+        std::optional<QString> vencimiento;
+    };
+    QList<Fila> filas;
+    {
+        SQLite::Database db = conectar_db();
+        SQLite::Statement consulta(db, "SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios");
+        while (consulta.executeStep()) {
+            const std::optional<QString> vencimiento = columna_texto_opcional(consulta, 3);
+            filas.append({{columna_texto(consulta, 0), columna_texto(consulta, 1), columna_texto(consulta, 2),
+                           vencimiento.value_or(QString())},
+                          vencimiento});
+        }
+    }
+    const QDateTime corte = ahora().addDays(-dias_de_gracia);
+    QList<Candidato> candidatos;
+    for (const Fila& fila : filas) {
+        QString error;
+        const std::optional<QDate> fecha = leer_vencimiento(fila.vencimiento, error);
+        if (!fecha) {
+            escribir_linea(QStringLiteral("Error procesando ") + fila.candidato.dni + QStringLiteral(": ") + error);
+            continue;
+        }
+        if (QDateTime(*fecha, QTime(0, 0)) < corte) candidatos.append(fila.candidato);
+    }
+    return candidatos;
+}
+
+ResultadoPurga eliminar_inactivos(const QList<Candidato>& candidatos) {
+    QList<QString> eliminados;
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement borrado(db, "DELETE FROM usuarios WHERE dni = ? AND fecha_vencimiento = ?");
+        for (const Candidato& candidato : candidatos) {
+            vincular(borrado, 1, candidato.dni);
+            vincular(borrado, 2, candidato.fecha_vencimiento);
+            if (borrado.exec() > 0) eliminados.append(candidato.dni);
+            borrado.reset();
+        }
+        transaccion.commit();
+    } catch (const std::exception& e) {
+        return {false, 0, texto_error(e)};
+    }
+    ResultadoPurga resultado{true, static_cast<int>(eliminados.size()),
+                             QStringLiteral("Se eliminaron %1 usuarios inactivos.").arg(eliminados.size())};
+    for (const QString& dni : eliminados) {
+        try {
+            eliminar_foto_jpg(dni);
+        } catch (const std::exception& e) {
+            resultado.mensaje += QStringLiteral("\nNo se pudo eliminar la foto de ") + dni + QStringLiteral(": ") +
+                                 texto_error(e);
+        }
+    }
+    return resultado;
+}

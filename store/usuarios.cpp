@@ -1,0 +1,224 @@
+#include "usuarios.h"
+
+#include "base.h"
+#include "db.h"
+#include "fechas.h"
+#include "fotos.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+#include <iostream>
+
+namespace {
+void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
+
+Resultado exito(const QString& mensaje) { return {true, mensaje}; }
+Resultado fallo(const QString& mensaje) { return {false, mensaje}; }
+
+struct DatosSocio {
+    QString nombre;
+    QString apellido;
+    QString tipo_membresia;
+};
+
+std::optional<DatosSocio> leer_socio(SQLite::Database& db, const QString& dni) {
+    SQLite::Statement consulta(db, "SELECT nombre, apellido, tipo_membresia FROM usuarios WHERE dni = ?");
+    vincular(consulta, 1, dni);
+    if (!consulta.executeStep()) return std::nullopt;
+    return DatosSocio{columna_texto(consulta, 0), columna_texto(consulta, 1), columna_texto(consulta, 2)};
+}
+
+Usuario leer_fila_usuario(SQLite::Statement& consulta) {
+    Usuario usuario;
+    usuario.dni = columna_texto(consulta, 0);
+    usuario.nombre = columna_texto(consulta, 1);
+    usuario.apellido = columna_texto(consulta, 2);
+    usuario.tipo_membresia = columna_texto(consulta, 3);
+    const std::optional<QString> vencimiento = columna_texto_opcional(consulta, 4);
+    const auto fecha = vencimiento ? leer_fecha(*vencimiento, PatronFecha::AnioMesDia) : std::nullopt;
+    if (fecha) {
+        usuario.vencimiento = *fecha;
+        usuario.fecha_vencimiento = texto_fecha(*fecha);
+    } else {
+        // Kept for display: one odd row must not empty the whole list.
+        usuario.fecha_vencimiento = vencimiento.value_or(QString());
+        escribir_linea(QStringLiteral("Error al obtener usuarios: fecha de vencimiento ilegible para el DNI ") +
+                       usuario.dni + QStringLiteral(": '") + usuario.fecha_vencimiento + QStringLiteral("'"));
+    }
+    usuario.accesos = consulta.getColumn(5).getInt();
+    usuario.numero_emergencia = columna_texto_opcional(consulta, 6);
+    usuario.ultimo_acceso = columna_texto_opcional(consulta, 7);
+    return usuario;
+}
+}  // namespace
+
+QString calcular_fecha_vencimiento(const QString& /*tipo_membresia*/) {
+    const QDate fecha = hoy();
+    const QDate primero_del_mes_siguiente = QDate(fecha.year(), fecha.month(), 1).addMonths(1);
+    const int dia = std::min(fecha.day(), primero_del_mes_siguiente.daysInMonth());
+    return texto_fecha(QDate(primero_del_mes_siguiente.year(), primero_del_mes_siguiente.month(), dia));
+}
+
+void registrar_pago_historial(SQLite::Database& db, const QString& dni, const QString& nombre,
+                              const QString& apellido, const QString& tipo_mov, const QString& detalle) {
+    SQLite::Statement insercion(db,
+                                "INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
+                                "detalle_membresia, fecha_pago) VALUES (?, ?, ?, ?, ?)");
+    vincular(insercion, 1, dni);
+    vincular(insercion, 2, nombre + QStringLiteral(" ") + apellido);
+    vincular(insercion, 3, tipo_mov);
+    vincular(insercion, 4, detalle);
+    vincular(insercion, 5, texto_fecha_hora(ahora()));
+    insercion.exec();
+}
+
+Resultado registrar_usuario(const QString& dni, const QString& nombre, const QString& apellido,
+                            const QString& tipo_membresia, const QString& numero_emergencia,
+                            const QString& ruta_foto) {
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement insercion(db,
+                                    "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
+                                    "fecha_vencimiento, numero_emergencia) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        vincular(insercion, 1, dni);
+        vincular(insercion, 2, nombre);
+        vincular(insercion, 3, apellido);
+        vincular(insercion, 4, tipo_membresia);
+        vincular(insercion, 5, texto_fecha_hora(ahora()));
+        vincular(insercion, 6, calcular_fecha_vencimiento(tipo_membresia));
+        vincular(insercion, 7, numero_emergencia);
+        insercion.exec();
+        registrar_pago_historial(db, dni, nombre, apellido, QStringLiteral("REGISTRO"), tipo_membresia);
+        FotoEnEspera foto = preparar_foto_registro(dni, ruta_foto);
+        transaccion.commit();
+        foto.colocar();
+        return exito(QStringLiteral("Usuario registrado exitosamente."));
+    } catch (const SQLite::Exception& e) {
+        if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT) return fallo(QStringLiteral("El DNI ya existe."));
+        return fallo(QStringLiteral("Error: ") + texto_error(e));
+    } catch (const std::exception& e) {
+        return fallo(QStringLiteral("Error: ") + texto_error(e));
+    }
+}
+
+Resultado fijar_clases_disponibles(const QString& dni, int clases) {
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement actualizacion(db, "UPDATE usuarios SET clases_disponibles = ? WHERE dni = ?");
+        actualizacion.bind(1, clases);
+        vincular(actualizacion, 2, dni);
+        actualizacion.exec();
+        transaccion.commit();
+        return exito(QString());
+    } catch (const std::exception& e) {
+        return fallo(texto_error(e));
+    }
+}
+
+Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_vencimiento) {
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
+        const std::optional<DatosSocio> socio = leer_socio(db, dni);
+        if (!socio) return fallo(QStringLiteral("Usuario no encontrado."));
+        SQLite::Statement actualizacion(db, "UPDATE usuarios SET fecha_vencimiento = ? WHERE dni = ?");
+        vincular(actualizacion, 1, nueva_fecha_vencimiento);
+        vincular(actualizacion, 2, dni);
+        actualizacion.exec();
+        registrar_pago_historial(db, dni, socio->nombre, socio->apellido, QStringLiteral("RENOVACION"),
+                                 socio->tipo_membresia);
+        transaccion.commit();
+        return exito(QStringLiteral("Membresía renovada correctamente."));
+    } catch (const std::exception& e) {
+        return fallo(texto_error(e));
+    }
+}
+
+Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, const QString& nuevo_apellido,
+                             const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia) {
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
+        const std::optional<DatosSocio> socio = leer_socio(db, dni);
+        if (!socio) return fallo(QStringLiteral("DNI no encontrado."));
+        SQLite::Statement actualizacion(db,
+                                        "UPDATE usuarios SET nombre = ?, apellido = ?, tipo_membresia = ?, "
+                                        "numero_emergencia = ? WHERE dni = ?");
+        vincular(actualizacion, 1, nuevo_nombre);
+        vincular(actualizacion, 2, nuevo_apellido);
+        vincular(actualizacion, 3, nuevo_tipo_membresia);
+        vincular(actualizacion, 4, nuevo_numero_emergencia);
+        vincular(actualizacion, 5, dni);
+        actualizacion.exec();
+        if (socio->tipo_membresia != nuevo_tipo_membresia) {
+            registrar_pago_historial(db, dni, nuevo_nombre, nuevo_apellido, QStringLiteral("MEMBRESIA CAMBIADA"),
+                                     socio->tipo_membresia + QStringLiteral(" → ") + nuevo_tipo_membresia);
+        }
+        transaccion.commit();
+        return exito(QStringLiteral("Datos actualizados exitosamente."));
+    } catch (const std::exception& e) {
+        return fallo(QStringLiteral("Error al actualizar los datos: ") + texto_error(e));
+    }
+}
+
+Resultado eliminar_usuario_desde_lista(const QString& dni) {
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement borrado(db, "DELETE FROM usuarios WHERE dni = ?");
+        vincular(borrado, 1, dni);
+        borrado.exec();
+        transaccion.commit();
+    } catch (const std::exception& e) {
+        return fallo(QStringLiteral("Error al eliminar el usuario: ") + texto_error(e));
+    }
+    const QString eliminado = QStringLiteral("Usuario con DNI %1 eliminado correctamente.").arg(dni);
+    try {
+        eliminar_foto_usuario(dni);
+    } catch (const std::exception& e) {
+        return exito(eliminado + QStringLiteral("\nNo se pudo eliminar su foto: ") + texto_error(e));
+    }
+    return exito(eliminado);
+}
+
+QList<Usuario> obtener_usuarios() {
+    QList<Usuario> usuarios;
+    try {
+        SQLite::Database db = conectar_db();
+        // The last entry per member through the (dni, fecha_acceso) index: one
+        // index probe per member instead of a scan of the whole access log.
+        SQLite::Statement consulta(db,
+                                   "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, "
+                                   "u.accesos, u.numero_emergencia, "
+                                   "(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = u.dni) "
+                                   "FROM usuarios u ORDER BY u.dni");
+        while (consulta.executeStep()) usuarios.append(leer_fila_usuario(consulta));
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
+        return {};
+    }
+    return usuarios;
+}
+
+int obtener_ingresos_hoy() {
+    try {
+        SQLite::Database db = conectar_db();
+        const QDate dia = hoy();
+        // The date range lets the fecha_acceso index answer; DATE() keeps the
+        // count exactly the day's.
+        SQLite::Statement consulta(db,
+                                   "SELECT COUNT(*) FROM accesos WHERE fecha_acceso >= ? AND fecha_acceso < ? "
+                                   "AND DATE(fecha_acceso) = ?");
+        vincular(consulta, 1, texto_fecha(dia));
+        vincular(consulta, 2, texto_fecha(dia.addDays(1)));
+        vincular(consulta, 3, texto_fecha(dia));
+        consulta.executeStep();
+        return consulta.getColumn(0).getInt();
+    } catch (const SQLite::Exception& e) {
+        if (es_error_operacional(e.getErrorCode())) return 0;
+        throw;
+    }
+}

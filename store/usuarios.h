@@ -1,0 +1,37 @@
+#pragma once
+// The staff's operations on members. Each opens its own connection, writes in
+// one transaction and returns a Resultado whose message the window shows as is.
+#include "registros.h"
+
+#include <QList>
+#include <QString>
+#include <SQLiteCpp/Database.h>
+
+// Expiry for a member registered today: the same day next month, lowered to
+// that month's last day; December runs into January. The type does not matter.
+QString calcular_fecha_vencimiento(const QString& tipo_membresia);
+
+// Appends one movement through the caller's connection and transaction; never
+// commits and lets failures reach the caller.
+void registrar_pago_historial(SQLite::Database& db, const QString& dni, const QString& nombre,
+                              const QString& apellido, const QString& tipo_mov, const QString& detalle);
+
+// Member, "REGISTRO" movement and photo stand together or not at all.
+// `ruta_foto` is the chosen photo, empty for none.
+Resultado registrar_usuario(const QString& dni, const QString& nombre, const QString& apellido,
+                            const QString& tipo_membresia, const QString& numero_emergencia,
+                            const QString& ruta_foto = {});
+// The class count the registration form writes after a successful registration.
+Resultado fijar_clases_disponibles(const QString& dni, int clases);
+Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_vencimiento);
+Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, const QString& nuevo_apellido,
+                             const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia);
+Resultado eliminar_usuario_desde_lista(const QString& dni);
+
+// Every member in ascending DNI text order with the last entry; empty on failure
+// (with its diagnostic line).
+QList<Usuario> obtener_usuarios();
+
+// Entries logged today. 0 on the engine's operational failures; other failures
+// (a file that is not a database, a damaged one) are thrown.
+int obtener_ingresos_hoy();

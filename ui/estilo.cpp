@@ -1,0 +1,65 @@
+#include "estilo.h"
+
+#include <QFontDatabase>
+#include <QPalette>
+#include <QStringList>
+
+namespace {
+// The first installed family of the list, or the list's last one.
+QString primera_instalada(const QStringList& familias) {
+    const QStringList instaladas = QFontDatabase::families();
+    for (const QString& familia : familias) {
+        if (instaladas.contains(familia, Qt::CaseInsensitive)) return familia;
+    }
+    return familias.last();
+}
+
+void sustituir(const QString& pedida, const QStringList& candidatas) {
+    if (QFontDatabase::families().contains(pedida, Qt::CaseInsensitive)) return;
+    // The emoji font follows, so that the buttons' and titles' emoji draw in colour.
+    QFont::insertSubstitutions(pedida, {primera_instalada(candidatas), QStringLiteral("Noto Color Emoji")});
+}
+}  // namespace
+
+void instalar_fuentes() {
+    sustituir(QStringLiteral("Segoe UI"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    sustituir(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    sustituir(QStringLiteral("Impact"),
+              {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+               QStringLiteral("DejaVu Sans")});
+}
+
+QFont fuente(const QString& familia, int puntos, bool negrita, bool cursiva) {
+    QFont f(familia, puntos);
+    f.setBold(negrita);
+    f.setItalic(cursiva);
+    return f;
+}
+
+void pintar(QWidget* widget, const QColor& fondo, const QColor& texto) {
+    QPalette paleta = widget->palette();
+    for (QPalette::ColorRole rol : {QPalette::Window, QPalette::Base, QPalette::Button}) paleta.setColor(rol, fondo);
+    for (QPalette::ColorRole rol : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        paleta.setColor(rol, texto);
+    widget->setPalette(paleta);
+    widget->setAutoFillBackground(true);
+}
+
+void pintar_fondo(QWidget* widget, const QColor& fondo) {
+    QPalette paleta = widget->palette();
+    paleta.setColor(QPalette::Window, fondo);
+    widget->setPalette(paleta);
+    widget->setAutoFillBackground(true);
+}
+
+void estilo_boton(QWidget* boton, const QString& fondo, const QString& texto, int margen_x, int margen_y,
+                  const QString& fondo_pulsado) {
+    QString hoja = QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; padding: %3px %4px; }")
+                       .arg(fondo, texto)
+                       .arg(margen_y)
+                       .arg(margen_x);
+    if (!fondo_pulsado.isEmpty()) {
+        hoja += QStringLiteral(" QPushButton:pressed { background-color: %1; color: %2; }").arg(fondo_pulsado, texto);
+    }
+    boton->setStyleSheet(hoja);
+}

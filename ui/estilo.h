@@ -1,0 +1,20 @@
+#pragma once
+// Fonts and colours of both programs. The windows ask for "Segoe UI", "Arial"
+// and "Impact"; where those are not installed a legible family stands in.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// Once, after the application object exists: registers the stand-ins.
+void instalar_fuentes();
+
+QFont fuente(const QString& familia, int puntos, bool negrita = false, bool cursiva = false);
+
+// Background and text colour of a widget, through its palette.
+void pintar(QWidget* widget, const QColor& fondo, const QColor& texto);
+void pintar_fondo(QWidget* widget, const QColor& fondo);
+
+// A push button's look: flat, coloured, with an inner margin in pixels.
+void estilo_boton(QWidget* boton, const QString& fondo, const QString& texto, int margen_x, int margen_y,
+                  const QString& fondo_pulsado = QString());

@@ -1,0 +1,50 @@
+#include "imagenes.h"
+
+#include <QImageReader>
+
+namespace {
+constexpr int limite_memoria_mb = 128;
+
+std::optional<QImage> leer(const QString& ruta, const std::optional<QSize>& caja, Qt::AspectRatioMode modo) {
+    QImageReader lector(ruta);
+    lector.setDecideFormatFromContent(true);
+    lector.setAutoTransform(true);
+    lector.setAllocationLimit(limite_memoria_mb);
+    const QSize original = lector.size();
+    if (caja && original.isValid()) {
+        // Decoding at the target size keeps a large photo's memory bounded
+        // (JPEG decodes straight to it).
+        // The box is in the upright orientation; the decoder works before the turn.
+        const bool girada = lector.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize derecha = girada ? original.transposed() : original;
+        QSize destino = derecha;
+        if (modo == Qt::IgnoreAspectRatio) {
+            destino = *caja;
+        } else if (derecha.width() > caja->width() || derecha.height() > caja->height()) {
+            destino = derecha.scaled(*caja, Qt::KeepAspectRatio);
+        }
+        lector.setScaledSize(girada ? destino.transposed() : destino);
+    }
+    QImage imagen = lector.read();
+    if (imagen.isNull()) return std::nullopt;
+    if (caja) {
+        if (modo == Qt::IgnoreAspectRatio && imagen.size() != *caja) {
+            imagen = imagen.scaled(*caja, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else if (modo == Qt::KeepAspectRatio &&
+                   (imagen.width() > caja->width() || imagen.height() > caja->height())) {
+            imagen = imagen.scaled(*caja, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    return imagen;
+}
+}  // namespace
+
+std::optional<QImage> leer_imagen(const QString& ruta) { return leer(ruta, std::nullopt, Qt::KeepAspectRatio); }
+
+std::optional<QImage> leer_imagen_dentro_de(const QString& ruta, const QSize& caja) {
+    return leer(ruta, caja, Qt::KeepAspectRatio);
+}
+
+std::optional<QImage> leer_imagen_a(const QString& ruta, const QSize& tamano) {
+    return leer(ruta, tamano, Qt::IgnoreAspectRatio);
+}
