@@ -5,6 +5,8 @@
 #include "fechas.h"
 #include "fotos.h"
 
+#include <QDir>
+#include <QFile>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
@@ -27,6 +29,17 @@ std::optional<DatosSocio> leer_socio(SQLite::Database& db, const QString& dni) {
     vincular(consulta, 1, dni);
     if (!consulta.executeStep()) return std::nullopt;
     return DatosSocio{columna_texto(consulta, 0), columna_texto(consulta, 1), columna_texto(consulta, 2)};
+}
+
+void confirmar_o_quitar_foto(SQLite::Transaction& transaccion, const QString& dni, const QString& ruta_foto) {
+    try {
+        transaccion.commit();
+    } catch (...) {
+        if (!ruta_foto.isEmpty() && dni_apto_para_foto(dni)) {
+            QFile::remove(QDir(ruta_fotos()).filePath(dni + extension_de_foto(ruta_foto)));
+        }
+        throw;
+    }
 }
 
 Usuario leer_fila_usuario(SQLite::Statement& consulta) {
@@ -92,8 +105,10 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
         insercion.exec();
         registrar_pago_historial(db, dni, nombre, apellido, QStringLiteral("REGISTRO"), tipo_membresia);
         FotoEnEspera foto = preparar_foto_registro(dni, ruta_foto);
-        transaccion.commit();
+        // The photo goes in place before the commit, so that a failure to place
+        // it leaves no member behind; a commit that fails takes the photo back.
         foto.colocar();
+        confirmar_o_quitar_foto(transaccion, dni, ruta_foto);
         return exito(QStringLiteral("Usuario registrado exitosamente."));
     } catch (const SQLite::Exception& e) {
         if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT) return fallo(QStringLiteral("El DNI ya existe."));
