@@ -1,6 +1,11 @@
+// usuario: the access kiosk at the gym's door.
+#include "arranque_kiosco.h"
+#include "estilo.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    instalar_fuentes();
+    return ejecutar_kiosco();
 }

@@ -1,0 +1,269 @@
+#include "ventana_kiosco.h"
+
+#include "acceso.h"
+#include "estilo.h"
+#include "fotos.h"
+#include "imagenes.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+const QString titulo_ventana = QStringLiteral("Control de Acceso - Gimnasio");
+const QSize tamano_foto(300, 300);
+constexpr int borde_marcador = 5;
+
+const QColor fondo_ventana(QStringLiteral("#121212"));
+const QColor fondo_encabezado(QStringLiteral("#1F1F1F"));
+const QColor fondo_marco(QStringLiteral("#212121"));
+const QColor fondo_campo(QStringLiteral("#424242"));
+const QColor blanco(QStringLiteral("#FFFFFF"));
+const QColor gris_espera(QStringLiteral("#888888"));
+const QColor gris_leyenda(QStringLiteral("#AAAAAA"));
+const QColor verde_admitido(QStringLiteral("#26A69A"));
+const QColor rojo_rechazo(QStringLiteral("#FF6B6B"));
+const QColor rojo_vencimiento(QStringLiteral("#FF5252"));
+const QColor ambar(QStringLiteral("#FFCA28"));
+
+void poner_color_texto(QLabel* etiqueta, const QColor& color) {
+    QPalette paleta = etiqueta->palette();
+    paleta.setColor(QPalette::WindowText, color);
+    etiqueta->setPalette(paleta);
+}
+
+// The widget inside a cell of its own with blank space above and below.
+QWidget* con_margen_vertical(QWidget* widget, int margen, Qt::Alignment alineacion) {
+    auto* celda = new QWidget;
+    auto* caja = new QVBoxLayout(celda);
+    caja->setContentsMargins(0, margen, 0, margen);
+    caja->addWidget(widget, 0, alineacion);
+    return celda;
+}
+
+bool solo_digitos(const QString& texto) {
+    for (const QChar c : texto) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    return true;
+}
+
+// Red for an expiry that has come, amber for one that is near.
+QColor color_de_aviso(const QString& aviso) {
+    const QString minusculas = aviso.toLower();
+    for (const char* palabra : {"vencida", "expirado", "venció"}) {
+        if (minusculas.contains(QString::fromUtf8(palabra))) return rojo_vencimiento;
+    }
+    for (const char* palabra : {"quedan", "venza"}) {
+        if (minusculas.contains(QString::fromUtf8(palabra))) return ambar;
+    }
+    return blanco;
+}
+}  // namespace
+
+VentanaKiosco::VentanaKiosco(QWidget* padre) : QWidget(padre), marcador_(crear_marcador()) {
+    setObjectName(QStringLiteral("ventana_kiosco"));
+    setWindowTitle(titulo_ventana);
+    pintar_fondo(this, fondo_ventana);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    // The window never gets smaller than its contents; a long message widens it.
+    raiz->setSizeConstraint(QLayout::SetMinimumSize);
+    raiz->addWidget(crear_encabezado());
+    raiz->addSpacing(50);
+    raiz->addWidget(crear_marco(), 0, Qt::AlignHCenter);
+    raiz->addSpacing(50 + 10);
+    mensaje_ = crear_linea(QStringLiteral("mensaje"), QStringLiteral("Esperando DNI..."), 30, gris_espera);
+    raiz->addWidget(mensaje_, 0, Qt::AlignHCenter);
+    raiz->addSpacing(10);
+    aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco);
+    raiz->addWidget(aviso_, 0, Qt::AlignHCenter);
+    raiz->addStretch(1);
+
+    instalar_teclas();
+    campo_dni_->setFocus();
+}
+
+QWidget* VentanaKiosco::crear_encabezado() {
+    auto* encabezado = new QLabel(titulo_ventana);
+    encabezado->setObjectName(QStringLiteral("encabezado"));
+    encabezado->setFont(fuente(QStringLiteral("Segoe UI"), 24, true));
+    encabezado->setAlignment(Qt::AlignCenter);
+    encabezado->setContentsMargins(20, 20, 20, 20);
+    pintar(encabezado, fondo_encabezado, blanco);
+    return encabezado;
+}
+
+QWidget* VentanaKiosco::crear_marco() {
+    auto* marco = new QFrame;
+    marco->setObjectName(QStringLiteral("marco"));
+    marco->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    marco->setLineWidth(1);
+    pintar_fondo(marco, fondo_marco);
+    QPalette paleta = marco->palette();
+    paleta.setColor(QPalette::Light, fondo_marco.lighter(160));
+    paleta.setColor(QPalette::Dark, fondo_marco.darker(170));
+    marco->setPalette(paleta);
+
+    auto* rejilla = new QGridLayout(marco);
+    rejilla->setContentsMargins(40, 40, 40, 40);
+    rejilla->setSpacing(0);
+
+    auto* indicacion = new QLabel(QStringLiteral("Ingrese su DNI:"));
+    indicacion->setObjectName(QStringLiteral("indicacion"));
+    indicacion->setFont(fuente(QStringLiteral("Segoe UI"), 18));
+    pintar(indicacion, fondo_marco, blanco);
+    rejilla->addWidget(con_margen_vertical(indicacion, 10, Qt::AlignLeft), 0, 0);
+
+    campo_dni_ = new QLineEdit;
+    campo_dni_->setObjectName(QStringLiteral("campo_dni"));
+    campo_dni_->setFont(fuente(QStringLiteral("Segoe UI"), 16));
+    pintar(campo_dni_, fondo_campo, blanco);  // the text cursor takes the text colour
+    const int ancho_cifra = campo_dni_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    campo_dni_->setFixedWidth(20 * ancho_cifra + 12);
+    rejilla->addWidget(con_margen_vertical(campo_dni_, 10, Qt::AlignHCenter), 1, 0);
+    connect(campo_dni_, &QLineEdit::returnPressed, this, &VentanaKiosco::ingresar_dni);
+
+    boton_ingresar_ = new QPushButton(QStringLiteral("Ingresar"));
+    boton_ingresar_->setObjectName(QStringLiteral("boton_ingresar"));
+    boton_ingresar_->setFont(fuente(QStringLiteral("Segoe UI"), 16));
+    estilo_boton(boton_ingresar_, QStringLiteral("#2E7D32"), QStringLiteral("#FFFFFF"), 20, 10,
+                 QStringLiteral("#1B5E20"));
+    // A click leaves the keyboard focus in the DNI field, where a barcode reader types.
+    boton_ingresar_->setFocusPolicy(Qt::TabFocus);
+    rejilla->addWidget(con_margen_vertical(boton_ingresar_, 20, Qt::AlignHCenter), 2, 0);
+    connect(boton_ingresar_, &QPushButton::clicked, this, &VentanaKiosco::ingresar_dni);
+
+    rejilla->addWidget(crear_area_foto(), 0, 1, 3, 1, Qt::AlignCenter);
+    return marco;
+}
+
+QWidget* VentanaKiosco::crear_area_foto() {
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("area_foto"));
+    pintar_fondo(area, fondo_marco);
+    auto* caja = new QVBoxLayout(area);
+    caja->setContentsMargins(30, 0, 0, 0);
+    caja->setSpacing(0);
+    foto_ = new QLabel;
+    foto_->setObjectName(QStringLiteral("foto"));
+    foto_->setPixmap(marcador_);
+    foto_->setAlignment(Qt::AlignCenter);
+    caja->addWidget(foto_, 0, Qt::AlignHCenter);
+    leyenda_foto_ = new QLabel(QStringLiteral("(Sin foto)"));
+    leyenda_foto_->setObjectName(QStringLiteral("leyenda_foto"));
+    leyenda_foto_->setAlignment(Qt::AlignCenter);
+    poner_color_texto(leyenda_foto_, gris_leyenda);
+    leyenda_foto_->hide();
+    caja->addWidget(leyenda_foto_, 0, Qt::AlignHCenter);
+    return area;
+}
+
+QLabel* VentanaKiosco::crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color) {
+    auto* linea = new QLabel(texto);
+    linea->setObjectName(nombre);
+    linea->setFont(fuente(QStringLiteral("Segoe UI"), puntos));
+    linea->setAlignment(Qt::AlignCenter);
+    linea->setWordWrap(false);
+    // An empty line keeps its height, so the window does not jump.
+    linea->setMinimumHeight(linea->fontMetrics().height());
+    pintar(linea, fondo_ventana, color);
+    return linea;
+}
+
+void VentanaKiosco::instalar_teclas() {
+    auto* cerrar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cerrar, &QShortcut::activated, this, &QWidget::close);
+    auto* pantalla_completa = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(pantalla_completa, &QShortcut::activated, this, &VentanaKiosco::alternar_pantalla_completa);
+}
+
+void VentanaKiosco::alternar_pantalla_completa() {
+    if (isFullScreen()) {
+        showNormal();
+    } else {
+        showFullScreen();
+    }
+}
+
+QPixmap VentanaKiosco::crear_marcador() {
+    const int lado = tamano_foto.width() + 2 * borde_marcador;
+    QImage imagen(lado, lado, QImage::Format_RGB888);
+    imagen.fill(verde_admitido);
+    QPainter pintor(&imagen);
+    pintor.fillRect(QRect(QPoint(borde_marcador, borde_marcador), tamano_foto), QColor(QStringLiteral("#2C2C2C")));
+    pintor.end();
+    return QPixmap::fromImage(imagen);
+}
+
+std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
+    const std::optional<QString> ruta = buscar_foto_kiosco(dni);
+    if (!ruta) return std::nullopt;
+    const std::optional<QImage> imagen = leer_imagen_a(*ruta, tamano_foto);
+    if (!imagen) return std::nullopt;
+    return QPixmap::fromImage(*imagen);
+}
+
+void VentanaKiosco::ingresar_dni() {
+    const QString dni = campo_dni_->text().trimmed();
+    if (dni.isEmpty()) {
+        mostrar_mensaje(QStringLiteral("Por favor, ingrese un DNI."), ambar);
+        preparar_siguiente(false);
+        return;
+    }
+    if (!solo_digitos(dni)) {
+        mostrar_mensaje(QStringLiteral("El DNI debe contener solo números."), rojo_rechazo);
+        preparar_siguiente(true);
+        return;
+    }
+    mostrar_decision(verificar_acceso(dni));
+    mostrar_foto(dni);
+    preparar_siguiente(true);
+}
+
+void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
+    mensaje_->setText(texto);
+    poner_color_texto(mensaje_, color);
+}
+
+void VentanaKiosco::mostrar_decision(const Decision& decision) {
+    mostrar_mensaje(decision.mensaje, decision.admitido ? verde_admitido : rojo_rechazo);
+    mostrar_aviso(decision.aviso);
+}
+
+void VentanaKiosco::mostrar_aviso(const std::optional<QString>& aviso) {
+    if (!aviso || aviso->isEmpty()) {
+        aviso_->clear();
+        return;
+    }
+    aviso_->setText(*aviso);
+    poner_color_texto(aviso_, color_de_aviso(*aviso));
+}
+
+void VentanaKiosco::mostrar_foto(const QString& dni) {
+    const std::optional<QPixmap> foto = mostrar_foto_usuario(dni);
+    foto_->setPixmap(foto.value_or(marcador_));
+    leyenda_foto_->setVisible(!foto);
+}
+
+// Ready for the next member, typing or scanning: the focus back in the field.
+void VentanaKiosco::preparar_siguiente(bool limpiar) {
+    if (limpiar) campo_dni_->clear();
+    campo_dni_->setFocus();
+    ajustar_tamano();
+}
+
+// In its normal state the window follows its contents' size, shrinking back
+// after a long message; full screen or maximized it keeps the screen's.
+void VentanaKiosco::ajustar_tamano() {
+    if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) adjustSize();
+}

@@ -1,0 +1,24 @@
+#include "arranque_kiosco.h"
+
+#include "db.h"
+#include "mensajes.h"
+
+#include <QApplication>
+
+std::unique_ptr<VentanaKiosco> abrir_kiosco() {
+    try {
+        inicializar_db_cliente();
+    } catch (const std::exception& e) {
+        mensajes::error(nullptr, QStringLiteral("Error"),
+                        QStringLiteral("No se pudo abrir la base de datos gimnasio.db: ") + texto_error(e));
+        return nullptr;
+    }
+    return std::make_unique<VentanaKiosco>();
+}
+
+int ejecutar_kiosco() {
+    const std::unique_ptr<VentanaKiosco> ventana = abrir_kiosco();
+    if (!ventana) return 1;
+    ventana->show();
+    return QApplication::exec();
+}

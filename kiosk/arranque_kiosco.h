@@ -1,0 +1,15 @@
+#pragma once
+// The kiosk's start-up, callable from a test: its two tables, then the window.
+#include "ventana_kiosco.h"
+
+#include <memory>
+
+// Creates the kiosk's tables where missing and builds the window (not shown).
+// A database that cannot be opened, is not a database or stays locked gives an
+// error box with the engine's text and no window; the file is left as it was.
+std::unique_ptr<VentanaKiosco> abrir_kiosco();
+
+// The whole program after the application object and its fonts exist: shows
+// the window and runs the event loop until it closes. Returns the exit status,
+// 1 when the database could not be used.
+int ejecutar_kiosco();

@@ -1,0 +1,51 @@
+#pragma once
+// The door's window: a member types (or scans) a DNI and sees the decision,
+// the expiry notice and the member's photo.
+#include "registros.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class VentanaKiosco : public QWidget {
+    Q_OBJECT
+public:
+    explicit VentanaKiosco(QWidget* padre = nullptr);
+
+    // Submits the DNI field: Return in the field and the "Ingresar" button.
+    void ingresar_dni();
+
+    // The member's photo scaled to 300 × 300, or none when the photo folder has
+    // no readable photo for the DNI.
+    static std::optional<QPixmap> mostrar_foto_usuario(const QString& dni);
+
+    // 300 × 300 of "#2C2C2C" inside a 5-pixel "#26A69A" border.
+    static QPixmap crear_marcador();
+
+private:
+    QWidget* crear_encabezado();
+    QWidget* crear_marco();
+    QWidget* crear_area_foto();
+    QLabel* crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color);
+    void instalar_teclas();
+    void alternar_pantalla_completa();
+
+    void mostrar_mensaje(const QString& texto, const QColor& color);
+    void mostrar_decision(const Decision& decision);
+    void mostrar_aviso(const std::optional<QString>& aviso);
+    void mostrar_foto(const QString& dni);
+    void preparar_siguiente(bool limpiar);
+    void ajustar_tamano();
+
+    QLineEdit* campo_dni_ = nullptr;
+    QPushButton* boton_ingresar_ = nullptr;
+    QLabel* mensaje_ = nullptr;
+    QLabel* aviso_ = nullptr;
+    QLabel* foto_ = nullptr;
+    QLabel* leyenda_foto_ = nullptr;
+    QPixmap marcador_;
+};
