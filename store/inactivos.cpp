@@ -5,8 +5,11 @@
 #include "fechas.h"
 #include "fotos.h"
 
+#include <QFileInfo>
 #include <SQLiteCpp/Transaction.h>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace {
 constexpr int dias_de_gracia = 90;
@@ -23,6 +26,23 @@ std::optional<QDate> leer_vencimiento(const std::optional<QString>& texto, QStri
     if (const auto fecha = leer_fecha(*texto, PatronFecha::AnioMesDia)) return fecha;
     error = QStringLiteral("la fecha '") + *texto + QStringLiteral("' no sigue el formato %Y-%m-%d");
     return std::nullopt;
+}
+
+// Throws ErrorArchivo when "{dni}.jpg" exists but its removal after the commit
+// would fail: a folder of that name, or a photo folder that refuses removals.
+// Checked before the commit, so that such a photo keeps its member.
+void comprobar_foto_removible(const QString& dni) {
+    namespace fs = std::filesystem;
+    if (!dni_apto_para_foto(dni)) return;
+    const fs::path carpeta(ruta_fotos().toStdString());
+    const fs::path ruta = carpeta / (dni + QStringLiteral(".jpg")).toStdString();
+    std::error_code codigo;
+    const fs::file_status estado = fs::symlink_status(ruta, codigo);
+    if (!fs::exists(estado)) return;
+    std::error_code falla;
+    if (fs::is_directory(estado)) falla = std::make_error_code(std::errc::is_a_directory);
+    else if (!QFileInfo(ruta_fotos()).isWritable()) falla = std::make_error_code(std::errc::permission_denied);
+    if (falla) throw ErrorArchivo(falla.message() + ": '" + ruta.string() + "'");
 }
 }  // namespace
 
@@ -68,6 +88,7 @@ ResultadoPurga eliminar_inactivos(const QList<Candidato>& candidatos) {
             if (borrado.exec() > 0) eliminados.append(candidato.dni);
             borrado.reset();
         }
+        for (const QString& dni : eliminados) comprobar_foto_removible(dni);
         transaccion.commit();
     } catch (const std::exception& e) {
         return {false, 0, texto_error(e)};

@@ -1,0 +1,218 @@
+// The purge: who is inactive at a pinned clock, and what a confirmation deletes.
+#include "entorno_prueba.h"
+#include "inactivos.h"
+#include "usuarios.h"
+
+#include <QFile>
+#include <QTest>
+#include <iostream>
+#include <sstream>
+
+namespace {
+// Everything written to standard output while it lives.
+class SalidaCapturada {
+public:
+    SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
+    ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
+    QStringList lineas() const {
+        return QString::fromStdString(texto_.str()).split(u'\n', Qt::SkipEmptyParts);
+    }
+private:
+    std::ostringstream texto_;
+    std::streambuf* anterior_;
+};
+
+void socio(const QString& dni, const std::optional<QString>& vencimiento) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement alta(db,
+                           "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                           "VALUES (?, 'Nom' || ?, 'Ape' || ?, 'mensual', ?)");
+    for (int i = 1; i <= 3; ++i) alta.bind(i, dni.toStdString());
+    if (vencimiento) alta.bind(4, vencimiento->toStdString());
+    alta.exec();
+}
+
+void foto(const EntornoPrueba& entorno, const QString& nombre) {
+    QDir().mkpath(entorno.fotos());
+    QFile archivo(QDir(entorno.fotos()).filePath(nombre));
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.write("imagen");
+}
+
+bool existe_foto(const EntornoPrueba& entorno, const QString& nombre) {
+    return QFileInfo::exists(QDir(entorno.fotos()).filePath(nombre));
+}
+
+int socios() { return EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"); }
+
+QStringList dnis(const QList<Candidato>& candidatos) {
+    QStringList lista;
+    for (const Candidato& c : candidatos) lista.append(c.dni);
+    return lista;
+}
+}  // namespace
+
+class TestInactivos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void corte_de_noventa_dias_data();
+    void corte_de_noventa_dias();
+    void fechas_ilegibles_se_saltean_con_su_linea();
+    void candidato_con_sus_datos_tal_como_estan();
+    void elimina_socios_y_solo_fotos_jpg();
+    void renovado_despues_de_la_vista_se_queda();
+    void falla_en_el_borrado_no_toca_nada_data();
+    void falla_en_el_borrado_no_toca_nada();
+    void falla_de_la_base_al_leer_se_lanza();
+};
+
+void TestInactivos::corte_de_noventa_dias_data() {
+    QTest::addColumn<QDateTime>("momento");
+    QTest::addColumn<QString>("vencimiento");
+    QTest::addColumn<bool>("candidato");
+    const QDateTime diez_de_junio(QDate(2026, 6, 10), QTime(10, 0));
+    QTest::newRow("12 March, 90 days back") << diez_de_junio << "2026-03-12" << true;
+    QTest::newRow("13 March, 89 days back") << diez_de_junio << "2026-03-13" << false;
+    QTest::newRow("12/03/2026 read day first") << diez_de_junio << "12/03/2026" << true;
+    QTest::newRow("13/03/2026 read day first") << diez_de_junio << "13/03/2026" << false;
+    QTest::newRow("one-digit day and month") << diez_de_junio << "1/3/2026" << true;
+    QTest::newRow("a year back") << diez_de_junio << "2025-06-10" << true;
+    QTest::newRow("expires today") << diez_de_junio << "2026-06-10" << false;
+    QTest::newRow("expires in the future") << diez_de_junio << "2027-01-01" << false;
+    QTest::newRow("12 March at one minute past midnight")
+        << QDateTime(QDate(2026, 6, 10), QTime(0, 1)) << "2026-03-12" << true;
+    QTest::newRow("12 March at midnight sharp") << QDateTime(QDate(2026, 6, 10), QTime(0, 0)) << "2026-03-12"
+                                                << false;
+    QTest::newRow("across new year") << QDateTime(QDate(2027, 1, 15), QTime(9, 0)) << "17/10/2026" << true;
+    QTest::newRow("across new year, one day short") << QDateTime(QDate(2027, 1, 15), QTime(9, 0)) << "2026-10-18"
+                                                    << false;
+}
+
+void TestInactivos::corte_de_noventa_dias() {
+    QFETCH(QDateTime, momento);
+    QFETCH(QString, vencimiento);
+    QFETCH(bool, candidato);
+    EntornoPrueba entorno(momento);
+    crear_tablas();
+    socio("100", vencimiento);
+    QCOMPARE(dnis(buscar_inactivos()), candidato ? QStringList{"100"} : QStringList{});
+}
+
+void TestInactivos::fechas_ilegibles_se_saltean_con_su_linea() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    socio("1", QStringLiteral("2026-01-01"));
+    socio("2", std::nullopt);
+    socio("3", QStringLiteral("ayer"));
+    socio("4", QStringLiteral("2026-02-30"));
+    socio("5", QStringLiteral(""));
+    socio("6", QStringLiteral("2026-01-01 10:00:00"));
+    socio("7", QStringLiteral("01/01/2026"));
+    SalidaCapturada salida;
+    QCOMPARE(dnis(buscar_inactivos()), QStringList({"1", "7"}));
+    const QStringList lineas = salida.lineas();
+    QCOMPARE(lineas.size(), 5);
+    for (int i = 0; i < lineas.size(); ++i) {
+        const QString prefijo = QStringLiteral("Error procesando %1: ").arg(QStringList({"2", "3", "4", "5", "6"})[i]);
+        QVERIFY2(lineas[i].startsWith(prefijo) && lineas[i].size() > prefijo.size(), qPrintable(lineas[i]));
+    }
+    QCOMPARE(socios(), 7);
+}
+
+void TestInactivos::candidato_con_sus_datos_tal_como_estan() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    socio("42", QStringLiteral("05/01/2026"));
+    const QList<Candidato> candidatos = buscar_inactivos();
+    QCOMPARE(candidatos.size(), 1);
+    QCOMPARE(candidatos[0].nombre, QStringLiteral("Nom42"));
+    QCOMPARE(candidatos[0].apellido, QStringLiteral("Ape42"));
+    QCOMPARE(candidatos[0].fecha_vencimiento, QStringLiteral("05/01/2026"));
+}
+
+void TestInactivos::elimina_socios_y_solo_fotos_jpg() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    socio("10", QStringLiteral("2026-01-01"));
+    socio("20", QStringLiteral("01/02/2026"));
+    socio("30", QStringLiteral("2026-06-01"));
+    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('10', '2026-01-01 09:00:00')");
+    for (const char* nombre : {"10.jpg", "10.png", "20.jpeg", "20.JPG", "30.jpg"}) foto(entorno, nombre);
+
+    const ResultadoPurga resultado = eliminar_inactivos(buscar_inactivos());
+    QVERIFY(resultado.exito);
+    QCOMPARE(resultado.eliminados, 2);
+    QCOMPARE(resultado.mensaje, QStringLiteral("Se eliminaron 2 usuarios inactivos."));
+    QCOMPARE(dnis(buscar_inactivos()), QStringList{});
+    QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios"), QStringLiteral("30"));
+    QVERIFY(!existe_foto(entorno, "10.jpg"));
+    for (const char* queda : {"10.png", "20.jpeg", "20.JPG", "30.jpg"}) QVERIFY2(existe_foto(entorno, queda), queda);
+    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM accesos"), 1);
+    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos"), 0);
+}
+
+void TestInactivos::renovado_despues_de_la_vista_se_queda() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    socio("10", QStringLiteral("2026-01-01"));
+    socio("20", QStringLiteral("2026-02-01"));
+    foto(entorno, "20.jpg");
+    const QList<Candidato> primera_vista = buscar_inactivos();
+    const QList<Candidato> segunda_vista = buscar_inactivos();
+    QCOMPARE(primera_vista.size(), 2);
+
+    QVERIFY(renovar_membresia("20", "2026-07-10").exito);
+    const ResultadoPurga primera = eliminar_inactivos(primera_vista);
+    QVERIFY(primera.exito);
+    QCOMPARE(primera.mensaje, QStringLiteral("Se eliminaron 1 usuarios inactivos."));
+    QCOMPARE(EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = '20'"),
+             QStringLiteral("2026-07-10"));
+    QVERIFY(existe_foto(entorno, "20.jpg"));
+
+    const ResultadoPurga segunda = eliminar_inactivos(segunda_vista);
+    QVERIFY(segunda.exito);
+    QCOMPARE(segunda.eliminados, 0);
+    QCOMPARE(segunda.mensaje, QStringLiteral("Se eliminaron 0 usuarios inactivos."));
+    QCOMPARE(socios(), 1);
+}
+
+void TestInactivos::falla_en_el_borrado_no_toca_nada_data() {
+    QTest::addColumn<QString>("falla");
+    QTest::newRow("the database refuses one deletion") << "trigger";
+    QTest::newRow("a .jpg that cannot be removed") << "carpeta";
+}
+
+void TestInactivos::falla_en_el_borrado_no_toca_nada() {
+    QFETCH(QString, falla);
+    EntornoPrueba entorno;
+    crear_tablas();
+    socio("10", QStringLiteral("2026-01-01"));
+    socio("20", QStringLiteral("2026-01-02"));
+    socio("30", QStringLiteral("2026-01-03"));
+    foto(entorno, "10.jpg");
+    foto(entorno, "30.jpg");
+    if (falla == QLatin1String("trigger")) {
+        EntornoPrueba::sql("CREATE TRIGGER negar BEFORE DELETE ON usuarios WHEN old.dni = '30' "
+                           "BEGIN SELECT RAISE(ABORT, 'borrado negado'); END");
+    } else {
+        // A folder named like the photo, with something inside: no removal can take it.
+        QVERIFY(QDir().mkpath(QDir(entorno.fotos()).filePath("20.jpg/dentro")));
+    }
+
+    const ResultadoPurga resultado = eliminar_inactivos(buscar_inactivos());
+    QVERIFY(!resultado.exito);
+    QCOMPARE(resultado.eliminados, 0);
+    QVERIFY2(!resultado.mensaje.isEmpty(), "the failure carries its text");
+    if (falla == QLatin1String("trigger")) QVERIFY(resultado.mensaje.contains("borrado negado"));
+    QCOMPARE(socios(), 3);
+    QVERIFY(existe_foto(entorno, "10.jpg"));
+    QVERIFY(existe_foto(entorno, "30.jpg"));
+}
+
+void TestInactivos::falla_de_la_base_al_leer_se_lanza() {
+    EntornoPrueba entorno;
+    QVERIFY_THROWS_EXCEPTION(std::exception, buscar_inactivos());
+}
+
+QTEST_GUILESS_MAIN(TestInactivos)
+#include "test_inactivos.moc"
