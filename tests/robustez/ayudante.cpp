@@ -1,0 +1,144 @@
+// Test tool, not a product: runs the store's operations in a process of its
+// own so that the robustness tests can run two "programs" on one file, hold a
+// lock from a third, or kill one in the middle of a write.
+//
+//   ayudante puerta   BASE LOG SALIDA        the door's checks of the shared script
+//   ayudante oficina  BASE LOG SALIDA FOTO   the staff's operations of the shared script
+//   ayudante bloquear BASE MS                holds an exclusive lock for MS milliseconds
+//   ayudante registrar_pausado BASE N DNI FOTO   one registration, stopped before the
+//                                                N-th write (0: count the writes)
+#include "acceso.h"
+#include "base.h"
+#include "escenario.h"
+#include "usuarios.h"
+#include "vfs_pausada.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QThread>
+#include <sqlite3.h>
+#include <cstdio>
+
+namespace {
+void decir(const char* texto) {
+    std::printf("%s\n", texto);
+    std::fflush(stdout);
+}
+
+// Says "listo" and waits for the test to create the start file, so that both
+// processes begin together.
+void esperar_salida(const QString& salida) {
+    decir("listo");
+    while (!QFileInfo::exists(salida)) QThread::msleep(2);
+}
+
+class Registro {
+public:
+    explicit Registro(const QString& ruta) : archivo_(ruta) { archivo_.open(QIODevice::WriteOnly | QIODevice::Text); }
+    void anotar(const QStringList& campos) {
+        archivo_.write((escenario::linea(campos) + QLatin1Char('\n')).toUtf8());
+        archivo_.flush();
+    }
+
+private:
+    QFile archivo_;
+};
+
+int puerta(const QStringList& args) {
+    Registro registro(args[1]);
+    esperar_salida(args[2]);
+    QStringList dnis;
+    for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) dnis.append(socio.dni);
+    dnis.append(escenario::dni_desconocido());
+    for (int ronda = 0; ronda < escenario::rondas_puerta(); ++ronda) {
+        const QDate dia = escenario::dia_inicial().addDays(ronda);
+        int segundo = 0;
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            for (const QString& dni : dnis) {
+                const QDateTime momento(dia, QTime(7, 0).addSecs(segundo++));
+                fijar_reloj(momento);
+                const Decision d = verificar_acceso(dni);
+                registro.anotar({dni, momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                 d.admitido ? QStringLiteral("1") : QStringLiteral("0"), d.mensaje});
+            }
+        }
+    }
+    return 0;
+}
+
+void anotar(Registro& registro, const QString& operacion, const QString& dni, const Resultado& r) {
+    registro.anotar({operacion, dni, r.exito ? QStringLiteral("1") : QStringLiteral("0"), r.mensaje});
+}
+
+int oficina(const QStringList& args) {
+    using namespace escenario;
+    Registro registro(args[1]);
+    const QString foto = args[3];
+    fijar_reloj(QDateTime(dia_inicial(), QTime(9, 0)));
+    esperar_salida(args[2]);
+    for (int i = 0; i < socios_oficina(); ++i) {
+        const QString dni = dni_oficina(i);
+        const QString ruta_foto = con_foto(i) ? foto : QString();
+        for (int intento = 0; intento < 2; ++intento) {
+            anotar(registro, QStringLiteral("registrar"), dni,
+                   registrar_usuario(dni, nombre_oficina(i, 0), apellido_oficina(i), tipo_oficina(i, 0),
+                                     emergencia_oficina(i, 0), ruta_foto));
+        }
+        anotar(registro, QStringLiteral("renovar"), dni, renovar_membresia(dni, renovacion_oficina(i)));
+        const int v = version_modificada(i);
+        anotar(registro, QStringLiteral("actualizar"), dni,
+               actualizar_usuario(dni, nombre_oficina(i, v), apellido_oficina(i), tipo_oficina(i, v),
+                                  emergencia_oficina(i, v)));
+        if (i % 8 == 0) {
+            const QString socio_puerta = QString::number(1301 + (i / 8) % 6);
+            anotar(registro, QStringLiteral("renovar"), socio_puerta,
+                   renovar_membresia(socio_puerta, QStringLiteral("2030-12-31")));
+        }
+        if (!se_elimina(i)) continue;
+        anotar(registro, QStringLiteral("eliminar"), dni, eliminar_usuario_desde_lista(dni));
+        anotar(registro, QStringLiteral("renovar"), dni, renovar_membresia(dni, renovacion_oficina(i)));
+        anotar(registro, QStringLiteral("actualizar"), dni,
+               actualizar_usuario(dni, nombre_oficina(i, 2), apellido_oficina(i), tipo_oficina(i, 2),
+                                  emergencia_oficina(i, 2)));
+    }
+    return 0;
+}
+
+int bloquear(const QStringList& args) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ruta_db().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::printf("error %s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    decir("bloqueado");
+    QThread::msleep(args[1].toULong());
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    decir("liberado");
+    return 0;
+}
+
+int registrar_pausado(const QStringList& args) {
+    instalar_vfs_pausada(args[1].toInt());
+    const Resultado r = registrar_usuario(args[2], QStringLiteral("Nombre"), QStringLiteral("Apellido"),
+                                          QStringLiteral("mensual"), QString(), args[3]);
+    std::printf("resultado %d %s\neventos %d\n", r.exito ? 1 : 0, r.mensaje.toUtf8().constData(), eventos_vfs());
+    return r.exito ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) return 2;
+    const QString orden = args.takeFirst();
+    fijar_ruta_base(args[0]);
+    if (orden == QLatin1String("puerta") && args.size() == 3) return puerta(args);
+    if (orden == QLatin1String("oficina") && args.size() == 4) return oficina(args);
+    if (orden == QLatin1String("bloquear") && args.size() == 2) return bloquear(args);
+    if (orden == QLatin1String("registrar_pausado") && args.size() == 4) return registrar_pausado(args);
+    return 2;
+}

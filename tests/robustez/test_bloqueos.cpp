@@ -1,0 +1,134 @@
+// A third process holds the database's exclusive lock: shorter than the
+// 5-second wait, every operation waits and succeeds; longer, each fails with the
+// engine's "database is locked" in its own message, and succeeds once the lock is gone.
+#include "acceso.h"
+#include "entorno_prueba.h"
+#include "proceso_ayudante.h"
+#include "usuarios.h"
+
+#include <QTest>
+#include <functional>
+#include <future>
+#include <vector>
+
+namespace {
+const QString error_generico =
+    QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.");
+
+struct Operacion {
+    const char* nombre;
+    std::function<Resultado()> llamar;
+    QString mensaje_bloqueado;  // the failure's text while the lock lasts
+};
+
+Resultado puerta(const QString& dni) {
+    const Decision d = verificar_acceso(dni);
+    return {d.admitido, d.mensaje};
+}
+
+// Each operation on members of its own, so that they can run side by side.
+QList<Operacion> operaciones() {
+    const QString bloqueada = QStringLiteral("database is locked");
+    return {
+        {"registrar", [] { return registrar_usuario(QStringLiteral("700"), QStringLiteral("Ana"), QStringLiteral("Paz"),
+                                                    QStringLiteral("mensual"), QString()); },
+         QStringLiteral("Error: ") + bloqueada},
+        {"actualizar", [] { return actualizar_usuario(QStringLiteral("701"), QStringLiteral("Bea"), QStringLiteral("Sol"),
+                                                      QStringLiteral("3 veces por semana"), QStringLiteral("11")); },
+         QStringLiteral("Error al actualizar los datos: ") + bloqueada},
+        {"renovar", [] { return renovar_membresia(QStringLiteral("702"), QStringLiteral("2027-01-01")); }, bloqueada},
+        {"eliminar", [] { return eliminar_usuario_desde_lista(QStringLiteral("703")); },
+         QStringLiteral("Error al eliminar el usuario: ") + bloqueada},
+        {"puerta mensual", [] { return puerta(QStringLiteral("704")); }, error_generico},
+        {"puerta clases", [] { return puerta(QStringLiteral("705")); }, error_generico},
+    };
+}
+
+void sembrar() {
+    crear_tablas();
+    EntornoPrueba::sql(QStringLiteral(
+        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, numero_emergencia, "
+        "clases_disponibles) VALUES "
+        "('701', 'B', 'S', 'mensual', '2026-07-01', '', 0), ('702', 'C', 'T', 'mensual', '2026-07-01', '', 0), "
+        "('703', 'D', 'U', 'mensual', '2026-07-01', '', 0), ('704', 'E', 'V', 'mensual', '2026-07-01', '', 0), "
+        "('705', 'F', 'W', 'clases mensuales', '2026-07-01', '', 4)"));
+}
+
+// All operations at once (threads, each with its own connection), so that the
+// waits overlap.
+QList<Resultado> llamar_todas(const QList<Operacion>& lista) {
+    std::vector<std::future<Resultado>> futuros;
+    for (const Operacion& op : lista) futuros.push_back(std::async(std::launch::async, op.llamar));
+    QList<Resultado> resultados;
+    for (auto& futuro : futuros) resultados.append(futuro.get());
+    return resultados;
+}
+
+QString estado_de_las_filas() {
+    return EntornoPrueba::valor(QStringLiteral(
+               "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || clases_disponibles, ';') "
+               "FROM (SELECT * FROM usuarios ORDER BY dni)"))
+               .value_or(QString()) +
+           QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos"))) +
+           QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")));
+}
+}  // namespace
+
+class TestBloqueos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bloqueo_breve_se_espera();
+    void bloqueo_largo_falla_y_luego_funciona();
+};
+
+void TestBloqueos::bloqueo_breve_se_espera() {
+    EntornoPrueba entorno;
+    sembrar();
+    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("3000")});
+    QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
+    const QList<Operacion> lista = operaciones();
+    const QList<Resultado> resultados = llamar_todas(lista);
+    QVERIFY(bloqueo.esperar_linea(QStringLiteral("liberado")));
+    for (int i = 0; i < lista.size(); ++i) {
+        QVERIFY2(resultados[i].exito, qPrintable(QString::fromLatin1(lista[i].nombre) + QStringLiteral(": ") +
+                                                 resultados[i].mensaje));
+    }
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), 2);
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = '705'")), 3);
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+void TestBloqueos::bloqueo_largo_falla_y_luego_funciona() {
+    EntornoPrueba entorno;
+    sembrar();
+    const QString antes = estado_de_las_filas();
+    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("120000")});
+    QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
+    auto listado_futuro = std::async(std::launch::async, obtener_usuarios);
+    auto ingresos_futuro = std::async(std::launch::async, obtener_ingresos_hoy);
+    const QList<Operacion> lista = operaciones();
+    const QList<Resultado> resultados = llamar_todas(lista);
+    const QList<Usuario> listado = listado_futuro.get();
+    const int ingresos = ingresos_futuro.get();
+    bloqueo.matar();
+
+    for (int i = 0; i < lista.size(); ++i) {
+        QVERIFY2(!resultados[i].exito, lista[i].nombre);
+        QCOMPARE(resultados[i].mensaje, lista[i].mensaje_bloqueado);
+    }
+    QVERIFY(listado.isEmpty());
+    QCOMPARE(ingresos, 0);
+    QCOMPARE(estado_de_las_filas(), antes);  // the failed operations left nothing
+
+    const QList<Resultado> de_nuevo = llamar_todas(lista);
+    for (int i = 0; i < lista.size(); ++i) {
+        QVERIFY2(de_nuevo[i].exito, qPrintable(QString::fromLatin1(lista[i].nombre) + QStringLiteral(": ") +
+                                               de_nuevo[i].mensaje));
+    }
+    QCOMPARE(obtener_usuarios().size(), 5);
+    QCOMPARE(obtener_ingresos_hoy(), 2);
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+QTEST_GUILESS_MAIN(TestBloqueos)
+#include "test_bloqueos.moc"

@@ -1,0 +1,182 @@
+// Both programs at once: the door and the staff's operations run in two
+// processes on one file; afterwards every call's reported outcome must match
+// what the file holds.
+#include "db.h"
+#include "entorno_prueba.h"
+#include "escenario.h"
+#include "proceso_ayudante.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTest>
+
+namespace {
+const QString error_generico =
+    QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.");
+
+QList<QStringList> leer_registro(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QList<QStringList> lineas;
+    for (const QByteArray& linea : archivo.readAll().split('\n')) {
+        if (!linea.isEmpty()) lineas.append(QString::fromUtf8(linea).split(QLatin1Char('\t')));
+    }
+    return lineas;
+}
+
+void sembrar_socios_puerta() {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement insercion(db,
+                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
+                                "fecha_vencimiento, numero_emergencia, clases_disponibles) "
+                                "VALUES (?, 'Socio', ?, ?, '2026-01-01 09:00:00', ?, '', ?)");
+    for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) {
+        vincular(insercion, 1, socio.dni);
+        vincular(insercion, 2, socio.dni);
+        vincular(insercion, 3, socio.tipo);
+        vincular(insercion, 4, socio.vencimiento);
+        insercion.bind(5, socio.clases);
+        insercion.exec();
+        insercion.reset();
+    }
+}
+
+int contar(const QString& sql, const QList<QString>& parametros) { return EntornoPrueba::entero(sql, parametros); }
+}  // namespace
+
+class TestConcurrencia : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void puerta_y_oficina_a_la_vez();
+
+private:
+    void comprobar_puerta(const QList<QStringList>& lineas);
+    void comprobar_oficina(const QList<QStringList>& lineas, const QString& fotos);
+};
+
+void TestConcurrencia::puerta_y_oficina_a_la_vez() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    sembrar_socios_puerta();
+    const QString carpeta = entorno.carpeta();
+    const QString foto = carpeta + QStringLiteral("/origen.jpg");
+    {
+        QFile archivo(foto);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(QByteArray(4096, 'x'));
+    }
+    const QString salida = carpeta + QStringLiteral("/salida");
+    ProcesoAyudante puerta({QStringLiteral("puerta"), carpeta, carpeta + QStringLiteral("/puerta.log"), salida});
+    ProcesoAyudante oficina(
+        {QStringLiteral("oficina"), carpeta, carpeta + QStringLiteral("/oficina.log"), salida, foto});
+    QVERIFY(puerta.esperar_linea(QStringLiteral("listo")));
+    QVERIFY(oficina.esperar_linea(QStringLiteral("listo")));
+    QFile(salida).open(QIODevice::WriteOnly);
+    QVERIFY(puerta.terminar(240000));
+    QVERIFY(oficina.terminar(240000));
+    QCOMPARE(puerta.codigo(), 0);
+    QCOMPARE(oficina.codigo(), 0);
+    QVERIFY2(!puerta.salida().contains(QStringLiteral("locked")), qPrintable(puerta.salida()));
+    QVERIFY2(!oficina.salida().contains(QStringLiteral("locked")), qPrintable(oficina.salida()));
+
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    comprobar_puerta(leer_registro(carpeta + QStringLiteral("/puerta.log")));
+    comprobar_oficina(leer_registro(carpeta + QStringLiteral("/oficina.log")), entorno.fotos());
+}
+
+void TestConcurrencia::comprobar_puerta(const QList<QStringList>& lineas) {
+    const int llamadas = escenario::rondas_puerta() * 2 * (escenario::socios_puerta().size() + 1);
+    QCOMPARE(lineas.size(), llamadas);
+    QHash<QString, int> admisiones;
+    int total = 0;
+    for (const QStringList& l : lineas) {
+        QCOMPARE(l.size(), 4);
+        const QString &dni = l[0], &momento = l[1], &mensaje = l[3];
+        const bool admitido = l[2] == QLatin1String("1");
+        QVERIFY2(mensaje != error_generico, qPrintable(dni + QLatin1Char(' ') + momento));
+        // Every admission left exactly its own entry; no refusal left one.
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = ? AND fecha_acceso = ?"),
+                        {dni, momento}),
+                 admitido ? 1 : 0);
+        if (admitido) {
+            ++admisiones[dni];
+            ++total;
+        }
+    }
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM accesos"), {}), total);
+    QVERIFY2(total >= 200, qPrintable(QString::number(total)));
+    for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) {
+        const bool vencido = socio.vencimiento < QLatin1String("2026-06-01");
+        if (vencido) QCOMPARE(admisiones.value(socio.dni), 0);
+        if (socio.tipo == QLatin1String("mensual") && !vencido) {
+            QCOMPARE(admisiones.value(socio.dni), escenario::rondas_puerta() * 2);
+        }
+        if (socio.tipo != QLatin1String("clases mensuales")) continue;
+        // One class taken per class-pack admission, none otherwise.
+        QCOMPARE(contar(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = ?"), {socio.dni}),
+                 socio.clases - admisiones.value(socio.dni));
+        if (!vencido) QCOMPARE(admisiones.value(socio.dni), std::min(socio.clases, escenario::rondas_puerta()));
+    }
+    QCOMPARE(admisiones.value(escenario::dni_desconocido()), 0);
+}
+
+void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const QString& fotos) {
+    QHash<QString, bool> existe;
+    QHash<QString, QHash<QString, int>> movimientos;  // dni → movement kind → successes
+    for (const QStringList& l : lineas) {
+        QCOMPARE(l.size(), 4);
+        const QString &operacion = l[0], &dni = l[1], &mensaje = l[3];
+        const bool exito = l[2] == QLatin1String("1");
+        QVERIFY2(!mensaje.contains(QStringLiteral("locked")), qPrintable(mensaje));
+        const bool es_de_puerta = dni.size() == 4;
+        const bool habia = es_de_puerta || existe.value(dni);
+        if (operacion == QLatin1String("registrar")) {
+            QCOMPARE(exito, !habia);
+            if (!exito) QCOMPARE(mensaje, QStringLiteral("El DNI ya existe."));
+            if (exito) movimientos[dni][QStringLiteral("REGISTRO")]++;
+            existe[dni] = true;
+        } else if (operacion == QLatin1String("eliminar")) {
+            QVERIFY2(exito, qPrintable(mensaje));
+            existe[dni] = false;
+        } else {
+            QVERIFY2(exito == habia, qPrintable(operacion + QLatin1Char(' ') + dni + QLatin1Char(' ') + mensaje));
+            if (exito && operacion == QLatin1String("renovar")) movimientos[dni][QStringLiteral("RENOVACION")]++;
+        }
+    }
+    for (int i = 0; i < escenario::socios_oficina(); ++i) {
+        using namespace escenario;
+        const QString dni = dni_oficina(i);
+        const int v = version_modificada(i);
+        const int cambios = tipo_oficina(i, 0) != tipo_oficina(i, v) ? 1 : 0;
+        QCOMPARE(movimientos[dni].value(QStringLiteral("REGISTRO")), 1);
+        for (const auto& [tipo, esperados] : {std::pair{QStringLiteral("REGISTRO"), 1},
+                                              std::pair{QStringLiteral("RENOVACION"), 1},
+                                              std::pair{QStringLiteral("MEMBRESIA CAMBIADA"), cambios}}) {
+            QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = ? AND tipo_movimiento = ?"),
+                            {dni, tipo}),
+                     esperados);
+        }
+        const bool queda = !se_elimina(i);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = ?"), {dni}), queda ? 1 : 0);
+        QCOMPARE(QFile::exists(fotos + QLatin1Char('/') + dni + QStringLiteral(".jpg")), queda && con_foto(i));
+        if (!queda) continue;
+        const auto campo = [&](const char* columna) {
+            return EntornoPrueba::valor(QStringLiteral("SELECT %1 FROM usuarios WHERE dni = ?").arg(QLatin1String(columna)),
+                                        {dni});
+        };
+        QCOMPARE(campo("nombre"), nombre_oficina(i, v));
+        QCOMPARE(campo("apellido"), apellido_oficina(i));
+        QCOMPARE(campo("tipo_membresia"), tipo_oficina(i, v));
+        QCOMPARE(campo("numero_emergencia"), emergencia_oficina(i, v));
+        QCOMPARE(campo("fecha_vencimiento"), renovacion_oficina(i));
+    }
+    for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) {
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = ?"), {socio.dni}),
+                 movimientos[socio.dni].value(QStringLiteral("RENOVACION")));
+    }
+    // No copy of a photo was left beside its final name.
+    QCOMPARE(QDir(fotos).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestConcurrencia)
+#include "test_concurrencia.moc"
