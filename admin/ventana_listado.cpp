@@ -1,3 +1,217 @@
 #include "ventana_listado.h"
 
-QWidget* mostrar_usuarios(QWidget* /*ventana_principal*/) { return nullptr; }
+#include "busqueda.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "modelo_usuarios.h"
+#include "usuarios.h"
+#include "ventana_foto.h"
+#include "ventana_modificar.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+using Columna = ModeloUsuarios::Columna;
+
+const QList<Columna> columnas_listado = {Columna::Dni,           Columna::Nombre,
+                                         Columna::Apellido,      Columna::TipoMembresia,
+                                         Columna::FechaVencimiento, Columna::NumeroEmergencia,
+                                         Columna::UltimoAcceso};
+
+// A typical value per column: widths come from the font, never from measuring rows.
+QString muestra(Columna columna) {
+    switch (columna) {
+        case Columna::Dni: return QStringLiteral("00000000000");
+        case Columna::Nombre:
+        case Columna::Apellido: return QStringLiteral("Maximiliano Ezequiel");
+        case Columna::TipoMembresia: return QStringLiteral("3 veces por semana");
+        case Columna::FechaVencimiento: return QStringLiteral("0000-00-00");
+        case Columna::NumeroEmergencia: return QStringLiteral("000000000000");
+        case Columna::UltimoAcceso: return QStringLiteral("Sin ingresos registrados");
+    }
+    return {};
+}
+
+QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
+}  // namespace
+
+QWidget* mostrar_usuarios(QWidget* ventana_principal) {
+    auto* ventana = new VentanaListado(ventana_principal);
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+    return ventana;
+}
+
+void TablaUsuarios::mousePressEvent(QMouseEvent* evento) {
+    if (evento->button() == Qt::RightButton) return evento->accept();
+    QTableView::mousePressEvent(evento);
+}
+
+void TablaUsuarios::mouseReleaseEvent(QMouseEvent* evento) {
+    if (evento->button() == Qt::RightButton) return evento->accept();
+    QTableView::mouseReleaseEvent(evento);
+}
+
+void TablaUsuarios::mouseDoubleClickEvent(QMouseEvent* evento) {
+    if (evento->button() == Qt::RightButton) return evento->accept();
+    QTableView::mouseDoubleClickEvent(evento);
+}
+
+VentanaListado::VentanaListado(QWidget* ventana_principal)
+    : QWidget(ventana_principal, Qt::Window), ventana_principal_(ventana_principal) {
+    setObjectName(QStringLiteral("ventana_listado"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Listado de Usuarios"));
+
+    contador_ = etiqueta(QString());
+    contador_->setObjectName(QStringLiteral("contador_usuarios"));
+
+    campo_busqueda_ = new QLineEdit;
+    campo_busqueda_->setObjectName(QStringLiteral("campo_busqueda"));
+    campo_busqueda_->setFont(fuente_listado());
+    campo_busqueda_->setFixedWidth(campo_busqueda_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20 + 12);
+    campo_busqueda_->installEventFilter(this);
+
+    auto* buscar = new QPushButton(QStringLiteral("Buscar"));
+    buscar->setObjectName(QStringLiteral("boton_buscar"));
+    buscar->setFont(fuente_listado());
+    connect(buscar, &QPushButton::clicked, this, &VentanaListado::buscar_usuario);
+
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setSpacing(0);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->addSpacing(10);
+    disposicion->addWidget(contador_, 0, Qt::AlignHCenter);
+    disposicion->addSpacing(20);
+    disposicion->addWidget(etiqueta(QStringLiteral("Buscar por DNI o Nombre:")), 0, Qt::AlignHCenter);
+    disposicion->addSpacing(15);
+    disposicion->addWidget(campo_busqueda_, 0, Qt::AlignHCenter);
+    disposicion->addSpacing(15);
+    disposicion->addWidget(buscar, 0, Qt::AlignHCenter);
+    disposicion->addSpacing(20);
+    disposicion->addWidget(crear_tabla(), 1);
+    disposicion->addSpacing(10);
+
+    buscar_usuario();
+    campo_busqueda_->setFocus();
+}
+
+QLabel* VentanaListado::etiqueta(const QString& texto) {
+    auto* label = new QLabel(texto);
+    label->setFont(fuente_listado());
+    label->setContentsMargins(4, 1, 4, 1);
+    pintar(label, QColor(QStringLiteral("#2e2e2e")), Qt::white);
+    return label;
+}
+
+TablaUsuarios* VentanaListado::crear_tabla() {
+    modelo_ = new ModeloUsuarios(columnas_listado, false, this);
+    tabla_ = new TablaUsuarios;
+    tabla_->setObjectName(QStringLiteral("tabla_usuarios"));
+    tabla_->setModel(modelo_);
+    tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabla_->setWordWrap(false);
+    // Every row one fixed height: nothing is measured row by row.
+    tabla_->verticalHeader()->hide();
+    tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tabla_->verticalHeader()->setDefaultSectionSize(tabla_->fontMetrics().height() + 6);
+    QHeaderView* cabecera = tabla_->horizontalHeader();
+    cabecera->setSectionResizeMode(QHeaderView::Interactive);
+    cabecera->setStretchLastSection(true);
+    const QFontMetrics medidas = tabla_->fontMetrics();
+    int ancho_total = 0;
+    for (int i = 0; i < columnas_listado.size(); ++i) {
+        const Columna columna = columnas_listado.at(i);
+        const int ancho = std::max(medidas.horizontalAdvance(ModeloUsuarios::titulo(columna)),
+                                   medidas.horizontalAdvance(muestra(columna))) + 24;
+        cabecera->resizeSection(i, ancho);
+        ancho_total += ancho;
+    }
+    tabla_->setMinimumSize(std::min(ancho_total, 1200), tabla_->verticalHeader()->defaultSectionSize() * 10);
+    tabla_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabla_, &QWidget::customContextMenuRequested, this, &VentanaListado::mostrar_menu);
+    return tabla_;
+}
+
+void VentanaListado::buscar_usuario() {
+    const QString texto = preparar_busqueda(campo_busqueda_->text());
+    // One read serves the rows and the counter of all members.
+    QList<Usuario> todos = obtener_usuarios();
+    const qsizetype total = todos.size();
+    QList<Usuario> coincidentes;
+    if (texto.isEmpty()) {
+        coincidentes = std::move(todos);
+    } else {
+        for (Usuario& usuario : todos) {
+            if (coincide_busqueda(usuario, texto)) coincidentes.append(std::move(usuario));
+        }
+    }
+    modelo_->reemplazar(std::move(coincidentes));  // the reset clears the selection
+    actualizar_contador(total);
+}
+
+void VentanaListado::actualizar_contador(qsizetype total) {
+    contador_->setText(QStringLiteral("Total de usuarios: %1").arg(total));
+}
+
+void VentanaListado::mostrar_menu(const QPoint& posicion) {
+    const QModelIndex indice = tabla_->indexAt(posicion);
+    if (!indice.isValid()) return;
+    const QString dni = modelo_->usuario(indice.row()).dni;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu_usuario"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setTearOffEnabled(false);
+    QPointer<VentanaListado> lista(this);
+    QPointer<QWidget> principal = ventana_principal_;
+    menu->addAction(QStringLiteral("Modificar"), this,
+                    [principal, lista, dni] { modificar_usuario(principal, lista, dni); });
+    menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); });
+    menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
+                    [principal, dni] { cambiar_foto_usuario(principal, dni); });
+    menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
+    menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+}
+
+void VentanaListado::eliminar_usuario(const QString& dni) {
+    if (!mensajes::pregunta(this, QStringLiteral("Confirmar Eliminación"),
+                            QStringLiteral("¿Estás seguro de que deseas eliminar este usuario?"))) {
+        return;
+    }
+    const Resultado resultado = eliminar_usuario_desde_lista(dni);
+    mensajes::informacion(this, QStringLiteral("Resultado"), resultado.mensaje);
+    volver_al_frente();
+    if (resultado.exito) buscar_usuario();
+}
+
+std::optional<QString> VentanaListado::dni_seleccionado() const {
+    const QItemSelectionModel* seleccion = tabla_->selectionModel();
+    const QModelIndexList filas = seleccion->selectedRows();
+    if (filas.isEmpty()) return std::nullopt;
+    const QModelIndex actual = seleccion->currentIndex();
+    const int fila = actual.isValid() && seleccion->isRowSelected(actual.row()) ? actual.row() : filas.first().row();
+    return modelo_->usuario(fila).dni;
+}
+
+void VentanaListado::ver_foto_usuario() { ::ver_foto_usuario(ventana_principal_, dni_seleccionado()); }
+
+void VentanaListado::volver_al_frente() {
+    raise();
+    activateWindow();
+}
+
+bool VentanaListado::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == campo_busqueda_ && evento->type() == QEvent::KeyRelease) buscar_usuario();
+    return QWidget::eventFilter(objeto, evento);
+}

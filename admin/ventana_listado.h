@@ -1,5 +1,54 @@
 #pragma once
+// "Listado de Usuarios": every member with type, expiry, emergency number and
+// last entry; search as you type; a right-click menu acts on one member.
+#include <QPointer>
+#include <QTableView>
 #include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class ModeloUsuarios;
 
 // Opens the window over the main window; returns it (nullptr when nothing opened).
 QWidget* mostrar_usuarios(QWidget* ventana_principal);
+
+// A right click opens the menu only: it never selects, deselects or moves the current row.
+class TablaUsuarios : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+protected:
+    void mousePressEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
+};
+
+class VentanaListado : public QWidget {
+    Q_OBJECT
+public:
+    explicit VentanaListado(QWidget* ventana_principal);
+
+    void buscar_usuario();
+    void actualizar_contador(qsizetype total);
+    void mostrar_menu(const QPoint& posicion);
+    void eliminar_usuario(const QString& dni);
+    void ver_foto_usuario();
+    // The DNI of the selected row (the current one when several are selected).
+    std::optional<QString> dni_seleccionado() const;
+    void volver_al_frente();  // raised and given the focus
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    QLabel* etiqueta(const QString& texto);
+    TablaUsuarios* crear_tabla();
+
+    QPointer<QWidget> ventana_principal_;
+    QLabel* contador_ = nullptr;
+    QLineEdit* campo_busqueda_ = nullptr;
+    TablaUsuarios* tabla_ = nullptr;
+    ModeloUsuarios* modelo_ = nullptr;
+};

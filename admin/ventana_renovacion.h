@@ -1,5 +1,27 @@
 #pragma once
+// "Gestión de Renovaciones": pick a member, choose the new expiry date, confirm.
 #include <QWidget>
+
+class QDateEdit;
+class QLineEdit;
+class QVBoxLayout;
 
 // Opens the window over the main window; returns it (nullptr when nothing opened).
 QWidget* renovar_membresia_gui(QWidget* ventana_principal);
+
+class VentanaRenovacion : public QWidget {
+    Q_OBJECT
+public:
+    explicit VentanaRenovacion(QWidget* ventana_principal);
+
+    void abrir_buscador();
+    void ejecutar_confirmacion();
+
+private:
+    void agregar_titulo(QVBoxLayout* columna, const QString& texto);
+    QWidget* crear_fila_dni();
+    QDateEdit* crear_selector_fecha();
+
+    QLineEdit* campo_dni_ = nullptr;
+    QDateEdit* selector_fecha_ = nullptr;
+};

@@ -1,0 +1,60 @@
+#include "modelo_usuarios.h"
+
+ModeloUsuarios::ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre)
+    : QAbstractTableModel(padre), columnas_(std::move(columnas)), centrar_(centrar) {}
+
+void ModeloUsuarios::reemplazar(QList<Usuario> usuarios) {
+    beginResetModel();
+    usuarios_ = std::move(usuarios);
+    endResetModel();
+}
+
+int ModeloUsuarios::rowCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : static_cast<int>(usuarios_.size());
+}
+
+int ModeloUsuarios::columnCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : static_cast<int>(columnas_.size());
+}
+
+QVariant ModeloUsuarios::data(const QModelIndex& indice, int rol) const {
+    if (!indice.isValid() || indice.row() >= usuarios_.size() || indice.column() >= columnas_.size()) return {};
+    if (rol == Qt::DisplayRole) return texto(usuarios_.at(indice.row()), columnas_.at(indice.column()));
+    if (rol == Qt::TextAlignmentRole && centrar_) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+QVariant ModeloUsuarios::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
+    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole || seccion < 0 || seccion >= columnas_.size()) {
+        return QAbstractTableModel::headerData(seccion, orientacion, rol);
+    }
+    return titulo(columnas_.at(seccion));
+}
+
+QString ModeloUsuarios::titulo(Columna columna) {
+    switch (columna) {
+        case Columna::Dni: return QStringLiteral("DNI");
+        case Columna::Nombre: return QStringLiteral("Nombre");
+        case Columna::Apellido: return QStringLiteral("Apellido");
+        case Columna::TipoMembresia: return QStringLiteral("Tipo de Membresía");
+        case Columna::FechaVencimiento: return QStringLiteral("Fecha de Vencimiento");
+        case Columna::NumeroEmergencia: return QStringLiteral("Número de Emergencia");
+        case Columna::UltimoAcceso: return QStringLiteral("Último Acceso");
+    }
+    return {};
+}
+
+QString ModeloUsuarios::texto(const Usuario& usuario, Columna columna) {
+    switch (columna) {
+        case Columna::Dni: return usuario.dni;
+        case Columna::Nombre: return usuario.nombre;
+        case Columna::Apellido: return usuario.apellido;
+        case Columna::TipoMembresia: return usuario.tipo_membresia;
+        case Columna::FechaVencimiento: return usuario.fecha_vencimiento;
+        // Rows older than the emergency column show an empty cell.
+        case Columna::NumeroEmergencia: return usuario.numero_emergencia.value_or(QString());
+        case Columna::UltimoAcceso:
+            return usuario.ultimo_acceso.value_or(QStringLiteral("Sin ingresos registrados"));
+    }
+    return {};
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The members a table shows, as a model: the view draws only the rows in
+// sight, so a list of tens of thousands of members fills at once.
+#include "registros.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+class ModeloUsuarios : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class Columna { Dni, Nombre, Apellido, TipoMembresia, FechaVencimiento, NumeroEmergencia, UltimoAcceso };
+
+    // `centrar` centres the cell text (the renewal finder's table).
+    ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre = nullptr);
+
+    // Replaces every row; a view's selection is cleared by the reset.
+    void reemplazar(QList<Usuario> usuarios);
+    const Usuario& usuario(int fila) const { return usuarios_.at(fila); }
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    int columnCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+
+    static QString titulo(Columna columna);
+    static QString texto(const Usuario& usuario, Columna columna);
+
+private:
+    QList<Columna> columnas_;
+    bool centrar_;
+    QList<Usuario> usuarios_;
+};

@@ -1,0 +1,114 @@
+#include "ventana_buscador.h"
+
+#include "busqueda.h"
+#include "estilo.h"
+#include "modelo_usuarios.h"
+#include "usuarios.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QColor fondo_buscador(QStringLiteral("#2e2e2e"));
+constexpr int filas_visibles = 10;
+constexpr int ancho_columna = 160;
+
+QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
+    auto* label = new QLabel(texto);
+    label->setFont(letra);
+    pintar(label, fondo_buscador, color);
+    return label;
+}
+}  // namespace
+
+QWidget* abrir_buscador(QWidget* ventana_renovacion, QLineEdit* campo_dni) {
+    auto* buscador = new BuscadorClientes(ventana_renovacion, campo_dni);
+    buscador->show();
+    buscador->raise();
+    buscador->activateWindow();
+    return buscador;
+}
+
+BuscadorClientes::BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo_dni)
+    : QWidget(ventana_renovacion, Qt::Window), campo_dni_(campo_dni) {
+    setObjectName(QStringLiteral("buscador_clientes"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("Seleccionar Cliente"));
+    resize(550, 420);
+    pintar_fondo(this, fondo_buscador);
+
+    campo_filtro_ = new QLineEdit;
+    campo_filtro_->setObjectName(QStringLiteral("campo_filtro"));
+    campo_filtro_->setFont(fuente(QStringLiteral("Arial"), 13));
+    campo_filtro_->installEventFilter(this);
+
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(20, 0, 20, 0);
+    disposicion->setSpacing(0);
+    disposicion->addSpacing(10);
+    disposicion->addWidget(etiqueta(QStringLiteral("Buscar por DNI, Nombre o Apellido"),
+                                    fuente(QStringLiteral("Arial"), 13, true), Qt::white),
+                           0, Qt::AlignHCenter);
+    disposicion->addSpacing(10);
+    disposicion->addWidget(campo_filtro_);
+    disposicion->addSpacing(15);
+    disposicion->addWidget(crear_tabla(), 1);
+    disposicion->addSpacing(15);
+    disposicion->addSpacing(5);
+    disposicion->addWidget(etiqueta(QStringLiteral("💡 Doble click para seleccionar"),
+                                    fuente(QStringLiteral("Arial"), 10, false, true), QColor(QStringLiteral("#888"))),
+                           0, Qt::AlignHCenter);
+    disposicion->addSpacing(5);
+
+    filtrar();
+    campo_filtro_->setFocus();
+}
+
+QTableView* BuscadorClientes::crear_tabla() {
+    using Columna = ModeloUsuarios::Columna;
+    modelo_ = new ModeloUsuarios({Columna::Dni, Columna::Nombre, Columna::Apellido}, true, this);
+    tabla_ = new QTableView;
+    tabla_->setObjectName(QStringLiteral("tabla_clientes"));
+    tabla_->setModel(modelo_);
+    tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabla_->verticalHeader()->hide();
+    tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tabla_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tabla_->horizontalHeader()->setDefaultSectionSize(ancho_columna);
+    tabla_->horizontalHeader()->setStretchLastSection(false);
+    const int alto_fila = tabla_->fontMetrics().height() + 6;
+    tabla_->verticalHeader()->setDefaultSectionSize(alto_fila);
+    tabla_->setMinimumHeight(tabla_->horizontalHeader()->sizeHint().height() + alto_fila * filas_visibles +
+                             2 * tabla_->frameWidth());
+    connect(tabla_, &QTableView::doubleClicked, this, &BuscadorClientes::doble_click);
+    return tabla_;
+}
+
+void BuscadorClientes::filtrar() {
+    const QString texto = preparar_busqueda(campo_filtro_->text());
+    QList<Usuario> coincidentes;
+    for (Usuario& usuario : obtener_usuarios()) {
+        if (coincide_busqueda(usuario, texto)) coincidentes.append(std::move(usuario));
+    }
+    modelo_->reemplazar(std::move(coincidentes));
+}
+
+void BuscadorClientes::doble_click(const QModelIndex& indice) {
+    if (!indice.isValid()) return;
+    if (campo_dni_) campo_dni_->setText(modelo_->usuario(indice.row()).dni);
+    close();
+}
+
+bool BuscadorClientes::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == campo_filtro_ && evento->type() == QEvent::KeyRelease) filtrar();
+    return QWidget::eventFilter(objeto, evento);
+}

@@ -1,0 +1,74 @@
+#include "ventana_foto.h"
+
+#include "dialogos.h"
+#include "estilo.h"
+#include "fotos.h"
+#include "imagenes.h"
+#include "mensajes.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+const QSize caja_visor(400, 400);
+constexpr int margen_visor = 10;
+}  // namespace
+
+void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
+    const QString ruta = dialogos::abrir_archivo(ventana_principal, QStringLiteral("Seleccionar foto"),
+                                                 QStringLiteral("Archivos de imagen (*.jpg *.jpeg *.png)"));
+    if (ruta.isEmpty()) return;
+    try {
+        guardar_foto_cambiada(dni, ruta);
+    } catch (const std::exception& e) {
+        mensajes::error(ventana_principal, QStringLiteral("Error"),
+                        QStringLiteral("No se pudo guardar la foto: ") + QString::fromStdString(e.what()));
+        return;
+    }
+    mensajes::informacion(ventana_principal, QStringLiteral("Foto guardada"),
+                          QStringLiteral("La foto del usuario %1 se ha actualizado correctamente.").arg(dni));
+}
+
+QWidget* ver_foto_usuario(QWidget* ventana_principal, const std::optional<QString>& dni) {
+    if (!dni) {
+        mensajes::advertencia(ventana_principal, QStringLiteral("Advertencia"), QStringLiteral("Seleccioná un usuario."));
+        return nullptr;
+    }
+    const std::optional<QString> ruta = buscar_foto_visor(*dni);
+    if (!ruta) {
+        mensajes::informacion(ventana_principal, QStringLiteral("Foto no encontrada"),
+                              QStringLiteral("No se encontró una foto para el DNI %1.").arg(*dni));
+        return nullptr;
+    }
+    return mostrar_imagen_en_ventana(ventana_principal, *ruta, *dni);
+}
+
+QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ruta_foto, const QString& dni) {
+    auto* visor = new QWidget(ventana_principal, Qt::Window);
+    visor->setObjectName(QStringLiteral("visor_foto"));
+    visor->setAttribute(Qt::WA_DeleteOnClose);
+    visor->setWindowTitle(QStringLiteral("Foto de %1").arg(dni));
+    pintar_fondo(visor, QColor(QStringLiteral("#2e2e2e")));
+    auto* imagen = new QLabel;
+    imagen->setObjectName(QStringLiteral("imagen_foto"));
+    imagen->setAlignment(Qt::AlignCenter);
+    auto* disposicion = new QVBoxLayout(visor);
+    disposicion->setContentsMargins(margen_visor, margen_visor, margen_visor, margen_visor);
+    disposicion->addWidget(imagen);
+    visor->show();
+
+    const std::optional<QImage> foto = leer_imagen_dentro_de(ruta_foto, caja_visor);
+    if (foto) {
+        imagen->setPixmap(QPixmap::fromImage(*foto));
+    } else {
+        imagen->setFont(fuente(QStringLiteral("Arial"), 12));
+        pintar(imagen, QColor(QStringLiteral("#2e2e2e")), Qt::white);
+        imagen->setText(QStringLiteral("No se pudo leer la foto: el archivo no es una imagen válida."));
+    }
+    // Not resizable: the window keeps the size of its content.
+    visor->setFixedSize(visor->sizeHint());
+    visor->raise();
+    visor->activateWindow();
+    return visor;
+}

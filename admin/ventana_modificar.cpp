@@ -1,0 +1,107 @@
+#include "ventana_modificar.h"
+
+#include "estilo.h"
+#include "mensajes.h"
+#include "registros.h"
+#include "usuarios.h"
+#include "ventana_listado.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+QFont fuente_modificar() { return fuente(QStringLiteral("Arial"), 14); }
+
+QLabel* etiqueta(const QString& texto) {
+    auto* label = new QLabel(texto);
+    label->setFont(fuente_modificar());
+    return label;
+}
+
+QRadioButton* opcion(const QString& nombre_objeto, const QString& texto, bool marcada) {
+    auto* radio = new QRadioButton(texto);
+    radio->setObjectName(nombre_objeto);
+    radio->setFont(fuente_modificar());
+    radio->setChecked(marcada);
+    return radio;
+}
+}  // namespace
+
+QWidget* modificar_usuario(QWidget* ventana_principal, VentanaListado* lista, const QString& dni) {
+    for (const Usuario& usuario : obtener_usuarios()) {
+        if (usuario.dni != dni) continue;
+        auto* ventana = new VentanaModificar(ventana_principal, lista, dni, usuario);
+        ventana->show();
+        ventana->raise();
+        ventana->activateWindow();
+        return ventana;
+    }
+    return nullptr;
+}
+
+VentanaModificar::VentanaModificar(QWidget* ventana_principal, VentanaListado* lista, const QString& dni,
+                                   const Usuario& usuario)
+    : QWidget(ventana_principal, Qt::Window), lista_(lista), dni_(dni), tipo_actual_(usuario.tipo_membresia) {
+    setObjectName(QStringLiteral("ventana_modificar"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Modificar Usuario"));
+
+    campo_nombre_ = campo(QStringLiteral("campo_nombre"), usuario.nombre);
+    campo_apellido_ = campo(QStringLiteral("campo_apellido"), usuario.apellido);
+    campo_emergencia_ = campo(QStringLiteral("campo_emergencia"), usuario.numero_emergencia.value_or(QString()));
+    // No radio for a class pack: such a member starts with neither on and keeps the type.
+    radio_mensual_ = opcion(QStringLiteral("radio_mensual"), QStringLiteral("Mensual"), tipo_actual_ == tipo_mensual);
+    radio_tres_veces_ = opcion(QStringLiteral("radio_tres_veces"), QStringLiteral("3 veces por semana"),
+                               tipo_actual_ == tipo_tres_veces);
+    auto* grupo = new QButtonGroup(this);
+    grupo->addButton(radio_mensual_);
+    grupo->addButton(radio_tres_veces_);
+
+    auto* guardar = new QPushButton(QStringLiteral("Guardar Cambios"));
+    guardar->setObjectName(QStringLiteral("boton_guardar"));
+    guardar->setFont(fuente_modificar());
+    connect(guardar, &QPushButton::clicked, this, &VentanaModificar::guardar_modificaciones);
+
+    auto* grilla = new QGridLayout(this);
+    grilla->setHorizontalSpacing(10);
+    grilla->setVerticalSpacing(5);
+    grilla->addWidget(etiqueta(QStringLiteral("Nombre:")), 0, 0);
+    grilla->addWidget(campo_nombre_, 0, 1);
+    grilla->addWidget(etiqueta(QStringLiteral("Apellido:")), 1, 0);
+    grilla->addWidget(campo_apellido_, 1, 1);
+    grilla->addWidget(etiqueta(QStringLiteral("Tipo de Membresía:")), 2, 0);
+    grilla->addWidget(radio_mensual_, 2, 1);
+    grilla->addWidget(radio_tres_veces_, 2, 2);
+    grilla->addWidget(etiqueta(QStringLiteral("Número de Emergencia:")), 3, 0);
+    grilla->addWidget(campo_emergencia_, 3, 1);
+    grilla->setRowMinimumHeight(4, 20);
+    grilla->addWidget(guardar, 5, 0, 1, 2);
+    grilla->setRowMinimumHeight(6, 20);
+}
+
+QLineEdit* VentanaModificar::campo(const QString& nombre_objeto, const QString& texto) {
+    auto* entrada = new QLineEdit(texto);
+    entrada->setObjectName(nombre_objeto);
+    entrada->setFont(fuente_modificar());
+    return entrada;
+}
+
+QString VentanaModificar::tipo_elegido() const {
+    if (radio_mensual_->isChecked()) return tipo_mensual;
+    if (radio_tres_veces_->isChecked()) return tipo_tres_veces;
+    return tipo_actual_;
+}
+
+void VentanaModificar::guardar_modificaciones() {
+    const Resultado resultado = actualizar_usuario(dni_, campo_nombre_->text(), campo_apellido_->text(),
+                                                   tipo_elegido(), campo_emergencia_->text());
+    mensajes::informacion(this, QStringLiteral("Resultado"), resultado.mensaje);
+    close();
+    if (!lista_) return;
+    lista_->buscar_usuario();
+    lista_->volver_al_frente();
+}
