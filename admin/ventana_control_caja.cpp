@@ -1,3 +1,118 @@
 #include "ventana_control_caja.h"
 
-QWidget* abrir_control_caja(QWidget* /*ventana_principal*/) { return nullptr; }
+#include "base.h"
+#include "estilo.h"
+#include "fechas.h"
+#include "historial.h"
+#include "modelo_movimientos.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <array>
+#include <iostream>
+
+namespace {
+constexpr int dias_ofrecidos = 30;
+constexpr int ancho_minimo_columna = 100;
+const QColor fondo_ventana(QStringLiteral("#1e1e1e"));
+
+// Today first, then back to 29 days ago; each item holds its date.
+void llenar_dias(QComboBox* fechas) {
+    const QDate dia_de_apertura = hoy();
+    for (int atras = 0; atras < dias_ofrecidos; ++atras) {
+        const QDate dia = dia_de_apertura.addDays(-atras);
+        fechas->addItem(texto_fecha(dia), dia);
+    }
+}
+}  // namespace
+
+VentanaControlCaja::VentanaControlCaja(QWidget* ventana_principal) : QWidget(ventana_principal, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Reporte de Movimientos - Velarion"));
+    resize(1000, 600);
+    pintar_fondo(this, fondo_ventana);
+
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(20, 20, 20, 20);
+    disposicion->setSpacing(10);
+    disposicion->addWidget(crear_encabezado());
+    crear_tabla();
+    disposicion->addWidget(tabla_, 1);
+
+    auto* cerrar = new QPushButton(QStringLiteral("Cerrar Reporte"), this);
+    cerrar->setObjectName(QStringLiteral("boton_cerrar"));
+    estilo_boton(cerrar, QStringLiteral("#d32f2f"), QStringLiteral("white"), 15, 10);
+    disposicion->addWidget(cerrar, 0, Qt::AlignHCenter);
+    connect(cerrar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QWidget* VentanaControlCaja::crear_encabezado() {
+    auto* encabezado = new QWidget(this);
+    auto* fila = new QHBoxLayout(encabezado);
+    fila->setContentsMargins(0, 0, 0, 0);
+
+    auto* titulo = new QLabel(QStringLiteral("Historial de Pagos"), encabezado);
+    titulo->setObjectName(QStringLiteral("titulo"));
+    titulo->setFont(fuente(QStringLiteral("Segoe UI"), 18, true));
+    pintar(titulo, fondo_ventana, QColor(QStringLiteral("#26A69A")));
+    fila->addWidget(titulo);
+    fila->addStretch(1);
+
+    auto* etiqueta = new QLabel(QStringLiteral("Filtrar por fecha:"), encabezado);
+    pintar(etiqueta, fondo_ventana, QColor(QStringLiteral("white")));
+    fila->addWidget(etiqueta);
+
+    fechas_ = new QComboBox(encabezado);
+    fechas_->setObjectName(QStringLiteral("combo_fechas"));
+    fechas_->setEditable(false);
+    fechas_->setMinimumContentsLength(15);
+    fechas_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    llenar_dias(fechas_);
+    fila->addSpacing(10);
+    fila->addWidget(fechas_);
+    fila->addSpacing(10);
+    // activated fires for the day already shown too, so picking it again reloads.
+    connect(fechas_, &QComboBox::activated, this, &VentanaControlCaja::cargar_datos);
+    return encabezado;
+}
+
+void VentanaControlCaja::crear_tabla() {
+    modelo_ = new ModeloMovimientos(this);
+    tabla_ = new QTableView(this);
+    tabla_->setObjectName(QStringLiteral("tabla_movimientos"));
+    tabla_->setModel(modelo_);
+    tabla_->verticalHeader()->hide();
+    tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QHeaderView* cabecera = tabla_->horizontalHeader();
+    cabecera->setMinimumSectionSize(ancho_minimo_columna);
+    cabecera->setStretchLastSection(false);
+    const std::array<int, 5> anchos = {80, 120, 200, 100, 300};
+    for (int columna = 0; columna < static_cast<int>(anchos.size()); ++columna) {
+        tabla_->setColumnWidth(columna, qMax(anchos.at(static_cast<std::size_t>(columna)), ancho_minimo_columna));
+    }
+}
+
+void VentanaControlCaja::cargar_datos() {
+    modelo_->vaciar();
+    const QDate dia = fechas_->currentData().toDate();
+    try {
+        modelo_->mostrar(obtener_movimientos_del_dia(dia));
+    } catch (const std::exception& e) {
+        std::cout << "Error al cargar caja: " << e.what() << std::endl;
+    }
+}
+
+QWidget* abrir_control_caja(QWidget* ventana_principal) {
+    auto* ventana = new VentanaControlCaja(ventana_principal);
+    ventana->show();
+    ventana->cargar_datos();
+    return ventana;
+}

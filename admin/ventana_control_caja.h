@@ -1,5 +1,27 @@
 #pragma once
+// "Reporte de Movimientos - Velarion": the movement history of one of the last 30 days.
 #include <QWidget>
+
+class QComboBox;
+class QTableView;
+class ModeloMovimientos;
+
+class VentanaControlCaja : public QWidget {
+    Q_OBJECT
+public:
+    explicit VentanaControlCaja(QWidget* ventana_principal);
+
+    // Reloads the table for the day chosen in the drop-down list.
+    void cargar_datos();
+
+private:
+    QWidget* crear_encabezado();
+    void crear_tabla();
+
+    QComboBox* fechas_ = nullptr;
+    QTableView* tabla_ = nullptr;
+    ModeloMovimientos* modelo_ = nullptr;
+};
 
 // Opens the window over the main window; returns it (nullptr when nothing opened).
 QWidget* abrir_control_caja(QWidget* ventana_principal);

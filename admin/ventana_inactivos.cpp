@@ -1,3 +1,148 @@
 #include "ventana_inactivos.h"
 
-QWidget* previsualizar_y_eliminar_inactivos(QWidget* /*ventana_principal*/) { return nullptr; }
+#include "estilo.h"
+#include "mensajes.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace {
+const QColor fondo_ventana(QStringLiteral("#2e2e2e"));
+constexpr int caracteres_de_ancho = 60;
+constexpr int lineas_de_alto = 10;
+
+QStringList lineas_de(const QList<Candidato>& candidatos) {
+    QStringList lineas;
+    lineas.reserve(candidatos.size());
+    for (const Candidato& c : candidatos) {
+        lineas.append(QStringLiteral("%1 - %2 %3 (Venció: %4)").arg(c.dni, c.nombre, c.apellido, c.fecha_vencimiento));
+    }
+    return lineas;
+}
+
+// A list sized by characters and lines of its own font, as a plain list box is.
+class ListaPorCaracteres : public QListView {
+public:
+    using QListView::QListView;
+    QSize sizeHint() const override {
+        const QFontMetrics medidas(font());
+        const int marco = 2 * frameWidth();
+        return {caracteres_de_ancho * medidas.horizontalAdvance(QLatin1Char('0')) + marco + 4,
+                lineas_de_alto * medidas.lineSpacing() + marco + 4};
+    }
+};
+}  // namespace
+
+VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Candidato> candidatos)
+    : QWidget(ventana_principal, Qt::Window), ventana_principal_(ventana_principal), candidatos_(std::move(candidatos)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Usuarios a eliminar"));
+    pintar_fondo(this, fondo_ventana);
+
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(0, 10, 0, 0);
+    disposicion->setSpacing(10);
+    auto* etiqueta = new QLabel(QStringLiteral("Estos usuarios serán eliminados:"), this);
+    etiqueta->setFont(fuente(QStringLiteral("Arial"), 14));
+    pintar(etiqueta, fondo_ventana, QColor(QStringLiteral("white")));
+    etiqueta->setAlignment(Qt::AlignHCenter);
+    disposicion->addWidget(etiqueta);
+
+    auto* fila = new QHBoxLayout;
+    fila->setContentsMargins(20, 0, 0, 0);
+    fila->setSpacing(0);
+    fila->addWidget(crear_lista(), 1);
+    fila->addWidget(crear_botones(), 0, Qt::AlignTop);
+    auto* barra = new QScrollBar(Qt::Vertical, this);
+    barra->setObjectName(QStringLiteral("barra_candidatos"));
+    acoplar_barra(barra);
+    fila->addWidget(barra);
+    disposicion->addLayout(fila, 1);
+}
+
+QListView* VentanaInactivos::crear_lista() {
+    lista_ = new ListaPorCaracteres(this);
+    lista_->setObjectName(QStringLiteral("lista_candidatos"));
+    lista_->setFont(fuente(QStringLiteral("Arial"), 12));
+    lista_->setUniformItemSizes(true);  // thousands of lines without measuring each
+    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_->setModel(new QStringListModel(lineas_de(candidatos_), lista_));
+    return lista_;
+}
+
+QWidget* VentanaInactivos::crear_botones() {
+    auto* columna = new QWidget(this);
+    auto* pila = new QVBoxLayout(columna);
+    pila->setContentsMargins(10, 10, 10, 0);
+    pila->setSpacing(15);
+
+    auto* eliminar = new QPushButton(QStringLiteral("Eliminar Usuarios"), columna);
+    eliminar->setObjectName(QStringLiteral("boton_eliminar"));
+    eliminar->setFont(fuente(QStringLiteral("Arial"), 12));
+    estilo_boton(eliminar, QStringLiteral("red"), QStringLiteral("white"), 10, 5);
+    pila->addWidget(eliminar, 0, Qt::AlignHCenter);
+    connect(eliminar, &QPushButton::clicked, this, &VentanaInactivos::confirmar_eliminacion);
+
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), columna);
+    cancelar->setObjectName(QStringLiteral("boton_cancelar"));
+    cancelar->setFont(fuente(QStringLiteral("Arial"), 12));
+    pila->addWidget(cancelar, 0, Qt::AlignHCenter);
+    connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
+    return columna;
+}
+
+// The list's own bar stays hidden; this one, at the window's right edge, mirrors it.
+void VentanaInactivos::acoplar_barra(QScrollBar* barra) {
+    QScrollBar* propia = lista_->verticalScrollBar();
+    auto copiar_rango = [barra, propia](int minimo, int maximo) {
+        barra->setPageStep(propia->pageStep());
+        barra->setSingleStep(propia->singleStep());
+        barra->setRange(minimo, maximo);
+    };
+    connect(propia, &QScrollBar::rangeChanged, barra, copiar_rango);
+    connect(propia, &QScrollBar::valueChanged, barra, &QScrollBar::setValue);
+    connect(barra, &QScrollBar::valueChanged, propia, &QScrollBar::setValue);
+    copiar_rango(propia->minimum(), propia->maximum());
+}
+
+void VentanaInactivos::confirmar_eliminacion() {
+    const bool confirmado = mensajes::pregunta(
+        ventana_principal_, QStringLiteral("Confirmar eliminación"),
+        QStringLiteral("¿Estás seguro que deseas eliminar a todos los usuarios inactivos desde hace más de 3 "
+                       "meses?\nEsta acción no se puede deshacer."));
+    if (!confirmado) return;
+    const ResultadoPurga resultado = eliminar_inactivos(candidatos_);
+    if (!resultado.exito) {
+        mensajes::error(ventana_principal_, QStringLiteral("Error"),
+                        QStringLiteral("No se pudieron eliminar los usuarios inactivos: ") + resultado.mensaje);
+        return;
+    }
+    mensajes::informacion(ventana_principal_, QStringLiteral("Eliminación completada"), resultado.mensaje);
+    close();
+}
+
+QWidget* previsualizar_y_eliminar_inactivos(QWidget* ventana_principal) {
+    QList<Candidato> candidatos;
+    try {
+        candidatos = buscar_inactivos();
+    } catch (const std::exception& e) {
+        mensajes::error(ventana_principal, QStringLiteral("Error"),
+                        QStringLiteral("No se pudieron leer los usuarios: ") + QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    if (candidatos.isEmpty()) {
+        mensajes::informacion(ventana_principal, QStringLiteral("Sin inactivos"),
+                              QStringLiteral("No hay usuarios inactivos con más de 3 meses sin renovar."));
+        return nullptr;
+    }
+    auto* ventana = new VentanaInactivos(ventana_principal, std::move(candidatos));
+    ventana->show();
+    return ventana;
+}

@@ -1,0 +1,204 @@
+// The movement report window, driven as the staff use it.
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "usuarios.h"
+#include "ventana_control_caja.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace {
+class SalidaCapturada {
+public:
+    SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
+    ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
+    QString texto() const { return QString::fromStdString(texto_.str()); }
+private:
+    std::ostringstream texto_;
+    std::streambuf* anterior_;
+};
+
+void a_las(const QDate& dia, const QTime& hora) { fijar_reloj(QDateTime(dia, hora)); }
+
+QStringList filas(QTableView* tabla) {
+    QStringList texto;
+    const QAbstractItemModel* modelo = tabla->model();
+    for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+        QStringList celdas;
+        for (int columna = 0; columna < modelo->columnCount(); ++columna) {
+            celdas.append(modelo->index(fila, columna).data().toString());
+        }
+        texto.append(celdas.join(u'|'));
+    }
+    return texto;
+}
+
+// Picks the day as the staff do: the drop-down list opened and the day clicked.
+void elegir_dia(QComboBox* fechas, int indice) {
+    fechas->showPopup();
+    QAbstractItemView* vista = fechas->view();
+    QTRY_VERIFY(vista->isVisible());
+    const QModelIndex item = vista->model()->index(indice, 0);
+    vista->scrollTo(item);
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(item).center());
+    QTRY_VERIFY(!vista->isVisible());
+    QCOMPARE(fechas->currentIndex(), indice);
+}
+}  // namespace
+
+class TestControlCaja : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void init();
+    void cleanup();
+    void ventana_y_columnas();
+    void lista_de_treinta_dias_fija_al_abrir();
+    void movimientos_del_dia_elegido();
+    void elegir_el_mismo_dia_recarga();
+    void falla_de_la_base_deja_la_tabla_vacia_y_usable();
+    void cerrar_reporte();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<QWidget> principal_;
+    QPointer<QWidget> reporte_;
+    QComboBox* fechas() { return reporte_->findChild<QComboBox*>("combo_fechas"); }
+    QTableView* tabla() { return reporte_->findChild<QTableView*>("tabla_movimientos"); }
+    void abrir() {
+        reporte_ = abrir_control_caja(principal_.get());
+        QVERIFY(reporte_);
+        QVERIFY(fechas() && tabla());
+    }
+};
+
+void TestControlCaja::init() {
+    entorno_ = std::make_unique<EntornoPrueba>();
+    crear_tablas();
+    principal_ = std::make_unique<QWidget>();
+    principal_->show();
+}
+
+void TestControlCaja::cleanup() {
+    principal_.reset();  // takes the report with it
+    QVERIFY(!reporte_);
+    entorno_.reset();
+}
+
+void TestControlCaja::ventana_y_columnas() {
+    abrir();
+    QCOMPARE(reporte_->windowTitle(), QStringLiteral("Reporte de Movimientos - Velarion"));
+    QCOMPARE(reporte_->parentWidget(), principal_.get());
+    QVERIFY(reporte_->isWindow());
+    QCOMPARE(reporte_->windowModality(), Qt::NonModal);
+    QCOMPARE(reporte_->size(), QSize(1000, 600));
+    QVERIFY(reporte_->isVisible());
+
+    QHeaderView* cabecera = tabla()->horizontalHeader();
+    QStringList titulos;
+    QList<int> anchos;
+    for (int columna = 0; columna < tabla()->model()->columnCount(); ++columna) {
+        titulos.append(tabla()->model()->headerData(columna, Qt::Horizontal).toString());
+        anchos.append(cabecera->sectionSize(columna));
+    }
+    QCOMPARE(titulos, QStringList({"Hora", "Movimiento", "Cliente", "DNI", QString::fromUtf8("Membresía")}));
+    QCOMPARE(anchos, QList<int>({100, 120, 200, 100, 300}));
+    QCOMPARE(cabecera->minimumSectionSize(), 100);
+    QVERIFY(tabla()->verticalHeader()->isHidden());
+    QCOMPARE(tabla()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!(tabla()->model()->flags(tabla()->model()->index(0, 0)) & Qt::ItemIsEditable));
+    QCOMPARE(tabla()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(tabla()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(!fechas()->isEditable());
+    QVERIFY(reporte_->findChild<QPushButton*>("boton_cerrar"));
+}
+
+void TestControlCaja::lista_de_treinta_dias_fija_al_abrir() {
+    a_las(QDate(2026, 6, 10), QTime(23, 59, 0));
+    abrir();
+    QCOMPARE(fechas()->count(), 30);
+    QCOMPARE(fechas()->currentIndex(), 0);
+    QCOMPARE(fechas()->itemText(0), QStringLiteral("2026-06-10"));
+    QCOMPARE(fechas()->itemText(1), QStringLiteral("2026-06-09"));
+    QCOMPARE(fechas()->itemText(29), QStringLiteral("2026-05-12"));
+
+    // Past midnight the open window keeps the days counted from its opening.
+    a_las(QDate(2026, 6, 11), QTime(0, 5, 0));
+    QVERIFY(registrar_usuario("111", "Ana", "Pérez", tipo_mensual, "").exito);
+    elegir_dia(fechas(), 0);
+    QCOMPARE(fechas()->itemText(0), QStringLiteral("2026-06-10"));
+    QCOMPARE(fechas()->count(), 30);
+    QVERIFY(filas(tabla()).isEmpty());
+}
+
+void TestControlCaja::movimientos_del_dia_elegido() {
+    const QDate hoy_fijo(2026, 6, 10);
+    a_las(hoy_fijo.addDays(-2), QTime(9, 15, 0));
+    QVERIFY(registrar_usuario("111", "Ana", "Pérez", tipo_mensual, "").exito);
+    a_las(hoy_fijo.addDays(-2), QTime(17, 45, 10));
+    QVERIFY(registrar_usuario("222", "Luis", "Gómez", tipo_clases, "").exito);
+    QVERIFY(eliminar_usuario_desde_lista("222").exito);
+    a_las(hoy_fijo, QTime(8, 30, 0));
+    QVERIFY(actualizar_usuario("111", "Ana", "Pérez Ruiz", tipo_tres_veces, "").exito);
+    a_las(hoy_fijo, QTime(10, 0, 0));
+    abrir();
+
+    QCOMPARE(filas(tabla()), QStringList({QString::fromUtf8(
+                                 "08:30|MEMBRESIA CAMBIADA|Ana Pérez Ruiz|111|mensual → 3 veces por semana")}));
+    elegir_dia(fechas(), 1);
+    QVERIFY(filas(tabla()).isEmpty());
+    elegir_dia(fechas(), 2);
+    QCOMPARE(filas(tabla()), QStringList({QString::fromUtf8("17:45|REGISTRO|Luis Gómez|222|clases mensuales"),
+                                          QString::fromUtf8("09:15|REGISTRO|Ana Pérez|111|mensual")}));
+    // The keyboard moves through the days too.
+    fechas()->setFocus();
+    QTest::keyClick(fechas(), Qt::Key_Up);
+    QCOMPARE(fechas()->currentIndex(), 1);
+    QVERIFY(filas(tabla()).isEmpty());
+}
+
+void TestControlCaja::elegir_el_mismo_dia_recarga() {
+    abrir();
+    QVERIFY(filas(tabla()).isEmpty());
+    a_las(QDate(2026, 6, 10), QTime(10, 20, 0));
+    QVERIFY(registrar_usuario("333", "Eva", "Sosa", tipo_mensual, "").exito);
+    QVERIFY(filas(tabla()).isEmpty());  // never reloads by itself
+    elegir_dia(fechas(), 0);
+    QCOMPARE(filas(tabla()), QStringList({"10:20|REGISTRO|Eva Sosa|333|mensual"}));
+}
+
+void TestControlCaja::falla_de_la_base_deja_la_tabla_vacia_y_usable() {
+    QVERIFY(registrar_usuario("111", "Ana", "Pérez", tipo_mensual, "").exito);
+    abrir();
+    QCOMPARE(filas(tabla()).size(), 1);
+    EntornoPrueba::sql("ALTER TABLE historial_pagos RENAME TO historial_guardado");
+    {
+        SalidaCapturada salida;
+        elegir_dia(fechas(), 0);
+        QVERIFY2(salida.texto().startsWith("Error al cargar caja: "), qPrintable(salida.texto()));
+        QVERIFY(salida.texto().contains("historial_pagos"));
+    }
+    QVERIFY(filas(tabla()).isEmpty());
+    QVERIFY(reporte_->isVisible());
+    EntornoPrueba::sql("ALTER TABLE historial_guardado RENAME TO historial_pagos");
+    elegir_dia(fechas(), 0);
+    QCOMPARE(filas(tabla()).size(), 1);
+}
+
+void TestControlCaja::cerrar_reporte() {
+    abrir();
+    QTest::mouseClick(reporte_->findChild<QPushButton*>("boton_cerrar"), Qt::LeftButton);
+    QTRY_VERIFY(!reporte_);
+    QVERIFY(principal_->isVisible());
+}
+
+QTEST_MAIN(TestControlCaja)
+#include "test_control_caja.moc"

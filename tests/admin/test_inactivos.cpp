@@ -1,0 +1,261 @@
+// The purge preview and its confirmation, driven as the staff use them.
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "usuarios.h"
+#include "ventana_inactivos.h"
+
+#include <QFile>
+#include <SQLiteCpp/Transaction.h>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QString texto_confirmacion = QString::fromUtf8(
+    "¿Estás seguro que deseas eliminar a todos los usuarios inactivos desde hace más de 3 meses?\n"
+    "Esta acción no se puede deshacer.");
+
+void socio(const QString& dni, const QString& nombre, const QString& apellido, const QString& vencimiento) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement alta(db,
+                           "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                           "VALUES (?, ?, ?, 'mensual', ?)");
+    int i = 0;
+    for (const QString& valor : {dni, nombre, apellido, vencimiento}) alta.bind(++i, valor.toStdString());
+    alta.exec();
+}
+
+int socios() { return EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"); }
+
+QStringList lineas(QListView* lista) {
+    QStringList texto;
+    for (int fila = 0; fila < lista->model()->rowCount(); ++fila) {
+        texto.append(lista->model()->index(fila, 0).data().toString());
+    }
+    return texto;
+}
+}  // namespace
+
+class TestVentanaInactivos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void init();
+    void cleanup();
+    void sin_inactivos();
+    void vista_previa();
+    void cancelar_no_borra();
+    void confirmacion_no_y_luego_si();
+    void renovado_entre_vista_y_confirmacion();
+    void falla_al_borrar_deja_la_vista_y_los_socios();
+    void falla_al_leer_los_socios();
+    void miles_de_candidatos();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<QWidget> principal_;
+    void sembrar_tres();
+    QPointer<QWidget> abrir_vista() {
+        QPointer<QWidget> vista = previsualizar_y_eliminar_inactivos(principal_.get());
+        return vista;
+    }
+    static void pulsar(QWidget* vista, const char* boton) {
+        auto* pulsado = vista->findChild<QPushButton*>(boton);
+        QVERIFY2(pulsado, boton);
+        QTest::mouseClick(pulsado, Qt::LeftButton);
+    }
+};
+
+void TestVentanaInactivos::init() {
+    entorno_ = std::make_unique<EntornoPrueba>();
+    crear_tablas();
+    principal_ = std::make_unique<QWidget>();
+    principal_->show();
+}
+
+void TestVentanaInactivos::cleanup() {
+    principal_.reset();
+    entorno_.reset();
+}
+
+void TestVentanaInactivos::sembrar_tres() {
+    socio("100", "Ana", "Pérez", "2026-03-12");
+    socio("200", "Luis", "Gómez", "01/02/2026");
+    socio("300", "Eva", "Sosa", "2026-03-13");
+}
+
+void TestVentanaInactivos::sin_inactivos() {
+    socio("300", "Eva", "Sosa", "2026-03-13");
+    MensajesDePrueba mensajes;
+    QVERIFY(!abrir_vista());
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    const MensajeMostrado caja = mensajes.ultimo();
+    QCOMPARE(caja.tipo, TipoMensaje::Informacion);
+    QCOMPARE(caja.titulo, QStringLiteral("Sin inactivos"));
+    QCOMPARE(caja.texto, QString::fromUtf8("No hay usuarios inactivos con más de 3 meses sin renovar."));
+    QCOMPARE(caja.dueno.data(), principal_.get());
+}
+
+void TestVentanaInactivos::vista_previa() {
+    sembrar_tres();
+    MensajesDePrueba mensajes;
+    const QPointer<QWidget> vista = abrir_vista();
+    QVERIFY(vista);
+    QVERIFY(mensajes.mostrados().isEmpty());
+    QCOMPARE(vista->windowTitle(), QStringLiteral("Usuarios a eliminar"));
+    QCOMPARE(vista->parentWidget(), principal_.get());
+    QVERIFY(vista->isWindow() && vista->isVisible());
+    QCOMPARE(vista->windowModality(), Qt::NonModal);
+    auto* lista = vista->findChild<QListView*>("lista_candidatos");
+    QVERIFY(lista);
+    QCOMPARE(lineas(lista), QStringList({QString::fromUtf8("100 - Ana Pérez (Venció: 2026-03-12)"),
+                                         QString::fromUtf8("200 - Luis Gómez (Venció: 01/02/2026)")}));
+    QVERIFY(lista->uniformItemSizes());
+    QCOMPARE(lista->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(lista->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(lista->font().pointSize(), 12);
+    // The bar at the window's right edge, right of the buttons.
+    auto* barra = vista->findChild<QScrollBar*>("barra_candidatos");
+    QVERIFY(barra && barra->isVisible());
+    const QPoint barra_en_ventana = barra->mapTo(vista, QPoint(barra->width(), 0));
+    QCOMPARE(barra_en_ventana.x(), vista->width());
+    QVERIFY(barra->x() > vista->findChild<QPushButton*>("boton_eliminar")->mapTo(vista, QPoint()).x());
+}
+
+void TestVentanaInactivos::cancelar_no_borra() {
+    sembrar_tres();
+    MensajesDePrueba mensajes;
+    const QPointer<QWidget> vista = abrir_vista();
+    QVERIFY(vista);
+    pulsar(vista, "boton_cancelar");
+    QTRY_VERIFY(!vista);
+    QCOMPARE(socios(), 3);
+    QVERIFY(mensajes.mostrados().isEmpty());
+}
+
+void TestVentanaInactivos::confirmacion_no_y_luego_si() {
+    sembrar_tres();
+    QDir().mkpath(entorno_->fotos());
+    for (const char* nombre : {"100.jpg", "200.png"}) {
+        QFile archivo(QDir(entorno_->fotos()).filePath(nombre));
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+    }
+    MensajesDePrueba mensajes({false, true});
+    const QPointer<QWidget> vista = abrir_vista();
+    QVERIFY(vista);
+
+    pulsar(vista, "boton_eliminar");
+    QVERIFY(vista && vista->isVisible());
+    QCOMPARE(socios(), 3);
+    QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("100.jpg")));
+
+    pulsar(vista, "boton_eliminar");
+    QTRY_VERIFY(!vista);
+    QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios"), QStringLiteral("300"));
+    QVERIFY(!QFileInfo::exists(QDir(entorno_->fotos()).filePath("100.jpg")));
+    QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("200.png")));
+
+    const QList<MensajeMostrado> cajas = mensajes.mostrados();
+    QCOMPARE(cajas.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(cajas[i].tipo, TipoMensaje::Pregunta);
+        QCOMPARE(cajas[i].titulo, QString::fromUtf8("Confirmar eliminación"));
+        QCOMPARE(cajas[i].texto, texto_confirmacion);
+    }
+    QCOMPARE(cajas[2].tipo, TipoMensaje::Informacion);
+    QCOMPARE(cajas[2].titulo, QString::fromUtf8("Eliminación completada"));
+    QCOMPARE(cajas[2].texto, QStringLiteral("Se eliminaron 2 usuarios inactivos."));
+    for (const MensajeMostrado& caja : cajas) QCOMPARE(caja.dueno.data(), principal_.get());
+    QVERIFY(!mensajes.quedan_respuestas());
+    QCOMPARE(mensajes.preguntas_sin_respuesta(), 0);
+}
+
+void TestVentanaInactivos::renovado_entre_vista_y_confirmacion() {
+    sembrar_tres();
+    MensajesDePrueba mensajes({true, true});
+    const QPointer<QWidget> primera = abrir_vista();
+    const QPointer<QWidget> segunda = abrir_vista();
+    QVERIFY(primera && segunda);
+    QVERIFY(renovar_membresia("200", "2026-07-10").exito);
+
+    pulsar(primera, "boton_eliminar");
+    QTRY_VERIFY(!primera);
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Se eliminaron 1 usuarios inactivos."));
+    QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios ORDER BY dni"), QStringLiteral("200,300"));
+
+    pulsar(segunda, "boton_eliminar");
+    QTRY_VERIFY(!segunda);
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Se eliminaron 0 usuarios inactivos."));
+    QCOMPARE(socios(), 2);
+    QVERIFY(!mensajes.quedan_respuestas());
+}
+
+void TestVentanaInactivos::falla_al_borrar_deja_la_vista_y_los_socios() {
+    sembrar_tres();
+    QDir().mkpath(entorno_->fotos());
+    QFile archivo(QDir(entorno_->fotos()).filePath("100.jpg"));
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    EntornoPrueba::sql("CREATE TRIGGER negar BEFORE DELETE ON usuarios WHEN old.dni = '200' "
+                       "BEGIN SELECT RAISE(ABORT, 'borrado negado'); END");
+    MensajesDePrueba mensajes({true, true});
+    const QPointer<QWidget> vista = abrir_vista();
+    QVERIFY(vista);
+    pulsar(vista, "boton_eliminar");
+    QVERIFY(vista && vista->isVisible());
+    QCOMPARE(socios(), 3);
+    QVERIFY(QFileInfo::exists(archivo.fileName()));
+    const MensajeMostrado caja = mensajes.ultimo();
+    QCOMPARE(caja.tipo, TipoMensaje::Error);
+    QCOMPARE(caja.titulo, QStringLiteral("Error"));
+    QCOMPARE(caja.texto, QStringLiteral("No se pudieron eliminar los usuarios inactivos: borrado negado"));
+    QCOMPARE(caja.dueno.data(), principal_.get());
+
+    // Once the cause is gone, the same preview can finish the work.
+    EntornoPrueba::sql("DROP TRIGGER negar");
+    pulsar(vista, "boton_eliminar");
+    QTRY_VERIFY(!vista);
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Se eliminaron 2 usuarios inactivos."));
+    QVERIFY(!QFileInfo::exists(archivo.fileName()));
+}
+
+void TestVentanaInactivos::falla_al_leer_los_socios() {
+    EntornoPrueba::sql("DROP TABLE usuarios");
+    MensajesDePrueba mensajes;
+    QVERIFY(!abrir_vista());
+    const MensajeMostrado caja = mensajes.ultimo();
+    QCOMPARE(caja.tipo, TipoMensaje::Error);
+    QCOMPARE(caja.titulo, QStringLiteral("Error"));
+    QVERIFY2(caja.texto.startsWith("No se pudieron leer los usuarios: ") && caja.texto.contains("usuarios"),
+             qPrintable(caja.texto));
+    QCOMPARE(caja.dueno.data(), principal_.get());
+}
+
+void TestVentanaInactivos::miles_de_candidatos() {
+    {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db);
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                "SELECT 1000000 + i, 'Nombre', 'Apellido', 'mensual', '2025-01-01' FROM n");
+        transaccion.commit();
+    }
+    MensajesDePrueba mensajes;
+    const QPointer<QWidget> vista = abrir_vista();
+    QVERIFY(vista);
+    auto* lista = vista->findChild<QListView*>("lista_candidatos");
+    QCOMPARE(lista->model()->rowCount(), 5000);
+    auto* barra = vista->findChild<QScrollBar*>("barra_candidatos");
+    QTRY_VERIFY(barra->maximum() > 0);
+    barra->setValue(barra->maximum());
+    QCOMPARE(lista->verticalScrollBar()->value(), barra->maximum());
+    const QRect ultima = lista->visualRect(lista->model()->index(4999, 0));
+    QVERIFY(lista->viewport()->rect().contains(ultima.center()));
+}
+
+QTEST_MAIN(TestVentanaInactivos)
+#include "test_inactivos.moc"
