@@ -1,0 +1,285 @@
+// The renewal window and its finder, driven by keys and clicks with preset answers.
+#include "casos_busqueda.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "usuarios.h"
+#include "ventana_renovacion.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+class TestRenovacion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void init();
+    void cleanup();
+    void ventana_modal_con_la_fecha_de_hoy();
+    void dni_tecleado_renueva_sin_el_buscador();
+    void campo_dni_solo_acepta_digitos();
+    void buscador_lista_todos_y_doble_click_con_cero_inicial();
+    void buscador_filtra_en_cada_tecla_data() { casos_busqueda(); }
+    void buscador_filtra_en_cada_tecla();
+    void enter_en_el_buscador_no_elige();
+    void fecha_anterior_a_hoy_se_acepta();
+    void dni_vacio_avisa_sin_preguntar();
+    void responder_no_deja_todo_como_estaba();
+    void socio_borrado_da_usuario_no_encontrado();
+    void paquete_de_clases_conserva_sus_clases();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<QWidget> principal_;
+    QPointer<QWidget> ventana_;
+    QLineEdit* campo_dni() { return ventana_->findChild<QLineEdit*>("campo_dni"); }
+    QDateEdit* selector() { return ventana_->findChild<QDateEdit*>("selector_fecha"); }
+    QPushButton* boton(const char* nombre) { return ventana_->findChild<QPushButton*>(nombre); }
+    QWidget* abrir_buscador();
+    // A real double click: a click, then the second press that the system reports as a double click.
+    static void doble_click(QTableView* tabla, const QPoint& punto) {
+        QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseDClick(tabla->viewport(), Qt::LeftButton, {}, punto);
+    }
+    QString vencimiento(const QString& dni) {
+        return EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = ?", {dni}).value_or("-");
+    }
+    int renovaciones() {
+        return EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE tipo_movimiento = 'RENOVACION'");
+    }
+    // Picks the date in the field as the staff type it: year, month and day sections.
+    void teclear_fecha(const QString& fecha) {
+        selector()->setFocus();
+        QTest::keyClick(selector(), Qt::Key_Home);
+        QTest::keyClicks(selector(), fecha);
+    }
+};
+
+void TestRenovacion::init() {
+    entorno_ = std::make_unique<EntornoPrueba>();
+    crear_tablas();
+    registrar_socios(socios_busqueda);
+    principal_ = std::make_unique<QWidget>();
+    principal_->show();
+    ventana_ = renovar_membresia_gui(principal_.get());
+    QVERIFY(ventana_);
+    QVERIFY(QTest::qWaitForWindowExposed(ventana_));
+    QVERIFY(campo_dni() && selector() && boton("boton_buscar") && boton("boton_confirmar"));
+}
+
+void TestRenovacion::cleanup() {
+    delete ventana_;
+    principal_.reset();
+    entorno_.reset();
+}
+
+QWidget* TestRenovacion::abrir_buscador() {
+    QTest::mouseClick(boton("boton_buscar"), Qt::LeftButton);
+    auto* buscador = ventana_->findChild<QWidget*>("buscador_clientes");
+    if (buscador == nullptr || !QTest::qWaitForWindowExposed(buscador)) return nullptr;
+    return buscador;
+}
+
+void TestRenovacion::ventana_modal_con_la_fecha_de_hoy() {
+    QCOMPARE(ventana_->windowTitle(), QString("Gestión de Renovaciones"));
+    QCOMPARE(ventana_->size(), QSize(600, 520));
+    QCOMPARE(ventana_->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(ventana_->parentWidget(), principal_.get());
+    QCOMPARE(selector()->date(), QDate(2026, 6, 10));
+    QCOMPARE(selector()->text(), QString("2026-06-10"));
+    QVERIFY(selector()->calendarPopup());
+    QCOMPARE(selector()->calendarWidget()->locale(), QLocale(QLocale::Spanish, QLocale::Spain));
+    QCOMPARE(selector()->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    QCOMPARE(boton("boton_confirmar")->text(), QString("💾 CONFIRMAR RENOVACIÓN"));
+    // Two text lines tall.
+    QVERIFY(boton("boton_confirmar")->height() >= 2 * boton("boton_confirmar")->fontMetrics().lineSpacing());
+
+    QWidget* buscador = abrir_buscador();
+    QVERIFY(buscador);
+    QCOMPARE(buscador->windowTitle(), QString("Seleccionar Cliente"));
+    QCOMPARE(buscador->size(), QSize(550, 420));
+    QCOMPARE(buscador->windowModality(), Qt::ApplicationModal);
+    QTRY_COMPARE(QApplication::focusWidget(), buscador->findChild<QLineEdit*>("campo_filtro"));
+    auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
+    QCOMPARE(tabla->model()->columnCount(), 3);
+    for (int columna = 0; columna < 3; ++columna) QCOMPARE(tabla->columnWidth(columna), 160);
+    QCOMPARE(tabla->model()->headerData(2, Qt::Horizontal).toString(), QString("Apellido"));
+    QCOMPARE(tabla->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::Alignment(Qt::AlignCenter));
+    QVERIFY(!tabla->verticalScrollBar()->isVisible());
+    QVERIFY(tabla->height() >= tabla->horizontalHeader()->height() + 10 * tabla->rowHeight(0));
+}
+
+void TestRenovacion::dni_tecleado_renueva_sin_el_buscador() {
+    MensajesDePrueba mensajes({true});
+    QTest::keyClicks(campo_dni(), "25");
+    teclear_fecha("2026-07-15");
+    QCOMPARE(selector()->date(), QDate(2026, 7, 15));
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+
+    const QList<MensajeMostrado> mostrados = mensajes.mostrados();
+    QCOMPARE(mostrados.size(), 2);
+    QCOMPARE(mostrados[0].tipo, TipoMensaje::Pregunta);
+    QCOMPARE(mostrados[0].titulo, QString("Confirmar Renovación"));
+    QCOMPARE(mostrados[0].texto, QString("¿Renovar DNI 25 hasta 2026-07-15?"));
+    QCOMPARE(mostrados[1].tipo, TipoMensaje::Informacion);
+    QCOMPARE(mostrados[1].titulo, QString("Éxito"));
+    QCOMPARE(mostrados[1].texto, QString("Membresía renovada correctamente."));
+    for (const MensajeMostrado& mostrado : mostrados) QCOMPARE(mostrado.dueno.data(), ventana_.data());
+    QCOMPARE(vencimiento("25"), QString("2026-07-15"));
+    QCOMPARE(renovaciones(), 1);
+    QTRY_VERIFY(!ventana_);  // closed after success
+    QVERIFY(!mensajes.quedan_respuestas());
+}
+
+void TestRenovacion::campo_dni_solo_acepta_digitos() {
+    QTest::keyClicks(campo_dni(), "12a.3 4-");
+    QCOMPARE(campo_dni()->text(), QString("1234"));
+}
+
+void TestRenovacion::buscador_lista_todos_y_doble_click_con_cero_inicial() {
+    MensajesDePrueba mensajes({true});
+    QWidget* buscador = abrir_buscador();
+    QVERIFY(buscador);
+    auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
+    QCOMPARE(dnis_de(tabla->model()), (QStringList{"0123", "100", "25", "30111222"}));
+    QCOMPARE(tabla->model()->index(0, 1).data().toString(), QString("Ñoño"));
+    QCOMPARE(tabla->model()->index(0, 2).data().toString(), QString("Ávila"));
+
+    // A click on empty space picks nothing and leaves the finder open.
+    doble_click(tabla, QPoint(20, tabla->viewport()->height() - 5));
+    QVERIFY(campo_dni()->text().isEmpty());
+    QVERIFY(buscador->isVisible());
+
+    QPointer<QWidget> vigilado(buscador);
+    const QRect celda = tabla->visualRect(tabla->model()->index(0, 1));
+    doble_click(tabla, celda.center());
+    QCOMPARE(campo_dni()->text(), QString("0123"));
+    QTRY_VERIFY(!vigilado);
+
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QCOMPARE(vencimiento("0123"), QString("2026-06-10"));
+    QCOMPARE(renovaciones(), 1);
+}
+
+void TestRenovacion::buscador_filtra_en_cada_tecla() {
+    QFETCH(QString, texto);
+    QFETCH(QStringList, dnis);
+    QWidget* buscador = abrir_buscador();
+    QVERIFY(buscador);
+    auto* filtro = buscador->findChild<QLineEdit*>("campo_filtro");
+    auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
+    teclear(filtro, texto);
+    QCOMPARE(dnis_de(tabla->model()), dnis);
+    // Erasing with the keyboard widens the list again, key by key.
+    for (qsizetype i = 0; i < texto.size(); ++i) QTest::keyClick(filtro, Qt::Key_Backspace);
+    QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());
+}
+
+void TestRenovacion::enter_en_el_buscador_no_elige() {
+    QWidget* buscador = abrir_buscador();
+    QVERIFY(buscador);
+    auto* filtro = buscador->findChild<QLineEdit*>("campo_filtro");
+    auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
+    QTest::keyClicks(filtro, "juan");
+    QCOMPARE(dnis_de(tabla->model()), QStringList{"25"});
+    QTest::keyClick(filtro, Qt::Key_Return);
+    tabla->selectRow(0);
+    tabla->setFocus();
+    QTest::keyClick(tabla, Qt::Key_Return);
+    QTest::keyClick(tabla, Qt::Key_Enter);
+    QVERIFY(buscador->isVisible());
+    QVERIFY(campo_dni()->text().isEmpty());
+}
+
+void TestRenovacion::fecha_anterior_a_hoy_se_acepta() {
+    MensajesDePrueba mensajes({true});
+    QTest::keyClicks(campo_dni(), "30111222");
+    teclear_fecha("2026-05-01");
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.mostrados().first().texto, QString("¿Renovar DNI 30111222 hasta 2026-05-01?"));
+    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QCOMPARE(vencimiento("30111222"), QString("2026-05-01"));
+}
+
+void TestRenovacion::dni_vacio_avisa_sin_preguntar() {
+    MensajesDePrueba mensajes({true});
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Advertencia);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Faltan datos"));
+    QCOMPARE(mensajes.ultimo().texto, QString("Seleccioná un usuario primero."));
+    QCOMPARE(mensajes.ultimo().dueno.data(), ventana_.data());
+    QVERIFY(mensajes.quedan_respuestas());  // no question was asked
+    QVERIFY(ventana_ && ventana_->isVisible());
+    QCOMPARE(renovaciones(), 0);
+}
+
+void TestRenovacion::responder_no_deja_todo_como_estaba() {
+    MensajesDePrueba mensajes({false});
+    QTest::keyClicks(campo_dni(), "25");
+    teclear_fecha("2027-01-31");
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Pregunta);
+    QVERIFY(!mensajes.quedan_respuestas());
+    QTest::qWait(20);
+    QVERIFY(ventana_ && ventana_->isVisible());
+    QCOMPARE(campo_dni()->text(), QString("25"));
+    QCOMPARE(vencimiento("25"), QString("2026-07-10"));
+    QCOMPARE(renovaciones(), 0);
+}
+
+void TestRenovacion::socio_borrado_da_usuario_no_encontrado() {
+    MensajesDePrueba mensajes({true, true});
+    QWidget* buscador = abrir_buscador();
+    QVERIFY(buscador);
+    auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
+    const QRect celda = tabla->visualRect(tabla->model()->index(2, 0));
+    doble_click(tabla, celda.center());
+    QCOMPARE(campo_dni()->text(), QString("25"));
+    // Deleted from the list while the renewal window was open.
+    QVERIFY(eliminar_usuario_desde_lista("25").exito);
+
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Error);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Error"));
+    QCOMPARE(mensajes.ultimo().texto, QString("Usuario no encontrado."));
+    QCOMPARE(mensajes.ultimo().dueno.data(), ventana_.data());
+    QTest::qWait(20);
+    QVERIFY(ventana_ && ventana_->isVisible());  // stays for another try
+
+    QTest::keyClick(campo_dni(), Qt::Key_Backspace);
+    QTest::keyClick(campo_dni(), Qt::Key_Backspace);
+    QTest::keyClicks(campo_dni(), "100");
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QCOMPARE(renovaciones(), 1);
+}
+
+void TestRenovacion::paquete_de_clases_conserva_sus_clases() {
+    MensajesDePrueba mensajes({true});
+    registrar_socios({{"777", "Clara", "Sosa", tipo_clases}});
+    QVERIFY(fijar_clases_disponibles("777", 3).exito);
+    QTest::keyClicks(campo_dni(), "777");
+    teclear_fecha("2026-08-20");
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QCOMPARE(vencimiento("777"), QString("2026-08-20"));
+    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '777'"), 3);
+    QCOMPARE(EntornoPrueba::valor("SELECT detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
+                                  "'RENOVACION'"),
+             std::optional<QString>("clases mensuales"));
+}
+
+QTEST_MAIN(TestRenovacion)
+#include "test_renovacion.moc"
