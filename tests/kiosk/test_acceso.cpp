@@ -1,0 +1,416 @@
+// The decision at the door at fixed dates, on tables made by the kiosk, by
+// ADMIN, and by the kiosk then completed by ADMIN.
+#include "acceso.h"
+#include "entorno_prueba.h"
+#include "fechas.h"
+
+#include <QFile>
+#include <QTest>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace {
+const QString error_generico = QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.");
+const QString dni_socio = QStringLiteral("30111222");
+// Wednesday 10 June 2026; the week runs from Monday the 8th to Sunday the 14th.
+const QDate miercoles(2026, 6, 10);
+
+// Standard output while it lives, for the diagnostic lines.
+class SalidaCapturada {
+public:
+    SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
+    ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
+    SalidaCapturada(const SalidaCapturada&) = delete;
+    SalidaCapturada& operator=(const SalidaCapturada&) = delete;
+    QString texto() const { return QString::fromStdString(texto_.str()); }
+
+private:
+    std::ostringstream texto_;
+    std::streambuf* anterior_;
+};
+
+enum class Forma { Kiosco, Admin, KioscoLuegoAdmin };
+
+void crear_tablas_de(Forma forma) {
+    SalidaCapturada lineas_de_arranque;
+    if (forma != Forma::Admin) inicializar_db_cliente();
+    if (forma != Forma::Kiosco) {
+        agregar_columna_numero_emergencia();
+        crear_tablas();
+    }
+}
+
+// A member row as another writer may leave it: an invalid QVariant is NULL. The
+// type check of ADMIN's table is switched off on this connection only.
+void alta(const QVariant& tipo, const QVariant& vencimiento, const QVariant& clases,
+          const QString& dni = dni_socio) {
+    SQLite::Database db = conectar_db();
+    db.exec("PRAGMA ignore_check_constraints = ON");
+    SQLite::Statement insercion(db,
+                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, "
+                                "clases_disponibles) VALUES (?, 'Ana', 'Pérez', ?, ?, ?)");
+    insercion.bind(1, dni.toStdString());
+    if (tipo.isValid()) insercion.bind(2, tipo.toString().toStdString());
+    if (vencimiento.isValid()) insercion.bind(3, vencimiento.toString().toStdString());
+    if (clases.isValid()) insercion.bind(4, static_cast<int64_t>(clases.toLongLong()));
+    insercion.exec();
+}
+
+void ingreso_previo(const QString& fecha_hora, const QString& dni = dni_socio) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement insercion(db, "INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)");
+    insercion.bind(1, dni.toStdString());
+    insercion.bind(2, fecha_hora.toStdString());
+    insercion.exec();
+}
+
+int ingresos(const QString& dni = dni_socio) {
+    return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = ?"), {dni});
+}
+
+QVariant clases_de(const QString& dni = dni_socio) {
+    const auto valor =
+        EntornoPrueba::valor(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = ?"), {dni});
+    return valor ? QVariant(valor->toLongLong()) : QVariant();
+}
+
+void compara_clases(const QVariant& esperadas) {
+    const QVariant clases = clases_de();
+    QCOMPARE(clases.isValid(), esperadas.isValid());
+    if (esperadas.isValid()) QCOMPARE(clases.toLongLong(), esperadas.toLongLong());
+}
+
+QString dia(int desplazamiento) { return texto_fecha(miercoles.addDays(desplazamiento)); }
+QString dia_hora(int desplazamiento, const QString& hora) { return dia(desplazamiento) + QLatin1Char(' ') + hora; }
+QDateTime momento(int desplazamiento, QTime hora = QTime(10, 0)) {
+    return QDateTime(miercoles.addDays(desplazamiento), hora);
+}
+
+QString quedan(int dias) {
+    return QStringLiteral("A usted le quedan %1 días para que venza la membresía.").arg(dias);
+}
+const QString expira_hoy = QStringLiteral("Ana Pérez \n Su membresía ha expirado. ¡Hoy debe Renovar!");
+const QString bienvenida = QStringLiteral("¡Bienvenido/a, Ana Pérez!");
+
+void compara_decision(const Decision& decision, bool admitido, const QString& mensaje, const QVariant& aviso) {
+    QCOMPARE(decision.mensaje, mensaje);
+    QCOMPARE(decision.admitido, admitido);
+    QCOMPARE(decision.aviso.has_value(), aviso.isValid());
+    if (decision.aviso) QCOMPARE(*decision.aviso, aviso.toString());
+}
+}  // namespace
+
+class TestAcceso : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { entorno_ = std::make_unique<EntornoPrueba>(); }
+    void cleanup() { entorno_.reset(); }
+
+    void reglas_data();
+    void reglas();
+    void semana_desde_el_lunes();
+    void pack_de_una_clase();
+    void dni_desconocido_data();
+    void dni_desconocido();
+    void clase_y_entrada_juntas_data();
+    void clase_y_entrada_juntas();
+    void entrada_fallida_igual_admite_data();
+    void entrada_fallida_igual_admite();
+    void base_inutilizable_da_error_generico_data();
+    void base_inutilizable_da_error_generico();
+    void registrar_acceso_anota_la_hora();
+    void registrar_acceso_fallido_solo_avisa();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+};
+
+void TestAcceso::reglas_data() {
+    QTest::addColumn<int>("forma");
+    QTest::addColumn<QDateTime>("reloj");
+    QTest::addColumn<QVariant>("tipo");
+    QTest::addColumn<QVariant>("vencimiento");
+    QTest::addColumn<QVariant>("clases");
+    QTest::addColumn<QStringList>("previos");
+    QTest::addColumn<bool>("admitido");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QVariant>("aviso");  // invalid: no notice at all
+    QTest::addColumn<int>("ingresos_despues");
+    QTest::addColumn<QVariant>("clases_despues");
+
+    const QVariant sin_valor;
+    const QVariant mensual(tipo_mensual), tres(tipo_tres_veces), clases(tipo_clases);
+    const QString hoy_temprano = dia_hora(0, QStringLiteral("07:30:00"));
+    struct Caso {
+        const char* nombre;
+        QDateTime reloj;
+        QVariant tipo, vencimiento, clases;
+        QStringList previos;
+        bool admitido;
+        QString mensaje;
+        QVariant aviso;
+        int ingresos_despues;
+        QVariant clases_despues;
+    };
+    const QList<Caso> casos = {
+        // Monthly: expiry, then the entry; no limit.
+        {"mensual 11 días", momento(0), mensual, dia(11), 0, {}, true, bienvenida, QString(), 1, 0},
+        {"mensual 10 días", momento(0), mensual, dia(10), 0, {}, true, bienvenida, quedan(10), 1, 0},
+        {"mensual 1 día", momento(0), mensual, dia(1), 0, {}, true, bienvenida, quedan(1), 1, 0},
+        {"mensual vence hoy", momento(0), mensual, dia(0), 0, {}, true, bienvenida, expira_hoy, 1, 0},
+        {"mensual vence hoy, última hora", momento(0, QTime(23, 59, 59)), mensual, dia(0), 0, {}, true, bienvenida,
+         expira_hoy, 1, 0},
+        {"mensual venció ayer", momento(0), mensual, dia(-1), 0, {}, false,
+         QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."), QString(), 0, 0},
+        {"mensual segunda vez en el día", momento(0), mensual, dia(30), 0, {hoy_temprano}, true, bienvenida,
+         QString(), 2, 0},
+        {"mensual fecha sin ceros", momento(0), mensual, QStringLiteral("2026-7-1"), 0, {}, true, bienvenida,
+         QString(), 1, 0},
+        // Three times a week: today, the week, expiry, the limit.
+        {"tres veces sin ingresos", momento(0), tres, dia(30), 0, {}, true, bienvenida, QString(), 1, 0},
+        {"tres veces ya ingresó hoy", momento(0), tres, dia(30), 0, {hoy_temprano}, false,
+         QStringLiteral("Ana Pérez\nYa ingresó hoy. No puede ingresar nuevamente."), QString(), 1, 0},
+        {"tres veces ya ingresó hoy y está vencida", momento(0), tres, dia(-5), 0, {hoy_temprano}, false,
+         QStringLiteral("Ana Pérez\nYa ingresó hoy. No puede ingresar nuevamente."), QString(), 1, 0},
+        {"tres veces vencida con tres ingresos en la semana", momento(2), tres, dia(1), 0,
+         {dia_hora(-2, "09:00:00"), dia_hora(-1, "09:00:00"), dia_hora(0, "09:00:00")}, false,
+         QStringLiteral("Ana Pérez\nMembresía vencida. No se puede ingresar."), QString(), 3, 0},
+        {"tres veces límite semanal", momento(2), tres, dia(30), 0,
+         {dia_hora(-2, "09:00:00"), dia_hora(-1, "09:00:00"), dia_hora(0, "09:00:00")}, false,
+         QStringLiteral("Ana Pérez\nLímite semanal de accesos alcanzado."), QString(), 3, 0},
+        {"tres veces dos ingresos en la semana", momento(2), tres, dia(30), 0,
+         {dia_hora(-2, "09:00:00"), dia_hora(0, "09:00:00")}, true, bienvenida, QString(), 3, 0},
+        {"tres veces el domingo cierra la semana", momento(4), tres, dia(30), 0,
+         {dia_hora(-2, "09:00:00"), dia_hora(0, "09:00:00"), dia_hora(2, "09:00:00")}, false,
+         QStringLiteral("Ana Pérez\nLímite semanal de accesos alcanzado."), QString(), 3, 0},
+        {"tres veces la semana anterior no cuenta", momento(5), tres, dia(30), 0,
+         {dia_hora(2, "09:00:00"), dia_hora(3, "09:00:00"), dia_hora(4, "23:59:59")}, true, bienvenida, QString(), 4,
+         0},
+        {"tres veces anoche no es hoy", momento(0), tres, dia(30), 0, {dia_hora(-1, "23:59:59")}, true, bienvenida,
+         QString(), 2, 0},
+        {"tres veces admitida con aviso", momento(0), tres, dia(3), 0, {}, true, bienvenida, quedan(3), 1, 0},
+        {"tres veces rechazada con aviso", momento(0), tres, dia(3), 0, {hoy_temprano}, false,
+         QStringLiteral("Ana Pérez\nYa ingresó hoy. No puede ingresar nuevamente."), quedan(3), 1, 0},
+        {"tres veces vence hoy", momento(0), tres, dia(0), 0, {}, true, bienvenida, expira_hoy, 1, 0},
+        // Class pack: expiry, today, the classes; one class taken per entry.
+        {"clases una clase", momento(0), clases, dia(20), 1, {}, true,
+         QStringLiteral("¡Bienvenido/a! Te quedan 0 clases."), QString(), 1, 0},
+        {"clases cinco con aviso", momento(0), clases, dia(2), 5, {}, true,
+         QStringLiteral("¡Bienvenido/a! Te quedan 4 clases."), quedan(2), 1, 4},
+        {"clases vence hoy", momento(0), clases, dia(0), 3, {}, true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."),
+         expira_hoy, 1, 2},
+        {"clases sin clases", momento(0), clases, dia(20), 0, {}, false, QStringLiteral("Ana Pérez\nSin clases disponibles."),
+         QString(), 0, 0},
+        {"clases negativas", momento(0), clases, dia(20), -2, {}, false,
+         QStringLiteral("Ana Pérez\nSin clases disponibles."), QString(), 0, -2},
+        {"clases vencida", momento(0), clases, dia(-1), 3, {}, false, QStringLiteral("Ana Pérez\nMembresía vencida."),
+         QString(), 0, 3},
+        {"clases vencida e ingresó hoy", momento(0), clases, dia(-1), 3, {hoy_temprano}, false,
+         QStringLiteral("Ana Pérez\nMembresía vencida."), QString(), 1, 3},
+        {"clases ya ingresó hoy", momento(0), clases, dia(20), 3, {hoy_temprano}, false,
+         QStringLiteral("Ana Pérez\nYa ingresó hoy."), QString(), 1, 3},
+        {"clases ya ingresó hoy y sin clases", momento(0), clases, dia(20), 0, {hoy_temprano}, false,
+         QStringLiteral("Ana Pérez\nYa ingresó hoy."), QString(), 1, 0},
+        {"clases sin valor de clases", momento(0), clases, dia(20), sin_valor, {}, false, error_generico, sin_valor, 0,
+         sin_valor},
+        // Rows only another writer leaves: the generic error, nothing written.
+        {"vencimiento dd/mm/aaaa", momento(0), mensual, QStringLiteral("20/06/2026"), 0, {}, false, error_generico,
+         sin_valor, 0, 0},
+        {"vencimiento con hora", momento(0), mensual, QStringLiteral("2026-06-20 00:00:00"), 0, {}, false,
+         error_generico, sin_valor, 0, 0},
+        {"vencimiento sin valor", momento(0), tres, sin_valor, 0, {}, false, error_generico, sin_valor, 0, 0},
+        {"tipo desconocido", momento(0), QStringLiteral("anual"), dia(20), 3, {}, false, error_generico, sin_valor, 0, 3},
+        {"tipo en mayúsculas", momento(0), QStringLiteral("Mensual"), dia(20), 3, {}, false, error_generico, sin_valor,
+         0, 3},
+        {"tipo sin valor", momento(0), sin_valor, dia(20), 3, {}, false, error_generico, sin_valor, 0, 3},
+    };
+    const QList<std::pair<Forma, const char*>> formas = {
+        {Forma::Kiosco, "tablas del kiosco"}, {Forma::Admin, "tablas de ADMIN"},
+        {Forma::KioscoLuegoAdmin, "kiosco completado por ADMIN"}};
+    for (const auto& [forma, nombre_forma] : formas) {
+        for (const Caso& c : casos) {
+            QTest::addRow("%s, %s", c.nombre, nombre_forma)
+                << static_cast<int>(forma) << c.reloj << c.tipo << c.vencimiento << c.clases << c.previos << c.admitido
+                << c.mensaje << c.aviso << c.ingresos_despues << c.clases_despues;
+        }
+    }
+}
+
+void TestAcceso::reglas() {
+    QFETCH(int, forma);
+    QFETCH(QDateTime, reloj);
+    QFETCH(QVariant, tipo);
+    QFETCH(QVariant, vencimiento);
+    QFETCH(QVariant, clases);
+    QFETCH(QStringList, previos);
+    QFETCH(bool, admitido);
+    QFETCH(QString, mensaje);
+    QFETCH(QVariant, aviso);
+    QFETCH(int, ingresos_despues);
+    QFETCH(QVariant, clases_despues);
+
+    crear_tablas_de(static_cast<Forma>(forma));
+    alta(tipo, vencimiento, clases);
+    for (const QString& previo : previos) ingreso_previo(previo);
+    fijar_reloj(reloj);
+
+    SalidaCapturada salida;
+    const Decision decision = verificar_acceso(dni_socio);
+    compara_decision(decision, admitido, mensaje, aviso);
+    QCOMPARE(ingresos(), ingresos_despues);
+    compara_clases(clases_despues);
+    if (admitido) {
+        const auto ultimo = EntornoPrueba::valor(QStringLiteral("SELECT MAX(fecha_acceso) FROM accesos WHERE dni = ?"),
+                                                 {dni_socio});
+        QCOMPARE(ultimo.value_or(QString()), texto_fecha_hora(reloj));
+    }
+    if (mensaje == error_generico) {
+        QVERIFY2(salida.texto().startsWith(QStringLiteral("Error: ")), qPrintable(salida.texto()));
+    } else {
+        QCOMPARE(salida.texto(), QString());
+    }
+}
+
+// Entries made by the kiosk itself on Monday, Wednesday and Friday close the
+// week for Saturday and Sunday; the next Monday opens a new one.
+void TestAcceso::semana_desde_el_lunes() {
+    crear_tablas_de(Forma::Kiosco);
+    alta(tipo_tres_veces, dia(60), 0);
+    const QString limite = QStringLiteral("Ana Pérez\nLímite semanal de accesos alcanzado.");
+    const QList<std::tuple<int, bool, QString>> pasos = {
+        {-2, true, bienvenida}, {0, true, bienvenida}, {2, true, bienvenida},
+        {3, false, limite},     {4, false, limite},    {5, true, bienvenida},
+    };
+    for (const auto& [desplazamiento, admitido, mensaje] : pasos) {
+        fijar_reloj(momento(desplazamiento, QTime(18, 30)));
+        const Decision decision = verificar_acceso(dni_socio);
+        QCOMPARE(decision.mensaje, mensaje);
+        QCOMPARE(decision.admitido, admitido);
+    }
+    QCOMPARE(ingresos(), 4);
+}
+
+void TestAcceso::pack_de_una_clase() {
+    crear_tablas_de(Forma::Admin);
+    alta(tipo_clases, dia(20), 1);
+    compara_decision(verificar_acceso(dni_socio), true, QStringLiteral("¡Bienvenido/a! Te quedan 0 clases."),
+                     QString());
+    fijar_reloj(momento(1));
+    compara_decision(verificar_acceso(dni_socio), false, QStringLiteral("Ana Pérez\nSin clases disponibles."),
+                     QString());
+    compara_clases(0);
+    QCOMPARE(ingresos(), 1);
+}
+
+void TestAcceso::dni_desconocido_data() {
+    QTest::addColumn<QString>("dni");
+    QTest::newRow("otro número") << QStringLiteral("30111223");
+    QTest::newRow("con ceros delante") << QStringLiteral("030111222");
+    QTest::newRow("texto que parece SQL") << QStringLiteral("30111222' OR '1'='1");
+    QTest::newRow("vacío") << QString();
+}
+
+void TestAcceso::dni_desconocido() {
+    QFETCH(QString, dni);
+    crear_tablas_de(Forma::Kiosco);
+    alta(tipo_mensual, dia(20), 0);
+    SalidaCapturada salida;
+    compara_decision(verificar_acceso(dni), false, QStringLiteral("DNI no encontrado."), QVariant());
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), 0);
+    QCOMPARE(salida.texto(), QString());
+}
+
+// A failure while the class is taken or its entry written leaves both undone.
+void TestAcceso::clase_y_entrada_juntas_data() {
+    QTest::addColumn<QString>("disparador");
+    QTest::newRow("falla la entrada") << QStringLiteral(
+        "CREATE TRIGGER falla BEFORE INSERT ON accesos BEGIN SELECT RAISE(ABORT, 'x'); END");
+    QTest::newRow("falla la clase") << QStringLiteral(
+        "CREATE TRIGGER falla BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'x'); END");
+}
+
+void TestAcceso::clase_y_entrada_juntas() {
+    QFETCH(QString, disparador);
+    crear_tablas_de(Forma::Admin);
+    alta(tipo_clases, dia(20), 3);
+    EntornoPrueba::sql(disparador);
+    SalidaCapturada salida;
+    compara_decision(verificar_acceso(dni_socio), false, error_generico, QVariant());
+    compara_clases(3);
+    QCOMPARE(ingresos(), 0);
+    QCOMPARE(salida.texto(), QStringLiteral("Error: x\n"));
+
+    // Once the fault is gone the member gets in and only one class is taken.
+    EntornoPrueba::sql(QStringLiteral("DROP TRIGGER falla"));
+    compara_decision(verificar_acceso(dni_socio), true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."),
+                     QString());
+    compara_clases(2);
+    QCOMPARE(ingresos(), 1);
+}
+
+void TestAcceso::entrada_fallida_igual_admite_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("mensual") << tipo_mensual;
+    QTest::newRow("tres veces") << tipo_tres_veces;
+}
+
+void TestAcceso::entrada_fallida_igual_admite() {
+    QFETCH(QString, tipo);
+    crear_tablas_de(Forma::Kiosco);
+    alta(tipo, dia(5), 0);
+    EntornoPrueba::sql(
+        QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON accesos BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    SalidaCapturada salida;
+    compara_decision(verificar_acceso(dni_socio), true, bienvenida, quedan(5));
+    QCOMPARE(ingresos(), 0);
+    QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: x\n"));
+    // Nothing is left locked: another connection writes at once.
+    EntornoPrueba::sql(QStringLiteral("DROP TRIGGER falla"));
+    ingreso_previo(dia_hora(0, QStringLiteral("11:00:00")));
+    QCOMPARE(ingresos(), 1);
+}
+
+void TestAcceso::base_inutilizable_da_error_generico_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("carpeta inexistente") << QStringLiteral("carpeta");
+    QTest::newRow("no es una base de datos") << QStringLiteral("basura");
+    QTest::newRow("base sin tablas") << QStringLiteral("vacia");
+}
+
+void TestAcceso::base_inutilizable_da_error_generico() {
+    QFETCH(QString, caso);
+    const QByteArray basura = QByteArray("esto no es una base de datos de SQLite ").repeated(40);
+    if (caso == QLatin1String("carpeta")) {
+        fijar_ruta_base(QDir(entorno_->carpeta()).filePath(QStringLiteral("no/existe")));
+    } else if (caso == QLatin1String("basura")) {
+        QFile archivo(ruta_db());
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(basura);
+    }
+    SalidaCapturada salida;
+    compara_decision(verificar_acceso(dni_socio), false, error_generico, QVariant());
+    QVERIFY2(salida.texto().startsWith(QStringLiteral("Error: ")), qPrintable(salida.texto()));
+    if (caso == QLatin1String("basura")) {
+        QFile archivo(ruta_db());
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QCOMPARE(archivo.readAll(), basura);
+    }
+}
+
+void TestAcceso::registrar_acceso_anota_la_hora() {
+    crear_tablas_de(Forma::Kiosco);
+    fijar_reloj(QDateTime(miercoles, QTime(7, 5, 9)));
+    registrar_acceso(QStringLiteral("0042"));
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT fecha_acceso FROM accesos WHERE dni = '0042'")),
+             std::optional<QString>(QStringLiteral("2026-06-10 07:05:09")));
+}
+
+void TestAcceso::registrar_acceso_fallido_solo_avisa() {
+    SalidaCapturada salida;
+    registrar_acceso(dni_socio);  // no table
+    QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: no such table: accesos\n"));
+}
+
+QTEST_GUILESS_MAIN(TestAcceso)
+#include "test_acceso.moc"
