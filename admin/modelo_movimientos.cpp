@@ -38,7 +38,9 @@ int ModeloMovimientos::rowCount(const QModelIndex& padre) const {
 int ModeloMovimientos::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : columnas; }
 
 QVariant ModeloMovimientos::data(const QModelIndex& indice, int rol) const {
-    if (rol != Qt::DisplayRole || !indice.isValid() || indice.row() >= movimientos_.size()) return {};
+    // The tooltip shows a cell whole where its column is too narrow.
+    if ((rol != Qt::DisplayRole && rol != Qt::ToolTipRole) || !indice.isValid() || indice.row() >= movimientos_.size())
+        return {};
     return celda(movimientos_.at(indice.row()), indice.column());
 }
 

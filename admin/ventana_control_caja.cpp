@@ -6,6 +6,7 @@
 #include "historial.h"
 #include "modelo_movimientos.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -85,8 +86,13 @@ void VentanaControlCaja::crear_tabla() {
     modelo_ = new ModeloMovimientos(this);
     tabla_ = new QTableView(this);
     tabla_->setObjectName(QStringLiteral("tabla_movimientos"));
+    // The table keeps the light look of the system; only the window around it is dark.
+    QPalette claro = tabla_->palette();
+    claro.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    tabla_->setPalette(claro);
     tabla_->setModel(modelo_);
     tabla_->verticalHeader()->hide();
+    tabla_->verticalHeader()->setDefaultSectionSize(tabla_->fontMetrics().lineSpacing() + 8);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

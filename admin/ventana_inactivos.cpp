@@ -33,8 +33,10 @@ public:
     QSize sizeHint() const override {
         const QFontMetrics medidas(font());
         const int marco = 2 * frameWidth();
-        return {caracteres_de_ancho * medidas.horizontalAdvance(QLatin1Char('0')) + marco + 4,
-                lineas_de_alto * medidas.lineSpacing() + marco + 4};
+        int alto_linea = medidas.lineSpacing();
+        if (model() != nullptr && model()->rowCount() > 0) alto_linea = qMax(alto_linea, sizeHintForRow(0));
+        return {caracteres_de_ancho * medidas.horizontalAdvance(QLatin1Char('0')) + marco,
+                lineas_de_alto * alto_linea + marco};
     }
 };
 }  // namespace
@@ -57,7 +59,10 @@ VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Candidato> 
     auto* fila = new QHBoxLayout;
     fila->setContentsMargins(20, 0, 0, 0);
     fila->setSpacing(0);
-    fila->addWidget(crear_lista(), 1);
+    auto* con_margen = new QVBoxLayout;
+    con_margen->setContentsMargins(0, 0, 0, 10);
+    con_margen->addWidget(crear_lista());
+    fila->addLayout(con_margen, 1);
     fila->addWidget(crear_botones(), 0, Qt::AlignTop);
     auto* barra = new QScrollBar(Qt::Vertical, this);
     barra->setObjectName(QStringLiteral("barra_candidatos"));
