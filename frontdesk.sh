@@ -31,6 +31,25 @@ compilar() {  # $1: build folder, rest: cmake options
   cmake --build "$carpeta" -j "$JOBS"
 }
 
+# The parsers of outside text under libFuzzer (clang): each fuzzer first replays
+# its regression cases in fuzz/casos/<fuzzer>/, then fuzzes for a bounded time.
+FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos)
+probar_fuzzers() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGYM_FUZZ=ON -DGYM_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target "${FUZZERS[@]}"
+  for f in "${FUZZERS[@]}"; do
+    mkdir -p "build-fuzz/corpus/$f"
+    echo "Fuzzing $f (20 s)"
+    if ! "build-fuzz/fuzz/$f" -max_total_time=20 -artifact_prefix="build-fuzz/$f-" \
+        "build-fuzz/corpus/$f" "fuzz/casos/$f" >"build-fuzz/$f.log" 2>&1; then
+      tail -n 60 "build-fuzz/$f.log"
+      echo "$f encontró una falla: el caso quedó en build-fuzz/$f-*" >&2
+      return 1
+    fi
+  done
+}
+
 case "${1:-}" in
   run)
     instalar_faltantes
@@ -43,7 +62,8 @@ case "${1:-}" in
   test)
     instalar_faltantes
     compilar build
-    cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
+    ( cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" )
+    probar_fuzzers
     ;;
   bench)
     instalar_faltantes

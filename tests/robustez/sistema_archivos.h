@@ -1,0 +1,92 @@
+#pragma once
+// File-system states that a test running as root can only make by hand: a
+// read-only file or folder (root ignores permission bits) and a small, full disk.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+inline bool ejecutar(const QString& programa, const QStringList& argumentos) {
+    QProcess proceso;
+    proceso.start(programa, argumentos);
+    return proceso.waitForFinished(10000) && proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
+}
+
+// Makes a file or folder read-only even for root: the immutable attribute where
+// the file system has it, else a read-only bind mount over it. `activo()` false
+// when neither works here (the test then skips and says why).
+class SoloLectura {
+public:
+    explicit SoloLectura(const QString& ruta) : ruta_(ruta) {
+        if (ejecutar(QStringLiteral("chattr"), {QStringLiteral("+i"), ruta_}) && no_se_puede_escribir()) {
+            como_ = QStringLiteral("chattr +i");
+            return;
+        }
+        ejecutar(QStringLiteral("chattr"), {QStringLiteral("-i"), ruta_});
+        if (ejecutar(QStringLiteral("mount"), {QStringLiteral("--bind"), ruta_, ruta_})) {
+            montado_ = true;
+            if (ejecutar(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), ruta_, ruta_}) &&
+                no_se_puede_escribir()) {
+                como_ = QStringLiteral("read-only bind mount");
+            }
+        }
+    }
+    ~SoloLectura() { deshacer(); }
+    SoloLectura(const SoloLectura&) = delete;
+    SoloLectura& operator=(const SoloLectura&) = delete;
+
+    bool activo() const { return !como_.isEmpty(); }
+    QString como() const { return como_; }
+    void deshacer() {
+        if (como_ == QLatin1String("chattr +i")) ejecutar(QStringLiteral("chattr"), {QStringLiteral("-i"), ruta_});
+        if (montado_) ejecutar(QStringLiteral("umount"), {ruta_});
+        montado_ = false;
+        como_.clear();
+    }
+
+private:
+    bool no_se_puede_escribir() const {
+        if (QFileInfo(ruta_).isDir()) {
+            QFile prueba(QDir(ruta_).filePath(QStringLiteral(".prueba-escritura")));
+            if (!prueba.open(QIODevice::WriteOnly)) return true;
+            prueba.remove();
+            return false;
+        }
+        QFile archivo(ruta_);
+        return !archivo.open(QIODevice::ReadWrite | QIODevice::Append);
+    }
+
+    QString ruta_;
+    QString como_;
+    bool montado_ = false;
+};
+
+// A small tmpfs mounted on a folder; `llenar()` fills it to the last byte.
+class DiscoChico {
+public:
+    DiscoChico(const QString& carpeta, const QString& tamano) : carpeta_(carpeta) {
+        montado_ = ejecutar(QStringLiteral("mount"),
+                            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                             QStringLiteral("size=") + tamano, QStringLiteral("tmpfs"), carpeta_});
+    }
+    ~DiscoChico() {
+        if (montado_) ejecutar(QStringLiteral("umount"), {QStringLiteral("-l"), carpeta_});
+    }
+    DiscoChico(const DiscoChico&) = delete;
+    DiscoChico& operator=(const DiscoChico&) = delete;
+
+    bool montado() const { return montado_; }
+    void llenar() {
+        QFile relleno(QDir(carpeta_).filePath(QStringLiteral("relleno")));
+        relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray bloque(4096, 'r');
+        while (relleno.write(bloque) == bloque.size()) {}
+        while (relleno.write("r", 1) == 1) {}
+    }
+    void vaciar() { QFile::remove(QDir(carpeta_).filePath(QStringLiteral("relleno"))); }
+
+private:
+    QString carpeta_;
+    bool montado_ = false;
+};

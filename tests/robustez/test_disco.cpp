@@ -1,0 +1,222 @@
+// A full disk, a read-only database file, a read-only base folder, a missing or
+// read-only photo folder: each operation reports the engine's or the file
+// system's error in its own message, nothing half-written remains, and
+// everything works again once the cause is gone.
+#include "acceso.h"
+#include "entorno_prueba.h"
+#include "fotos.h"
+#include "sistema_archivos.h"
+#include "usuarios.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QTest>
+
+namespace {
+const QString error_generico =
+    QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.");
+
+void sembrar(const EntornoPrueba& entorno) {
+    crear_tablas();
+    EntornoPrueba::sql(QStringLiteral(
+        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, numero_emergencia, "
+        "clases_disponibles) VALUES ('10', 'Ana', 'Paz', 'mensual', '2026-07-01', '', 0), "
+        "('20', 'Bea', 'Sol', 'clases mensuales', '2026-07-01', '', 5), "
+        "('30', 'Ciro', 'Luz', 'mensual', '2026-07-01', '', 0)"));
+    QDir().mkpath(entorno.fotos());
+    QFile foto(entorno.fotos() + QStringLiteral("/30.jpg"));
+    QVERIFY(foto.open(QIODevice::WriteOnly));
+    foto.write("foto de Ciro");
+}
+
+QString crear_origen(const QString& carpeta) {
+    const QString ruta = carpeta + QStringLiteral("/elegida.jpg");
+    QFile archivo(ruta);
+    archivo.open(QIODevice::WriteOnly);
+    archivo.write(QByteArray(3000, 'j'));
+    return ruta;
+}
+
+// Every row and every file under the base folder, so that "nothing changed" is one comparison.
+QString huella(const QString& carpeta, const QString& excepto = {}) {
+    QStringList partes;
+    partes << EntornoPrueba::valor(QStringLiteral(
+                  "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || clases_disponibles, ';') "
+                  "FROM (SELECT * FROM usuarios ORDER BY dni)")).value_or(QString())
+           << QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")))
+           << QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")));
+    QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (archivos.hasNext()) {
+        const QString ruta = archivos.next();
+        if (ruta.endsWith(QStringLiteral("gimnasio.db")) || (!excepto.isEmpty() && ruta.endsWith(excepto))) continue;
+        QFile archivo(ruta);
+        archivo.open(QIODevice::ReadOnly);
+        partes << ruta + QLatin1Char('=') + QString::fromLatin1(QCryptographicHash::hash(archivo.readAll(), QCryptographicHash::Md5).toHex());
+    }
+    partes.sort();
+    return partes.join(QLatin1Char('\n'));
+}
+
+struct Esperado {
+    QString motor;         // the engine's text for a failed write, empty when the database still takes writes
+    bool fotos_fallan;     // storing a photo fails
+};
+
+// Runs every writing operation once; checks that each failed with its own
+// prefix and the engine's text (or succeeded where the cause does not touch it).
+void operar_con_falla(const QString& origen, const Esperado& esperado) {
+    const QString& motor = esperado.motor;
+    const bool db_falla = !motor.isEmpty();
+
+    const Resultado registro = registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
+                                                 QStringLiteral("mensual"), QString(), origen);
+    QVERIFY2(!registro.exito, qPrintable(registro.mensaje));
+    QVERIFY2(registro.mensaje.startsWith(QStringLiteral("Error: ")), qPrintable(registro.mensaje));
+    if (db_falla) QCOMPARE(registro.mensaje, QStringLiteral("Error: ") + motor);
+    if (!db_falla) QVERIFY2(registro.mensaje.size() > 7, "the file system's text is missing");
+
+    if (db_falla) {
+        QCOMPARE(actualizar_usuario(QStringLiteral("10"), QStringLiteral("Ana"), QStringLiteral("Paz"),
+                                    QStringLiteral("3 veces por semana"), QStringLiteral("1")).mensaje,
+                 QStringLiteral("Error al actualizar los datos: ") + motor);
+        QCOMPARE(renovar_membresia(QStringLiteral("10"), QStringLiteral("2027-01-01")).mensaje, motor);
+        QCOMPARE(eliminar_usuario_desde_lista(QStringLiteral("30")).mensaje,
+                 QStringLiteral("Error al eliminar el usuario: ") + motor);
+        QVERIFY(!fijar_clases_disponibles(QStringLiteral("20"), 9).exito);
+        // The door: a monthly member is still let in (the entry cannot be logged);
+        // a class pack's class and entry go together, so it gets the error decision.
+        const Decision mensual = verificar_acceso(QStringLiteral("10"));
+        QVERIFY(mensual.admitido);
+        const Decision clases = verificar_acceso(QStringLiteral("20"));
+        QCOMPARE(clases.mensaje, error_generico);
+        QCOMPARE(obtener_usuarios().size(), 3);  // reading still works
+    }
+    if (esperado.fotos_fallan) {
+        QVERIFY_THROWS_EXCEPTION(ErrorArchivo, guardar_foto_cambiada(QStringLiteral("10"), origen));
+    }
+}
+
+void operar_sin_falla(const QString& origen) {
+    QCOMPARE(registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
+                               QStringLiteral("mensual"), QString(), origen).mensaje,
+             QStringLiteral("Usuario registrado exitosamente."));
+    QVERIFY(actualizar_usuario(QStringLiteral("10"), QStringLiteral("Ana"), QStringLiteral("Paz"),
+                               QStringLiteral("3 veces por semana"), QStringLiteral("1")).exito);
+    QVERIFY(renovar_membresia(QStringLiteral("10"), QStringLiteral("2027-01-01")).exito);
+    QCOMPARE(eliminar_usuario_desde_lista(QStringLiteral("30")).mensaje,
+             QStringLiteral("Usuario con DNI 30 eliminado correctamente."));
+    QVERIFY(verificar_acceso(QStringLiteral("20")).admitido);
+    guardar_foto_cambiada(QStringLiteral("10"), origen);
+    QVERIFY(QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("40.jpg"))));
+    QVERIFY(QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("10.jpg"))));
+    QVERIFY(!QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("30.jpg"))));
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+}  // namespace
+
+class TestDisco : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void disco_lleno();
+    void base_de_datos_de_solo_lectura();
+    void carpeta_base_de_solo_lectura();
+    void carpeta_fotos_de_solo_lectura();
+    void carpeta_fotos_ausente_en_base_de_solo_lectura();
+};
+
+void TestDisco::disco_lleno() {
+    EntornoPrueba entorno;
+    DiscoChico disco(entorno.carpeta(), QStringLiteral("1m"));
+    if (!disco.montado()) QSKIP("cannot mount a small tmpfs here (needs root and mount rights)");
+    sembrar(entorno);
+    QTemporaryDir afuera;
+    const QString origen = crear_origen(afuera.path());
+    disco.llenar();
+    const QString antes = huella(entorno.carpeta(), QStringLiteral("relleno"));
+    operar_con_falla(origen, {QStringLiteral("database or disk is full"), true});
+    QCOMPARE(huella(entorno.carpeta(), QStringLiteral("relleno")), antes);
+    disco.vaciar();
+    operar_sin_falla(origen);
+}
+
+void TestDisco::base_de_datos_de_solo_lectura() {
+    EntornoPrueba entorno;
+    sembrar(entorno);
+    const QString origen = crear_origen(entorno.carpeta());
+    const QString antes = huella(entorno.carpeta());
+    QFile db(ruta_db());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray bytes = db.readAll();
+    db.close();
+    SoloLectura solo_lectura(ruta_db());
+    if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
+    qInfo("read-only database by %s", qPrintable(solo_lectura.como()));
+    operar_con_falla(origen, {QStringLiteral("attempt to write a readonly database"), false});
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), bytes);
+    db.close();
+    solo_lectura.deshacer();
+    QCOMPARE(huella(entorno.carpeta()), antes);
+    operar_sin_falla(origen);
+}
+
+void TestDisco::carpeta_base_de_solo_lectura() {
+    EntornoPrueba entorno;
+    sembrar(entorno);
+    QTemporaryDir afuera;
+    const QString origen = crear_origen(afuera.path());
+    const QString antes = huella(entorno.carpeta());
+    SoloLectura solo_lectura(entorno.carpeta());
+    if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
+    qInfo("read-only base folder by %s", qPrintable(solo_lectura.como()));
+    operar_con_falla(origen, {QStringLiteral("unable to open database file"), false});
+    solo_lectura.deshacer();
+    QCOMPARE(huella(entorno.carpeta()), antes);
+    operar_sin_falla(origen);
+}
+
+void TestDisco::carpeta_fotos_de_solo_lectura() {
+    EntornoPrueba entorno;
+    sembrar(entorno);
+    QTemporaryDir afuera;
+    const QString origen = crear_origen(afuera.path());
+    const QString antes = huella(entorno.carpeta());
+    SoloLectura solo_lectura(entorno.fotos());
+    if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
+    operar_con_falla(origen, {QString(), true});
+    // Deleting a member whose photo cannot be removed: the member goes, the
+    // message says the photo stayed.
+    const Resultado borrado = eliminar_usuario_desde_lista(QStringLiteral("30"));
+    QVERIFY(borrado.exito);
+    QVERIFY2(borrado.mensaje.startsWith(QStringLiteral("Usuario con DNI 30 eliminado correctamente.\nNo se pudo eliminar su foto: ")),
+             qPrintable(borrado.mensaje));
+    QVERIFY(QFile::exists(entorno.fotos() + QStringLiteral("/30.jpg")));
+    QCOMPARE(buscar_foto_kiosco(QStringLiteral("30")), entorno.fotos() + QStringLiteral("/30.jpg"));
+    solo_lectura.deshacer();
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni IN ('40', '30')")), 0);
+    QVERIFY(huella(entorno.carpeta()) != antes);  // only member 30's row is gone
+    QVERIFY(registrar_usuario(QStringLiteral("30"), QStringLiteral("Ciro"), QStringLiteral("Luz"),
+                              QStringLiteral("mensual"), QString()).exito);
+    operar_sin_falla(origen);
+}
+
+void TestDisco::carpeta_fotos_ausente_en_base_de_solo_lectura() {
+    EntornoPrueba entorno;
+    sembrar(entorno);
+    QVERIFY(QDir(entorno.fotos()).removeRecursively());
+    QTemporaryDir afuera;
+    const QString origen = crear_origen(afuera.path());
+    SoloLectura solo_lectura(entorno.carpeta());
+    if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
+    QVERIFY(!buscar_foto_kiosco(QStringLiteral("10")).has_value());
+    QVERIFY_THROWS_EXCEPTION(ErrorArchivo, guardar_foto_cambiada(QStringLiteral("10"), origen));
+    solo_lectura.deshacer();
+    QVERIFY(!QFileInfo::exists(entorno.fotos()));
+    // A missing photo folder is made by the first photo stored.
+    QVERIFY(registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
+                              QStringLiteral("mensual"), QString(), origen).exito);
+    QVERIFY(QFile::exists(entorno.fotos() + QStringLiteral("/40.jpg")));
+}
+
+QTEST_GUILESS_MAIN(TestDisco)
+#include "test_disco.moc"
