@@ -1,0 +1,454 @@
+// The member list, its right-click menu, the modify window and deletion,
+// driven by keys and clicks with preset answers.
+#include "casos_busqueda.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "usuarios.h"
+#include "ventana_listado.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+// Rows of the test members in DNI text order.
+constexpr int fila_0123 = 0;
+constexpr int fila_100 = 1;
+constexpr int fila_25 = 2;
+
+QPoint centro_de_fila(QTableView* tabla, int fila) { return tabla->visualRect(tabla->model()->index(fila, 1)).center(); }
+
+QList<int> filas_elegidas(QTableView* tabla) {
+    QList<int> filas;
+    for (const QModelIndex& indice : tabla->selectionModel()->selectedRows()) filas.append(indice.row());
+    std::sort(filas.begin(), filas.end());
+    return filas;
+}
+
+// A right click as the window system delivers it: the press, the context-menu
+// event, the release.
+void clic_derecho(QTableView* tabla, const QPoint& punto) {
+    QWidget* vista = tabla->viewport();
+    QTest::mousePress(vista, Qt::RightButton, {}, punto);
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, punto, vista->mapToGlobal(punto));
+    QApplication::sendEvent(vista, &evento);
+    QTest::mouseRelease(vista, Qt::RightButton, {}, punto);
+}
+
+QStringList textos(const QMenu* menu) {
+    QStringList lista;
+    for (const QAction* accion : menu->actions()) lista.append(accion->text());
+    return lista;
+}
+}  // namespace
+
+class TestListado : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void init();
+    void cleanup();
+    void ventana_columnas_y_filas();
+    void se_abre_mas_de_una_vez();
+    void filtra_en_cada_tecla_y_cuenta_todos_data() { casos_busqueda(); }
+    void filtra_en_cada_tecla_y_cuenta_todos();
+    void boton_buscar_relee_la_base();
+    void menu_sobre_la_fila_bajo_el_puntero();
+    void sin_menu_en_espacio_vacio();
+    void ver_foto_usa_la_fila_elegida_no_la_del_puntero();
+    void ver_foto_con_varias_elegidas_usa_la_actual();
+    void cada_recarga_limpia_la_seleccion();
+    void modificar_con_y_sin_cambio_de_tipo_data();
+    void modificar_con_y_sin_cambio_de_tipo();
+    void modificar_paquete_de_clases_y_emergencia_ausente();
+    void modificar_abre_una_ventana_mas_por_clic();
+    void modificar_despues_de_cerrar_el_listado();
+    void eliminar_quita_fila_foto_y_cuenta();
+    void eliminar_respondiendo_no();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<QWidget> principal_;
+    QPointer<QWidget> lista_;
+    QTableView* tabla() { return lista_->findChild<QTableView*>("tabla_usuarios"); }
+    QLineEdit* busqueda() { return lista_->findChild<QLineEdit*>("campo_busqueda"); }
+    QString contador() { return lista_->findChild<QLabel*>("contador_usuarios")->text(); }
+    void abrir();
+    QMenu* menu_sobre(int fila);
+    void elegir(QMenu* menu, const QString& entrada);
+    QWidget* abrir_modificar(int fila);
+    void foto(const QString& dni, const QString& extension, const QSize& tamano);
+    QList<QWidget*> visores() { return principal_->findChildren<QWidget*>("visor_foto"); }
+};
+
+void TestListado::init() {
+    entorno_ = std::make_unique<EntornoPrueba>();
+    crear_tablas();
+    registrar_socios(socios_busqueda);
+    principal_ = std::make_unique<QWidget>();
+    principal_->show();
+}
+
+void TestListado::cleanup() {
+    principal_.reset();  // its child windows go with it
+    entorno_.reset();
+}
+
+void TestListado::abrir() {
+    lista_ = mostrar_usuarios(principal_.get());
+    QVERIFY(lista_);
+    QVERIFY(QTest::qWaitForWindowExposed(lista_));
+    QVERIFY(tabla() && busqueda());
+}
+
+QMenu* TestListado::menu_sobre(int fila) {
+    clic_derecho(tabla(), centro_de_fila(tabla(), fila));
+    auto* menu = lista_->findChild<QMenu*>("menu_usuario");
+    if (menu != nullptr && !QTest::qWaitForWindowExposed(menu)) return nullptr;
+    return menu;
+}
+
+// Clicks the menu entry, as the staff do; the menu closes and goes.
+void TestListado::elegir(QMenu* menu, const QString& entrada) {
+    QPointer<QMenu> abierto(menu);
+    for (QAction* accion : menu->actions()) {
+        if (accion->text() != entrada) continue;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(accion).center());
+        QTRY_VERIFY(!abierto);
+        return;
+    }
+    QFAIL(qPrintable("no entry " + entrada));
+}
+
+QWidget* TestListado::abrir_modificar(int fila) {
+    QList<QPointer<QWidget>> antes;
+    for (QWidget* ventana : principal_->findChildren<QWidget*>("ventana_modificar")) antes.append(ventana);
+    QMenu* menu = menu_sobre(fila);
+    if (menu == nullptr) return nullptr;
+    elegir(menu, "Modificar");
+    if (QTest::currentTestFailed()) return nullptr;
+    QWidget* nueva = nullptr;
+    for (QWidget* ventana : principal_->findChildren<QWidget*>("ventana_modificar")) {
+        if (antes.contains(ventana)) continue;
+        if (nueva != nullptr) return nullptr;  // exactly one more
+        nueva = ventana;
+    }
+    return nueva;
+}
+
+void TestListado::foto(const QString& dni, const QString& extension, const QSize& tamano) {
+    QVERIFY(QDir().mkpath(entorno_->fotos()));
+    QImage imagen(tamano, QImage::Format_RGB32);
+    imagen.fill(Qt::darkGreen);
+    QVERIFY(imagen.save(QDir(entorno_->fotos()).filePath(dni + extension), "PNG"));
+}
+
+void TestListado::ventana_columnas_y_filas() {
+    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-01 08:00:00'), "
+                       "('100', '2026-06-09 19:30:05'), ('100', '2026-05-30 07:00:00')");
+    EntornoPrueba::sql("UPDATE usuarios SET numero_emergencia = NULL WHERE dni = '25'");
+    abrir();
+    QCOMPARE(lista_->windowTitle(), QString("Listado de Usuarios"));
+    QCOMPARE(lista_->windowModality(), Qt::NonModal);
+    QCOMPARE(lista_->parentWidget(), principal_.get());
+    QCOMPARE(contador(), QString("Total de usuarios: 4"));
+    // A model and a view, never a widget filled item by item.
+    QVERIFY(qobject_cast<QTableWidget*>(tabla()) == nullptr);
+    QCOMPARE(tabla()->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    const QAbstractItemModel* modelo = tabla()->model();
+    QStringList titulos;
+    for (int columna = 0; columna < modelo->columnCount(); ++columna) {
+        titulos.append(modelo->headerData(columna, Qt::Horizontal).toString());
+    }
+    QCOMPARE(titulos, (QStringList{"DNI", "Nombre", "Apellido", "Tipo de Membresía", "Fecha de Vencimiento",
+                                   "Número de Emergencia", "Último Acceso"}));
+    const auto fila = [modelo](int numero) {
+        QStringList celdas;
+        for (int columna = 0; columna < modelo->columnCount(); ++columna) {
+            celdas.append(modelo->index(numero, columna).data().toString());
+        }
+        return celdas;
+    };
+    QCOMPARE(fila(fila_100), (QStringList{"100", "Mariana", "Peña", "mensual", "2026-07-10", "1155550000",
+                                          "2026-06-09 19:30:05"}));
+    QCOMPARE(fila(fila_25),
+             (QStringList{"25", "Juan", "Gómez", "mensual", "2026-07-10", "", "Sin ingresos registrados"}));
+}
+
+void TestListado::se_abre_mas_de_una_vez() {
+    abrir();
+    QPointer<QWidget> primera = lista_;
+    abrir();
+    QVERIFY(primera && lista_ && primera != lista_);
+    QCOMPARE(principal_->findChildren<QWidget*>("ventana_listado").size(), 2);
+    QVERIFY(primera->isVisible());
+}
+
+void TestListado::filtra_en_cada_tecla_y_cuenta_todos() {
+    QFETCH(QString, texto);
+    QFETCH(QStringList, dnis);
+    abrir();
+    teclear(busqueda(), texto);
+    QCOMPARE(dnis_de(tabla()->model()), dnis);
+    QCOMPARE(contador(), QString("Total de usuarios: 4"));
+}
+
+void TestListado::boton_buscar_relee_la_base() {
+    abrir();
+    registrar_socios({{"4", "Luz", "Gómez"}});  // registered while the list is open
+    busqueda()->setText("gómez");               // no key: nothing refills yet
+    QCOMPARE(tabla()->model()->rowCount(), 4);
+    QTest::mouseClick(lista_->findChild<QPushButton*>("boton_buscar"), Qt::LeftButton);
+    QCOMPARE(dnis_de(tabla()->model()), (QStringList{"25", "4"}));
+    QCOMPARE(contador(), QString("Total de usuarios: 5"));
+}
+
+void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
+    MensajesDePrueba mensajes({true});
+    abrir();
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_0123));
+    QMenu* menu = menu_sobre(fila_25);
+    QVERIFY(menu);
+    QCOMPARE(textos(menu), (QStringList{"Modificar", "Eliminar", "Agregar/Cambiar Foto", "Ver foto"}));
+    QVERIFY(!menu->isTearOffEnabled());
+    // The right click left the selection and the current row alone.
+    QCOMPARE(filas_elegidas(tabla()), QList<int>{fila_0123});
+    QCOMPARE(tabla()->currentIndex().row(), fila_0123);
+
+    elegir(menu, "Eliminar");
+    QCOMPARE(mensajes.ultimo().texto, QString("Usuario con DNI 25 eliminado correctamente."));
+    QVERIFY(EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '0123'").has_value());
+    QVERIFY(!EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '25'").has_value());
+}
+
+void TestListado::sin_menu_en_espacio_vacio() {
+    abrir();
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_100));
+    const QRect ultima = tabla()->visualRect(tabla()->model()->index(3, 1));
+    clic_derecho(tabla(), QPoint(ultima.center().x(), ultima.bottom() + 15));
+    QTest::qWait(20);
+    QVERIFY(lista_->findChild<QMenu*>("menu_usuario") == nullptr);
+    QCOMPARE(filas_elegidas(tabla()), QList<int>{fila_100});
+}
+
+void TestListado::ver_foto_usa_la_fila_elegida_no_la_del_puntero() {
+    MensajesDePrueba mensajes;
+    foto("0123", ".png", QSize(50, 40));
+    foto("25", ".jpg", QSize(60, 30));
+    abrir();
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_0123));
+    QMenu* menu = menu_sobre(fila_25);
+    QVERIFY(menu);
+    elegir(menu, "Ver foto");
+    QCOMPARE(visores().size(), 1);
+    QCOMPARE(visores().first()->windowTitle(), QString("Foto de 0123"));
+    QVERIFY(mensajes.mostrados().isEmpty());
+}
+
+void TestListado::ver_foto_con_varias_elegidas_usa_la_actual() {
+    MensajesDePrueba mensajes;
+    foto("0123", ".png", QSize(50, 40));
+    foto("100", ".jpeg", QSize(50, 40));
+    abrir();
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_100));
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, Qt::ControlModifier, centro_de_fila(tabla(), fila_0123));
+    QCOMPARE(filas_elegidas(tabla()), (QList<int>{fila_0123, fila_100}));
+    QMenu* menu = menu_sobre(fila_25);
+    QVERIFY(menu);
+    elegir(menu, "Ver foto");
+    QCOMPARE(visores().size(), 1);
+    QCOMPARE(visores().first()->windowTitle(), QString("Foto de 0123"));  // the last clicked
+    QCOMPARE(filas_elegidas(tabla()), (QList<int>{fila_0123, fila_100}));
+}
+
+void TestListado::cada_recarga_limpia_la_seleccion() {
+    MensajesDePrueba mensajes;
+    abrir();
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_25));
+    QCOMPARE(filas_elegidas(tabla()), QList<int>{fila_25});
+    QTest::keyClick(busqueda(), Qt::Key_End);  // a key release that changes no text
+    QVERIFY(filas_elegidas(tabla()).isEmpty());
+
+    QMenu* menu = menu_sobre(fila_25);
+    QVERIFY(menu);
+    elegir(menu, "Ver foto");
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Advertencia);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Advertencia"));
+    QCOMPARE(mensajes.ultimo().texto, QString("Seleccioná un usuario."));
+    QCOMPARE(mensajes.ultimo().dueno.data(), principal_.get());
+    QVERIFY(visores().isEmpty());
+
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_25));
+    QTest::mouseClick(lista_->findChild<QPushButton*>("boton_buscar"), Qt::LeftButton);
+    QVERIFY(filas_elegidas(tabla()).isEmpty());
+}
+
+void TestListado::modificar_con_y_sin_cambio_de_tipo_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<int>("movimientos");
+    QTest::newRow("a 3 veces por semana") << "radio_tres_veces" << "3 veces por semana" << 1;
+    QTest::newRow("sin cambio de tipo") << "radio_mensual" << "mensual" << 0;
+}
+
+void TestListado::modificar_con_y_sin_cambio_de_tipo() {
+    QFETCH(QString, radio);
+    QFETCH(QString, tipo);
+    QFETCH(int, movimientos);
+    MensajesDePrueba mensajes;
+    abrir();
+    QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_100));
+    QPointer<QWidget> ventana = abrir_modificar(fila_100);
+    QVERIFY(ventana);
+    QCOMPARE(ventana->windowTitle(), QString("Modificar Usuario"));
+    QCOMPARE(ventana->windowModality(), Qt::NonModal);
+    auto* nombre = ventana->findChild<QLineEdit*>("campo_nombre");
+    auto* emergencia = ventana->findChild<QLineEdit*>("campo_emergencia");
+    QCOMPARE(nombre->text(), QString("Mariana"));
+    QCOMPARE(ventana->findChild<QLineEdit*>("campo_apellido")->text(), QString("Peña"));
+    QCOMPARE(emergencia->text(), QString("1155550000"));
+    QVERIFY(ventana->findChild<QRadioButton*>("radio_mensual")->isChecked());
+    QVERIFY(!ventana->findChild<QRadioButton*>("radio_tres_veces")->isChecked());
+
+    nombre->selectAll();
+    QTest::keyClicks(nombre, "Mariela");
+    emergencia->selectAll();
+    QTest::keyClick(emergencia, Qt::Key_Delete);  // emptied: stored empty, no check
+    QTest::mouseClick(ventana->findChild<QRadioButton*>(radio), Qt::LeftButton);
+    QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
+
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Informacion);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Resultado"));
+    QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
+    QCOMPARE(mensajes.ultimo().dueno.data(), ventana.data());
+    QTRY_VERIFY(!ventana);
+    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || tipo_membresia || '|' || numero_emergencia "
+                                  "FROM usuarios WHERE dni = '100'"),
+             std::optional<QString>("Mariela|" + tipo + "|"));
+    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE tipo_movimiento = "
+                                   "'MEMBRESIA CAMBIADA'"),
+             movimientos);
+    if (movimientos > 0) {
+        QCOMPARE(EntornoPrueba::valor("SELECT nombre_completo || '|' || detalle_membresia FROM historial_pagos "
+                                      "WHERE tipo_movimiento = 'MEMBRESIA CAMBIADA'"),
+                 std::optional<QString>("Mariela Peña|mensual → 3 veces por semana"));
+    }
+    // The list was refilled: the new values show and the selection is gone.
+    QCOMPARE(tabla()->model()->index(fila_100, 1).data().toString(), QString("Mariela"));
+    QCOMPARE(tabla()->model()->index(fila_100, 3).data().toString(), tipo);
+    QVERIFY(filas_elegidas(tabla()).isEmpty());
+}
+
+void TestListado::modificar_paquete_de_clases_y_emergencia_ausente() {
+    MensajesDePrueba mensajes;
+    registrar_socios({{"0777", "Clara", "Sosa", tipo_clases}});
+    EntornoPrueba::sql("UPDATE usuarios SET numero_emergencia = NULL WHERE dni = '0777'");
+    abrir();
+    QCOMPARE(dnis_de(tabla()->model()).first(), QString("0123"));
+    QCOMPARE(dnis_de(tabla()->model()).at(1), QString("0777"));
+    QPointer<QWidget> ventana = abrir_modificar(1);
+    QVERIFY(ventana);
+    QVERIFY(!ventana->findChild<QRadioButton*>("radio_mensual")->isChecked());
+    QVERIFY(!ventana->findChild<QRadioButton*>("radio_tres_veces")->isChecked());
+    QCOMPARE(ventana->findChild<QLineEdit*>("campo_emergencia")->text(), QString());
+    QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
+    QCOMPARE(EntornoPrueba::valor("SELECT tipo_membresia FROM usuarios WHERE dni = '0777'"),
+             std::optional<QString>("clases mensuales"));
+    QCOMPARE(EntornoPrueba::valor("SELECT numero_emergencia FROM usuarios WHERE dni = '0777'"),
+             std::optional<QString>(""));
+    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE tipo_movimiento = "
+                                   "'MEMBRESIA CAMBIADA'"),
+             0);
+
+    ventana = abrir_modificar(1);
+    QVERIFY(ventana);
+    QTest::mouseClick(ventana->findChild<QRadioButton*>("radio_mensual"), Qt::LeftButton);
+    QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
+    QCOMPARE(EntornoPrueba::valor("SELECT detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
+                                  "'MEMBRESIA CAMBIADA'"),
+             std::optional<QString>("clases mensuales → mensual"));
+}
+
+void TestListado::modificar_abre_una_ventana_mas_por_clic() {
+    abrir();
+    QPointer<QWidget> primera = abrir_modificar(fila_25);
+    QPointer<QWidget> segunda = abrir_modificar(fila_25);
+    QVERIFY(primera && segunda && primera != segunda);
+    QVERIFY(primera->isVisible() && segunda->isVisible());
+}
+
+void TestListado::modificar_despues_de_cerrar_el_listado() {
+    MensajesDePrueba mensajes;
+    abrir();
+    QPointer<QWidget> ventana = abrir_modificar(fila_25);
+    QVERIFY(ventana);
+    lista_->close();
+    QTRY_VERIFY(!lista_);
+    auto* apellido = ventana->findChild<QLineEdit*>("campo_apellido");
+    apellido->selectAll();
+    QTest::keyClicks(apellido, "Gomez");
+    QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Resultado"));
+    QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
+    QTRY_VERIFY(!ventana);
+    QCOMPARE(EntornoPrueba::valor("SELECT apellido FROM usuarios WHERE dni = '25'"), std::optional<QString>("Gomez"));
+}
+
+void TestListado::eliminar_quita_fila_foto_y_cuenta() {
+    MensajesDePrueba mensajes({true});
+    foto("100", ".jpeg", QSize(10, 10));
+    abrir();
+    teclear(busqueda(), "a");  // a filtered list: the counter still counts every member
+    QCOMPARE(dnis_de(tabla()->model()), (QStringList{"0123", "100", "25", "30111222"}));
+    QMenu* menu = menu_sobre(fila_100);
+    QVERIFY(menu);
+    elegir(menu, "Eliminar");
+
+    const QList<MensajeMostrado> mostrados = mensajes.mostrados();
+    QCOMPARE(mostrados.size(), 2);
+    QCOMPARE(mostrados[0].tipo, TipoMensaje::Pregunta);
+    QCOMPARE(mostrados[0].titulo, QString("Confirmar Eliminación"));
+    QCOMPARE(mostrados[0].texto, QString("¿Estás seguro de que deseas eliminar este usuario?"));
+    QCOMPARE(mostrados[1].tipo, TipoMensaje::Informacion);
+    QCOMPARE(mostrados[1].titulo, QString("Resultado"));
+    QCOMPARE(mostrados[1].texto, QString("Usuario con DNI 100 eliminado correctamente."));
+    for (const MensajeMostrado& mostrado : mostrados) QCOMPARE(mostrado.dueno.data(), lista_.data());
+    QCOMPARE(dnis_de(tabla()->model()), (QStringList{"0123", "25", "30111222"}));
+    QCOMPARE(contador(), QString("Total de usuarios: 3"));
+    QVERIFY(!QFileInfo::exists(QDir(entorno_->fotos()).filePath("100.jpeg")));
+    QVERIFY(!mensajes.quedan_respuestas());
+}
+
+void TestListado::eliminar_respondiendo_no() {
+    MensajesDePrueba mensajes({false});
+    foto("25", ".jpg", QSize(10, 10));
+    abrir();
+    QMenu* menu = menu_sobre(fila_25);
+    QVERIFY(menu);
+    elegir(menu, "Eliminar");
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    QCOMPARE(tabla()->model()->rowCount(), 4);
+    QCOMPARE(contador(), QString("Total de usuarios: 4"));
+    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), 4);
+    QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("25.jpg")));
+}
+
+QTEST_MAIN(TestListado)
+#include "test_listado.moc"
