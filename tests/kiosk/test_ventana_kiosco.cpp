@@ -1,0 +1,400 @@
+// The kiosk window driven from the keyboard (and a barcode reader, which types
+// into whatever has the focus) on the offscreen platform.
+#include "arranque_kiosco.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "fechas.h"
+#include "mensajes.h"
+#include "ventana_kiosco.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QDate hoy_fijo(2026, 6, 10);
+const QColor verde(QStringLiteral("#26A69A"));
+const QColor rojo(QStringLiteral("#FF6B6B"));
+const QColor rojo_aviso(QStringLiteral("#FF5252"));
+const QColor ambar(QStringLiteral("#FFCA28"));
+const QColor gris(QStringLiteral("#888888"));
+const QColor blanco(QStringLiteral("#FFFFFF"));
+
+// Solid colours of the test photos, by name.
+const QHash<QString, QColor> colores_foto = {{QStringLiteral("roja"), QColor(200, 30, 30)},
+                                             {QStringLiteral("verde"), QColor(30, 180, 30)},
+                                             {QStringLiteral("azul"), QColor(30, 30, 200)}};
+
+void alta(const QString& dni, const QString& nombre, const QString& tipo, int dias_restantes, int clases = 0) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement insercion(db,
+                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, "
+                                "clases_disponibles) VALUES (?, ?, 'Pérez', ?, ?, ?)");
+    insercion.bind(1, dni.toStdString());
+    insercion.bind(2, nombre.toStdString());
+    insercion.bind(3, tipo.toStdString());
+    insercion.bind(4, texto_fecha(hoy_fijo.addDays(dias_restantes)).toStdString());
+    insercion.bind(5, clases);
+    insercion.exec();
+}
+
+QString ruta_foto(const QString& nombre) {
+    QDir().mkpath(ruta_fotos());
+    return QDir(ruta_fotos()).filePath(nombre);
+}
+
+void guardar_foto(const QString& nombre, const QString& color, const char* formato) {
+    QImage imagen(60, 80, QImage::Format_RGB32);
+    imagen.fill(colores_foto.value(color));
+    QVERIFY(imagen.save(ruta_foto(nombre), formato));
+}
+
+// Types each character as a key press carrying its text, any script included.
+void teclear(QWidget* widget, const QString& texto) {
+    for (const QChar c : texto) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+bool parecido(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
+}
+
+// A JPEG whose stored pixels lie on their side, left half red and right half
+// blue, with the tag that says "turn 90° clockwise to show".
+QByteArray jpeg_de_costado() {
+    QImage imagen(80, 40, QImage::Format_RGB32);
+    imagen.fill(colores_foto.value(QStringLiteral("azul")));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) imagen.setPixelColor(x, y, colores_foto.value(QStringLiteral("roja")));
+    QByteArray jpeg;
+    QBuffer bufer(&jpeg);
+    bufer.open(QIODevice::WriteOnly);
+    imagen.save(&bufer, "JPG", 95);
+    const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+    QByteArray app1 = QByteArray("Exif") + QByteArray(2, '\0') + tiff;
+    const int largo = app1.size() + 2;
+    app1.prepend(static_cast<char>(largo & 0xff));
+    app1.prepend(static_cast<char>(largo >> 8));
+    app1.prepend(QByteArray::fromHex("ffe1"));
+    return jpeg.left(2) + app1 + jpeg.mid(2);  // right after the start-of-image marker
+}
+}  // namespace
+
+class TestVentanaKiosco : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void estado_inicial();
+    void marcador();
+    void envio_data();
+    void envio();
+    void entrada_invalida_conserva_el_ultimo_control_data();
+    void entrada_invalida_conserva_el_ultimo_control();
+    void boton_igual_que_enter();
+    void lector_de_codigos_seguidos();
+    void foto_girada_se_muestra_derecha();
+    void mensaje_largo_ensancha_la_ventana();
+    void f11_alterna_pantalla_completa();
+    void escape_cierra();
+
+private:
+    QLineEdit* campo() const { return ventana_->findChild<QLineEdit*>(QStringLiteral("campo_dni")); }
+    QLabel* etiqueta(const char* nombre) const { return ventana_->findChild<QLabel*>(QLatin1String(nombre)); }
+    static QColor color(const QLabel* etiqueta) { return etiqueta->palette().color(QPalette::WindowText); }
+    // What a barcode reader does: types into the focused widget, then Return.
+    static void escanear(const QString& texto);
+    void compara_foto(const QString& esperada);
+
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<MensajesDePrueba> mensajes_;
+    std::unique_ptr<VentanaKiosco> ventana_;
+};
+
+namespace {
+QtMessageHandler manejador_previo = nullptr;
+// The offscreen platform says on every resize that it cannot pass size hints on.
+void sin_avisos_de_plataforma(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (texto.contains(QLatin1String("propagateSizeHints"))) return;
+    manejador_previo(tipo, contexto, texto);
+}
+}  // namespace
+
+void TestVentanaKiosco::initTestCase() {
+    instalar_fuentes();
+    manejador_previo = qInstallMessageHandler(sin_avisos_de_plataforma);
+}
+
+void TestVentanaKiosco::init() {
+    entorno_ = std::make_unique<EntornoPrueba>();
+    mensajes_ = std::make_unique<MensajesDePrueba>();
+    ventana_ = abrir_kiosco();
+    QVERIFY(ventana_);
+    alta(QStringLiteral("30111222"), QStringLiteral("Ana"), tipo_mensual, 20);
+    guardar_foto(QStringLiteral("30111222.jpg"), QStringLiteral("roja"), "JPG");
+    alta(QStringLiteral("30111223"), QStringLiteral("Beto"), tipo_tres_veces, 3);
+    EntornoPrueba::sql(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('30111223', '2026-06-10 08:00:00')"));
+    alta(QStringLiteral("30111224"), QStringLiteral("Carla"), tipo_mensual, 0);
+    alta(QStringLiteral("30111225"), QStringLiteral("Dario"), tipo_mensual, -1);
+    alta(QStringLiteral("30111226"), QStringLiteral("Eva"), tipo_mensual, 20);
+    guardar_foto(QStringLiteral("30111226.png"), QStringLiteral("azul"), "PNG");
+    guardar_foto(QStringLiteral("30111226.jpg"), QStringLiteral("verde"), "JPG");
+    alta(QStringLiteral("30111227"), QStringLiteral("Fede"), tipo_mensual, 20);
+    QFile ilegible(ruta_foto(QStringLiteral("30111227.jpg")));
+    QVERIFY(ilegible.open(QIODevice::WriteOnly));
+    ilegible.write("no es una imagen");
+    ilegible.close();
+    alta(QStringLiteral("30111228"), QStringLiteral("Gabi"), QStringLiteral("anual"), 20);
+    alta(QStringLiteral("30111229"), QStringLiteral("Hugo"), tipo_clases, 20, 1);
+    guardar_foto(QStringLiteral("99999999.png"), QStringLiteral("azul"), "PNG");  // member deleted, photo kept
+
+    ventana_->show();
+    QApplication::setActiveWindow(ventana_.get());
+    QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
+}
+
+void TestVentanaKiosco::cleanup() {
+    ventana_.reset();
+    if (mensajes_) QVERIFY(mensajes_->mostrados().isEmpty());
+    mensajes_.reset();
+    entorno_.reset();
+}
+
+void TestVentanaKiosco::escanear(const QString& texto) {
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco != nullptr);
+    teclear(foco, texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// "marcador": the placeholder with its caption; "inicial": the placeholder as
+// at start, without it; otherwise the name of the photo's colour.
+void TestVentanaKiosco::compara_foto(const QString& esperada) {
+    const QImage imagen = etiqueta("foto")->pixmap().toImage();
+    const bool es_marcador = esperada == QLatin1String("marcador") || esperada == QLatin1String("inicial");
+    QCOMPARE(etiqueta("leyenda_foto")->isVisible(), esperada == QLatin1String("marcador"));
+    if (es_marcador) {
+        QCOMPARE(imagen, VentanaKiosco::crear_marcador().toImage());
+        QCOMPARE(etiqueta("leyenda_foto")->text(), QStringLiteral("(Sin foto)"));
+        QCOMPARE(color(etiqueta("leyenda_foto")), QColor(QStringLiteral("#AAAAAA")));
+        return;
+    }
+    QCOMPARE(imagen.size(), QSize(300, 300));
+    for (const QPoint punto : {QPoint(0, 0), QPoint(150, 150), QPoint(299, 299)}) {
+        QVERIFY2(parecido(imagen.pixelColor(punto), colores_foto.value(esperada)),
+                 qPrintable(imagen.pixelColor(punto).name()));
+    }
+}
+
+void TestVentanaKiosco::estado_inicial() {
+    QCOMPARE(ventana_->windowTitle(), QStringLiteral("Control de Acceso - Gimnasio"));
+    QCOMPARE(etiqueta("encabezado")->text(), QStringLiteral("Control de Acceso - Gimnasio"));
+    QCOMPARE(etiqueta("indicacion")->text(), QStringLiteral("Ingrese su DNI:"));
+    QCOMPARE(ventana_->findChild<QPushButton*>(QStringLiteral("boton_ingresar"))->text(), QStringLiteral("Ingresar"));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("Esperando DNI..."));
+    QCOMPARE(color(etiqueta("mensaje")), gris);
+    QCOMPARE(etiqueta("aviso")->text(), QString());
+    QVERIFY(etiqueta("aviso")->height() > 0);
+    compara_foto(QStringLiteral("inicial"));
+    QVERIFY(campo()->hasFocus());
+    QVERIFY(!ventana_->isFullScreen());
+    QCOMPARE(ventana_->palette().color(QPalette::Window), QColor(QStringLiteral("#121212")));
+    QCOMPARE(etiqueta("mensaje")->font().pointSize(), 30);
+    QCOMPARE(etiqueta("aviso")->font().pointSize(), 28);
+    QVERIFY(etiqueta("encabezado")->font().bold());
+}
+
+void TestVentanaKiosco::marcador() {
+    const QImage imagen = VentanaKiosco::crear_marcador().toImage();
+    QCOMPARE(imagen.size(), QSize(310, 310));
+    QVERIFY(!imagen.hasAlphaChannel());
+    const QColor borde(QStringLiteral("#26A69A")), fondo(QStringLiteral("#2C2C2C"));
+    QCOMPARE(imagen.pixelColor(0, 0), borde);
+    QCOMPARE(imagen.pixelColor(4, 150), borde);
+    QCOMPARE(imagen.pixelColor(5, 5), fondo);
+    QCOMPARE(imagen.pixelColor(304, 304), fondo);
+    QCOMPARE(imagen.pixelColor(305, 150), borde);
+    QCOMPARE(imagen.pixelColor(150, 309), borde);
+}
+
+void TestVentanaKiosco::envio_data() {
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QColor>("color_mensaje");
+    QTest::addColumn<QString>("aviso");
+    QTest::addColumn<QColor>("color_aviso");  // invalid: not looked at
+    QTest::addColumn<QString>("foto");
+    QTest::addColumn<QString>("campo_despues");
+
+    const QString bienvenida_ana = QStringLiteral("¡Bienvenido/a, Ana Pérez!");
+    QTest::newRow("admitida con foto") << "30111222" << bienvenida_ana << verde << QString() << QColor() << "roja"
+                                       << QString();
+    QTest::newRow("blancos alrededor") << "  30111222 \t" << bienvenida_ana << verde << QString() << QColor() << "roja"
+                                       << QString();
+    QTest::newRow("rechazo con aviso ámbar")
+        << "30111223" << QStringLiteral("Beto Pérez\nYa ingresó hoy. No puede ingresar nuevamente.") << rojo
+        << QStringLiteral("A usted le quedan 3 días para que venza la membresía.") << ambar << "marcador" << QString();
+    QTest::newRow("vence hoy, aviso rojo")
+        << "30111224" << QStringLiteral("¡Bienvenido/a, Carla Pérez!") << verde
+        << QStringLiteral("Carla Pérez \n Su membresía ha expirado. ¡Hoy debe Renovar!") << rojo_aviso << "marcador"
+        << QString();
+    QTest::newRow("vencida") << "30111225" << QStringLiteral("Dario Pérez \n Membresía vencida. No se puede ingresar.")
+                             << rojo << QString() << QColor() << "marcador" << QString();
+    QTest::newRow("jpg antes que png") << "30111226" << QStringLiteral("¡Bienvenido/a, Eva Pérez!") << verde
+                                       << QString() << QColor() << "verde" << QString();
+    QTest::newRow("foto ilegible") << "30111227" << QStringLiteral("¡Bienvenido/a, Fede Pérez!") << verde << QString()
+                                   << QColor() << "marcador" << QString();
+    QTest::newRow("tipo desconocido")
+        << "30111228" << QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.")
+        << rojo << QString() << QColor() << "marcador" << QString();
+    QTest::newRow("última clase") << "30111229" << QStringLiteral("¡Bienvenido/a! Te quedan 0 clases.") << verde
+                                  << QString() << QColor() << "marcador" << QString();
+    QTest::newRow("socio borrado, foto guardada") << "99999999" << QStringLiteral("DNI no encontrado.") << rojo
+                                                  << QString() << QColor() << "azul" << QString();
+    QTest::newRow("vacío") << "" << QStringLiteral("Por favor, ingrese un DNI.") << ambar << QString() << QColor()
+                           << "inicial" << QString();
+    QTest::newRow("solo blancos") << "   " << QStringLiteral("Por favor, ingrese un DNI.") << ambar << QString()
+                                  << QColor() << "inicial" << "   ";
+    QTest::newRow("con una letra") << "3011a222" << QStringLiteral("El DNI debe contener solo números.") << rojo
+                                   << QString() << QColor() << "inicial" << QString();
+    QTest::newRow("con signo") << "-30111222" << QStringLiteral("El DNI debe contener solo números.") << rojo
+                               << QString() << QColor() << "inicial" << QString();
+    QTest::newRow("blanco en medio") << "3011 1222" << QStringLiteral("El DNI debe contener solo números.") << rojo
+                                     << QString() << QColor() << "inicial" << QString();
+    QTest::newRow("cifras no latinas") << QString::fromUtf8("٣٠١١١٢٢٢") << QStringLiteral("El DNI debe contener solo números.")
+                                       << rojo << QString() << QColor() << "inicial" << QString();
+}
+
+void TestVentanaKiosco::envio() {
+    QFETCH(QString, tecleado);
+    QFETCH(QString, mensaje);
+    QFETCH(QColor, color_mensaje);
+    QFETCH(QString, aviso);
+    QFETCH(QColor, color_aviso);
+    QFETCH(QString, foto);
+    QFETCH(QString, campo_despues);
+
+    teclear(campo(), tecleado);
+    QTest::keyClick(campo(), Qt::Key_Return);
+    QCOMPARE(etiqueta("mensaje")->text(), mensaje);
+    QCOMPARE(color(etiqueta("mensaje")), color_mensaje);
+    QCOMPARE(etiqueta("aviso")->text(), aviso);
+    if (color_aviso.isValid()) QCOMPARE(color(etiqueta("aviso")), color_aviso);
+    compara_foto(foto);
+    QCOMPARE(campo()->text(), campo_despues);
+    QVERIFY(campo()->hasFocus());
+}
+
+// Only the message line answers bad input; the last check's notice and photo stay.
+void TestVentanaKiosco::entrada_invalida_conserva_el_ultimo_control_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("aviso");
+    QTest::addColumn<QString>("foto");
+    QTest::newRow("rechazo con aviso, sin foto")
+        << "30111223" << QStringLiteral("A usted le quedan 3 días para que venza la membresía.") << "marcador";
+    QTest::newRow("admisión con foto") << "30111226" << QString() << "verde";
+}
+
+void TestVentanaKiosco::entrada_invalida_conserva_el_ultimo_control() {
+    QFETCH(QString, control);
+    QFETCH(QString, aviso);
+    QFETCH(QString, foto);
+    escanear(control);
+    const QColor color_aviso = color(etiqueta("aviso"));
+    const QList<std::tuple<QString, QString, QColor>> entradas = {
+        {QString(), QStringLiteral("Por favor, ingrese un DNI."), ambar},
+        {QStringLiteral("abc"), QStringLiteral("El DNI debe contener solo números."), rojo},
+        {QStringLiteral("  "), QStringLiteral("Por favor, ingrese un DNI."), ambar},
+    };
+    for (const auto& [texto, mensaje, color_mensaje] : entradas) {
+        campo()->clear();
+        escanear(texto);
+        QCOMPARE(etiqueta("mensaje")->text(), mensaje);
+        QCOMPARE(color(etiqueta("mensaje")), color_mensaje);
+        QCOMPARE(etiqueta("aviso")->text(), aviso);
+        QCOMPARE(color(etiqueta("aviso")), color_aviso);
+        compara_foto(foto);
+    }
+}
+
+void TestVentanaKiosco::boton_igual_que_enter() {
+    auto* boton = ventana_->findChild<QPushButton*>(QStringLiteral("boton_ingresar"));
+    QTest::keyClicks(campo(), QStringLiteral("30111222"));
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
+    compara_foto(QStringLiteral("roja"));
+    QCOMPARE(campo()->text(), QString());
+    // The click leaves the focus where the next scan must land.
+    QCOMPARE(QApplication::focusWidget(), campo());
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("Por favor, ingrese un DNI."));
+    QCOMPARE(QApplication::focusWidget(), campo());
+}
+
+// Scans one after another, as fast as the reader types, each into the field
+// the previous check left empty.
+void TestVentanaKiosco::lector_de_codigos_seguidos() {
+    escanear(QStringLiteral("30111222"));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
+    escanear(QStringLiteral("30111226"));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Eva Pérez!"));
+    compara_foto(QStringLiteral("verde"));
+    escanear(QStringLiteral("30111222"));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '30111222'")), 2);
+    QCOMPARE(campo()->text(), QString());
+}
+
+void TestVentanaKiosco::foto_girada_se_muestra_derecha() {
+    QFile foto(ruta_foto(QStringLiteral("30111222.jpg")));
+    QVERIFY(foto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    foto.write(jpeg_de_costado());
+    foto.close();
+    escanear(QStringLiteral("30111222"));
+    const QImage imagen = etiqueta("foto")->pixmap().toImage();
+    QCOMPARE(imagen.size(), QSize(300, 300));
+    // Turned upright, the stored left half is on top.
+    QVERIFY(parecido(imagen.pixelColor(270, 40), colores_foto.value(QStringLiteral("roja"))));
+    QVERIFY(parecido(imagen.pixelColor(30, 260), colores_foto.value(QStringLiteral("azul"))));
+}
+
+void TestVentanaKiosco::mensaje_largo_ensancha_la_ventana() {
+    const QString nombre_largo = QStringLiteral("María de los Ángeles Guadalupe Victoria Concepción");
+    alta(QStringLiteral("40111222"), nombre_largo, tipo_mensual, 20);
+    const int ancho_inicial = ventana_->width();
+    escanear(QStringLiteral("40111222"));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, ") + nombre_largo + QStringLiteral(" Pérez!"));
+    QTRY_VERIFY(ventana_->width() > ancho_inicial);
+    QVERIFY(ventana_->width() >= etiqueta("mensaje")->sizeHint().width());
+    QCOMPARE(etiqueta("mensaje")->width(), etiqueta("mensaje")->sizeHint().width());  // not cut, not wrapped
+    escanear(QStringLiteral("30111225"));
+    QTRY_COMPARE(ventana_->size(), ventana_->sizeHint());
+    QVERIFY(etiqueta("mensaje")->height() >= etiqueta("mensaje")->sizeHint().height());  // both lines show
+}
+
+void TestVentanaKiosco::f11_alterna_pantalla_completa() {
+    QTest::keyClick(campo(), Qt::Key_F11);
+    QTRY_VERIFY(ventana_->isFullScreen());
+    escanear(QStringLiteral("30111222"));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
+    QVERIFY(ventana_->isFullScreen());
+    QTest::keyClick(campo(), Qt::Key_F11);
+    QTRY_VERIFY(!ventana_->isFullScreen());
+}
+
+void TestVentanaKiosco::escape_cierra() {
+    QTest::keyClicks(campo(), QStringLiteral("301"));
+    QTest::keyClick(campo(), Qt::Key_Escape);
+    QTRY_VERIFY(!ventana_->isVisible());
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), 1);  // only the seeded one
+}
+
+QTEST_MAIN(TestVentanaKiosco)
+#include "test_ventana_kiosco.moc"
