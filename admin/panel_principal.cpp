@@ -1,0 +1,364 @@
+#include "panel_principal.h"
+
+#include "dialogos.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "registros.h"
+#include "usuarios.h"
+#include "validadores.h"
+#include "ventana_control_caja.h"
+#include "ventana_inactivos.h"
+#include "ventana_listado.h"
+#include "ventana_renovacion.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <iostream>
+#include <utility>
+
+namespace {
+const QString fondo_oscuro = QStringLiteral("#1e1e1e");
+const QColor blanco(Qt::white);
+constexpr int intervalo_ingresos_ms = 5000;
+constexpr int paso_rueda = 120;  // one notch of a mouse wheel
+
+// The scrolling area: one wheel notch moves a tenth of the visible height, and
+// so does one step of its scroll bar. Wheel events reach it only while the
+// pointer is over it.
+class AreaDesplazable : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* evento) override {
+        if (evento->angleDelta().y() == 0) return QScrollArea::wheelEvent(evento);
+        acumulado_ += evento->angleDelta().y();  // touchpads send fractions of a notch
+        const int muescas = acumulado_ / paso_rueda;
+        acumulado_ -= muescas * paso_rueda;
+        QScrollBar* barra = verticalScrollBar();
+        barra->setValue(barra->value() - muescas * unidad());
+        evento->accept();
+    }
+    void resizeEvent(QResizeEvent* evento) override {
+        QScrollArea::resizeEvent(evento);
+        verticalScrollBar()->setSingleStep(unidad());
+    }
+
+private:
+    int unidad() const { return std::max(1, viewport()->height() / 10); }
+    int acumulado_ = 0;
+};
+
+// Width of `caracteres` digits of the widget's font, as entries and buttons size themselves.
+int ancho_en_caracteres(const QWidget* widget, int caracteres) {
+    return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * caracteres;
+}
+
+QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
+    auto* etiqueta = new QLabel(texto);
+    etiqueta->setFont(letra);
+    pintar(etiqueta, QColor(fondo_oscuro), color);
+    return etiqueta;
+}
+
+QLineEdit* crear_campo(const QString& nombre, int caracteres) {
+    auto* campo = new QLineEdit;
+    campo->setObjectName(nombre);
+    campo->setFont(fuente(QStringLiteral("Arial"), 14));
+    pintar(campo, QColor(Qt::white), QColor(Qt::black));  // the toolkit's own entry colours, not the form's
+    campo->setFixedWidth(ancho_en_caracteres(campo, caracteres) + 12);
+    return campo;
+}
+
+void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
+}  // namespace
+
+PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre) {
+    setWindowTitle(QStringLiteral("Administración de Gimnasio - Panel de Control"));
+    resize(850, 750);
+    pintar_fondo(this, QColor(fondo_oscuro));
+
+    auto* area = new AreaDesplazable;
+    area->setObjectName(QStringLiteral("area_desplazable"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);  // the content keeps the area's width
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pintar_fondo(area->viewport(), QColor(fondo_oscuro));
+    area->setWidget(crear_contenido());
+
+    auto* disposicion = new QHBoxLayout(this);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->setSpacing(0);
+    disposicion->addWidget(area, 1);
+    disposicion->addWidget(crear_franja_contador());
+
+    temporizador_ingresos_.setSingleShot(true);
+    connect(&temporizador_ingresos_, &QTimer::timeout, this, &PanelPrincipal::actualizar_ingresos);
+    instalar_atajos();
+    actualizar_visibilidad_clases_disponibles();
+}
+
+QWidget* PanelPrincipal::crear_contenido() {
+    auto* contenido = new QWidget;
+    contenido->setObjectName(QStringLiteral("contenido"));
+    pintar_fondo(contenido, QColor(fondo_oscuro));
+    auto* columna = new QVBoxLayout(contenido);
+    columna->setContentsMargins(0, 20, 0, 20);
+    columna->setSpacing(0);
+
+    QLabel* titulo = crear_etiqueta(QStringLiteral("Gestión de Gimnasio 🏋️"), fuente(QStringLiteral("Impact"), 40, true),
+                                    QColor(QStringLiteral("#ffffff")));
+    titulo->setObjectName(QStringLiteral("titulo"));
+    titulo->setContentsMargins(0, 20, 0, 20);
+    columna->addWidget(titulo, 0, Qt::AlignHCenter);
+
+    QLabel* subtitulo = crear_etiqueta(QStringLiteral("Registro de Usuario"), fuente(QStringLiteral("Arial"), 22, true), blanco);
+    subtitulo->setContentsMargins(0, 15, 0, 0);
+    columna->addWidget(subtitulo, 0, Qt::AlignHCenter);
+
+    auto* marco_formulario = new QWidget;  // 20 px of outer spacing around the grooved frame
+    auto* margen = new QVBoxLayout(marco_formulario);
+    margen->setContentsMargins(20, 20, 20, 20);
+    margen->addWidget(crear_formulario());
+    columna->addWidget(marco_formulario);
+
+    QWidget* botones = crear_botones();
+    botones->setContentsMargins(0, 20, 0, 20);
+    columna->addWidget(botones, 0, Qt::AlignHCenter);
+    columna->addStretch(1);
+    return contenido;
+}
+
+QWidget* PanelPrincipal::crear_formulario() {
+    auto* marco = new QFrame;
+    marco->setObjectName(QStringLiteral("formulario"));
+    marco->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a 2 px groove
+    marco->setLineWidth(1);
+    marco->setMidLineWidth(0);
+    pintar(marco, QColor(fondo_oscuro), blanco);
+    QPalette surco = marco->palette();  // the groove's two shades, drawn from the dark background
+    surco.setColor(QPalette::Light, QColor(QStringLiteral("#5a5a5a")));
+    surco.setColor(QPalette::Dark, QColor(QStringLiteral("#0a0a0a")));
+    marco->setPalette(surco);
+    auto* grilla = new QGridLayout(marco);
+    grilla->setContentsMargins(20, 20, 20, 20);
+    grilla->setHorizontalSpacing(0);
+    grilla->setVerticalSpacing(0);
+    grilla->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const QFont letra = fuente(QStringLiteral("Arial"), 14);
+    campo_dni_ = crear_campo(QStringLiteral("campo_dni"), 25);
+    campo_dni_->setValidator(new ValidadorTexto(solo_numeros, campo_dni_));
+    campo_nombre_ = crear_campo(QStringLiteral("campo_nombre"), 25);
+    campo_apellido_ = crear_campo(QStringLiteral("campo_apellido"), 25);
+    campo_emergencia_ = crear_campo(QStringLiteral("campo_emergencia"), 25);
+    campo_clases_ = crear_campo(QStringLiteral("campo_clases"), 5);
+    campo_clases_->setAlignment(Qt::AlignCenter);
+    campo_clases_->setValidator(new ValidadorTexto(solo_limite_clases, campo_clases_));
+    etiqueta_clases_ = crear_etiqueta(QStringLiteral("Clases disponibles:"), letra, blanco);
+    etiqueta_clases_->setObjectName(QStringLiteral("etiqueta_clases"));
+
+    agregar_fila(grilla, 0, crear_etiqueta(QStringLiteral("DNI:"), letra, blanco), campo_dni_);
+    agregar_fila(grilla, 1, crear_etiqueta(QStringLiteral("Nombre:"), letra, blanco), campo_nombre_);
+    agregar_fila(grilla, 2, crear_etiqueta(QStringLiteral("Apellido:"), letra, blanco), campo_apellido_);
+    QLabel* etiqueta_tipo = crear_etiqueta(QStringLiteral("Tipo de Membresía:"), letra, blanco);
+    etiqueta_tipo->setContentsMargins(5, 10, 5, 10);
+    grilla->addWidget(etiqueta_tipo, 3, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grilla->addWidget(crear_tipos_membresia(), 3, 1, 1, 2);
+    agregar_fila(grilla, 4, crear_etiqueta(QStringLiteral("N° Emergencia:"), letra, blanco), campo_emergencia_);
+    celda_clases_ = agregar_fila(grilla, 5, etiqueta_clases_, campo_clases_);
+    return marco;
+}
+
+QWidget* PanelPrincipal::agregar_fila(QGridLayout* grilla, int fila, QLabel* etiqueta, QWidget* campo) {
+    etiqueta->setContentsMargins(0, 5, 0, 5);
+    grilla->addWidget(etiqueta, fila, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* celda = new QWidget;  // 10 px beside the entry, 5 px above and below
+    auto* margen = new QHBoxLayout(celda);
+    margen->setContentsMargins(10, 5, 10, 5);
+    margen->addWidget(campo);
+    grilla->addWidget(celda, fila, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    return celda;
+}
+
+QWidget* PanelPrincipal::crear_tipos_membresia() {
+    auto* franja = new QWidget;
+    franja->setObjectName(QStringLiteral("tipos_membresia"));
+    auto* fila = new QHBoxLayout(franja);
+    fila->setContentsMargins(0, 5, 0, 5);
+    fila->setSpacing(0);
+    fila->addStretch(1);
+    tipos_ = new QButtonGroup(this);
+    const std::pair<const char*, const QString*> opciones[] = {
+        {"Mensual", &tipo_mensual}, {"3 veces/semana", &tipo_tres_veces}, {"Clases Mensuales", &tipo_clases}};
+    const char* nombres[] = {"radio_mensual", "radio_tres_veces", "radio_clases"};
+    int indice = 0;
+    for (const auto& [texto, valor] : opciones) {
+        auto* boton = new QRadioButton(QString::fromUtf8(texto));
+        boton->setObjectName(QString::fromLatin1(nombres[indice]));
+        boton->setProperty("tipo_membresia", *valor);
+        boton->setFont(fuente(QStringLiteral("Arial"), 13));
+        pintar(boton, QColor(fondo_oscuro), blanco);
+        tipos_->addButton(boton, indice++);
+        fila->addSpacing(8);
+        fila->addWidget(boton);
+        fila->addSpacing(8);
+    }
+    fila->addStretch(1);
+    tipos_->button(0)->setChecked(true);
+    connect(tipos_, &QButtonGroup::idToggled, this, &PanelPrincipal::actualizar_visibilidad_clases_disponibles);
+    return franja;
+}
+
+QWidget* PanelPrincipal::crear_botones() {
+    auto* marco = new QWidget;
+    marco->setObjectName(QStringLiteral("botones"));
+    grilla_botones_ = new QGridLayout(marco);
+    grilla_botones_->setContentsMargins(0, 0, 0, 0);
+    grilla_botones_->setSpacing(0);
+    grilla_botones_->setColumnStretch(0, 1);
+    grilla_botones_->setColumnStretch(1, 1);
+    connect(agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), QStringLiteral("#007acc"), 0, 0),
+            &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
+    connect(agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"), QStringLiteral("#28a745"), 0, 1),
+            &QPushButton::clicked, this, &PanelPrincipal::registrar_usuario_gui);
+    connect(agregar_boton(QStringLiteral("boton_renovar"), QStringLiteral("🔄 Renovar Membresía"), QStringLiteral("#17a2b8"), 1, 0),
+            &QPushButton::clicked, this, [this] { renovar_membresia_gui(this); });
+    connect(agregar_boton(QStringLiteral("boton_usuarios"), QStringLiteral("📋 Mostrar Usuarios"), QStringLiteral("#795b02"), 1, 1),
+            &QPushButton::clicked, this, [this] { mostrar_usuarios(this); });
+    connect(agregar_boton(QStringLiteral("boton_caja"), QStringLiteral("💰 Control de Caja"), QStringLiteral("#6f42c1"), 2, 0),
+            &QPushButton::clicked, this, [this] { abrir_control_caja(this); });
+    connect(agregar_boton(QStringLiteral("boton_inactivos"), QStringLiteral("🗑️ Eliminar Inactivos"), QStringLiteral("#dc3545"), 2, 1),
+            &QPushButton::clicked, this, [this] { previsualizar_y_eliminar_inactivos(this); });
+    return marco;
+}
+
+QPushButton* PanelPrincipal::agregar_boton(const QString& nombre, const QString& texto, const QString& color, int fila,
+                                           int columna) {
+    auto* boton = new QPushButton(texto);
+    boton->setObjectName(nombre);
+    estilo_boton_columnas(boton, color, fila, columna);
+    return boton;
+}
+
+void PanelPrincipal::estilo_boton_columnas(QPushButton* boton, const QString& color, int fila, int columna) {
+    boton->setFont(fuente(QStringLiteral("Arial"), 12, true));
+    estilo_boton(boton, color, QStringLiteral("white"), 15, 10, QStringLiteral("#444"));
+    boton->setMinimumWidth(ancho_en_caracteres(boton, 25) + 2 * 15);
+    boton->setCursor(Qt::PointingHandCursor);
+    auto* celda = new QWidget;  // 10 px of space on every side
+    auto* margen = new QHBoxLayout(celda);
+    margen->setContentsMargins(10, 10, 10, 10);
+    margen->addWidget(boton);
+    grilla_botones_->addWidget(celda, fila, columna);
+}
+
+QWidget* PanelPrincipal::crear_franja_contador() {
+    auto* franja = new QWidget;
+    franja->setObjectName(QStringLiteral("franja_contador"));
+    pintar_fondo(franja, QColor(fondo_oscuro));
+    auto* columna = new QVBoxLayout(franja);
+    columna->setContentsMargins(0, 0, 0, 0);
+    etiqueta_ingresos_ = crear_etiqueta(QStringLiteral("Ingresos hoy: 0"), fuente(QStringLiteral("Arial"), 12),
+                                        QColor(QStringLiteral("gray")));
+    etiqueta_ingresos_->setObjectName(QStringLiteral("etiqueta_ingresos"));
+    etiqueta_ingresos_->setContentsMargins(0, 5, 0, 5);
+    columna->addWidget(etiqueta_ingresos_);
+    columna->addStretch(1);
+    return franja;
+}
+
+void PanelPrincipal::instalar_atajos() {
+    // Window shortcuts: they act wherever the focus is in this window, and not
+    // in the child windows, which are windows of their own.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &PanelPrincipal::salir);
+    auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    f11->setContext(Qt::WindowShortcut);
+    connect(f11, &QShortcut::activated, this, &PanelPrincipal::alternar_pantalla_completa);
+}
+
+QString PanelPrincipal::tipo_membresia_seleccionado() const {
+    return tipos_->checkedButton()->property("tipo_membresia").toString();
+}
+
+void PanelPrincipal::actualizar_visibilidad_clases_disponibles() {
+    const bool clases = tipo_membresia_seleccionado() == tipo_clases;
+    etiqueta_clases_->setVisible(clases);
+    celda_clases_->setVisible(clases);
+}
+
+void PanelPrincipal::seleccionar_foto() {
+    const QString ruta = dialogos::abrir_archivo(this, QStringLiteral("Seleccionar Foto"),
+                                                 QStringLiteral("Imágenes (*.jpg *.jpeg *.png *.bmp)"));
+    if (ruta.isEmpty()) return;
+    ruta_foto_seleccionada_ = ruta;
+    mensajes::informacion(this, QStringLiteral("Foto Seleccionada"), QStringLiteral("Foto seleccionada correctamente."));
+}
+
+bool PanelPrincipal::clases_validas(const QString& texto) const {
+    return !texto.isEmpty() && solo_numeros(texto) && texto.toInt() > 0;
+}
+
+void PanelPrincipal::registrar_usuario_gui() {
+    const QString dni = campo_dni_->text();
+    const QString nombre = campo_nombre_->text();
+    const QString apellido = campo_apellido_->text();
+    const QString tipo = tipo_membresia_seleccionado();
+    const QString clases = campo_clases_->text();
+    if (dni.isEmpty() || nombre.isEmpty() || apellido.isEmpty()) {
+        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("Por favor complete todos los campos obligatorios."));
+        return;
+    }
+    const bool con_clases = tipo == tipo_clases;
+    if (con_clases && !clases_validas(clases)) {
+        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("Debe ingresar un número válido de clases disponibles."));
+        return;
+    }
+    // The pending photo goes with this registration, whatever its outcome.
+    const QString foto = std::exchange(ruta_foto_seleccionada_, QString());
+    const Resultado resultado = registrar_usuario(dni, nombre, apellido, tipo, campo_emergencia_->text(), foto);
+    if (!resultado.exito) {
+        mensajes::error(this, QStringLiteral("Error"), resultado.mensaje);
+        return;
+    }
+    if (con_clases) {
+        const Resultado guardado = fijar_clases_disponibles(dni, clases.toInt());
+        if (!guardado.exito) {
+            mensajes::advertencia(this, QStringLiteral("Advertencia"),
+                                  QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: ") +
+                                      guardado.mensaje);
+        }
+    }
+    mensajes::informacion(this, QStringLiteral("Éxito"), resultado.mensaje);
+    vaciar_formulario();
+}
+
+void PanelPrincipal::vaciar_formulario() {
+    for (QLineEdit* campo : {campo_dni_, campo_nombre_, campo_apellido_, campo_clases_, campo_emergencia_}) campo->clear();
+}
+
+void PanelPrincipal::actualizar_ingresos() {
+    int total = 0;
+    try {
+        total = obtener_ingresos_hoy();
+    } catch (const std::exception& e) {
+        // A damaged file or one that is no database: the count shows 0 and keeps trying.
+        escribir_linea(QStringLiteral("Error al contar los ingresos de hoy: ") + QString::fromUtf8(e.what()));
+    }
+    etiqueta_ingresos_->setText(QStringLiteral("Ingresos hoy: %1").arg(total));
+    temporizador_ingresos_.start(intervalo_ingresos_ms);
+}
+
+void PanelPrincipal::salir() { close(); }
+
+void PanelPrincipal::alternar_pantalla_completa() {
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// ADMIN's main window: the member registration form, the buttons that open
+// the other windows, and the live count of today's entries.
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QGridLayout;
+class QVBoxLayout;
+
+class PanelPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelPrincipal(QWidget* padre = nullptr);
+
+    // "📷 Seleccionar Foto": the chosen file becomes the pending photo.
+    void seleccionar_foto();
+    // "✅ Registrar Usuario": checks the form, registers, writes a class pack's count.
+    void registrar_usuario_gui();
+    // Row "Clases disponibles:" shown only while "clases mensuales" is selected.
+    void actualizar_visibilidad_clases_disponibles();
+    // Sets "Ingresos hoy: {total}" and runs again 5000 ms later.
+    void actualizar_ingresos();
+    void salir();                       // Escape
+    void alternar_pantalla_completa();  // F11
+
+    // The photo the next registration stores; empty when none was chosen.
+    const QString& ruta_foto_seleccionada() const { return ruta_foto_seleccionada_; }
+    QString tipo_membresia_seleccionado() const;
+
+private:
+    QWidget* crear_contenido();
+    QWidget* crear_formulario();
+    QWidget* agregar_fila(QGridLayout* grilla, int fila, QLabel* etiqueta, QWidget* campo);
+    QWidget* crear_tipos_membresia();
+    QWidget* crear_botones();
+    QWidget* crear_franja_contador();
+    void estilo_boton_columnas(QPushButton* boton, const QString& color, int fila, int columna);
+    QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QString& color, int fila,
+                               int columna);
+    void instalar_atajos();
+    void vaciar_formulario();
+    bool clases_validas(const QString& texto) const;
+
+    QLineEdit* campo_dni_ = nullptr;
+    QLineEdit* campo_nombre_ = nullptr;
+    QLineEdit* campo_apellido_ = nullptr;
+    QLineEdit* campo_emergencia_ = nullptr;
+    QLineEdit* campo_clases_ = nullptr;
+    QLabel* etiqueta_clases_ = nullptr;
+    QWidget* celda_clases_ = nullptr;  // holds the class-count entry
+    QButtonGroup* tipos_ = nullptr;
+    QGridLayout* grilla_botones_ = nullptr;
+    QLabel* etiqueta_ingresos_ = nullptr;
+    QTimer temporizador_ingresos_;
+    QString ruta_foto_seleccionada_;
+};

@@ -1,0 +1,493 @@
+#include "acceso.h"
+#include "dialogos.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "panel_principal.h"
+#include "usuarios.h"
+#include "validadores.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QString foto_prueba = QStringLiteral("foto.png");
+
+// Types the text key by key; letters outside ASCII arrive as a key event carrying the letter.
+void teclear(QWidget* widget, const QString& texto) {
+    for (const QChar letra : texto) {
+        if (letra.unicode() < 128) {
+            QTest::keyClick(widget, letra.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letra), Qt::NoModifier);
+        }
+    }
+}
+
+// A fresh folder with the full tables, the panel on screen and every box and
+// dialog answered in advance.
+struct Escena {
+    EntornoPrueba entorno;
+    MensajesDePrueba mensajes;
+    DialogosDePrueba dialogos;
+    std::unique_ptr<PanelPrincipal> panel;
+
+    Escena() {
+        crear_tablas();
+        panel = std::make_unique<PanelPrincipal>();
+        panel->show();
+        panel->activateWindow();
+        if (!QTest::qWaitForWindowActive(panel.get())) qWarning("the panel did not become active");
+    }
+    template <typename T = QLineEdit>
+    T* hijo(const char* nombre) const {
+        T* widget = panel->findChild<T*>(QString::fromLatin1(nombre));
+        if (widget == nullptr) qFatal("no widget %s", nombre);
+        return widget;
+    }
+    void escribir(const char* campo, const QString& texto) const {
+        hijo(campo)->setFocus();
+        teclear(hijo(campo), texto);
+    }
+    void pulsar(const char* boton) const { QTest::mouseClick(hijo<QPushButton>(boton), Qt::LeftButton); }
+    void elegir_tipo(const char* radio) const { QTest::mouseClick(hijo<QRadioButton>(radio), Qt::LeftButton); }
+    void llenar(const QString& dni, const QString& nombre, const QString& apellido) const {
+        escribir("campo_dni", dni);
+        escribir("campo_nombre", nombre);
+        escribir("campo_apellido", apellido);
+    }
+    QString crear_foto() const {
+        const QString ruta = QDir(entorno.carpeta()).filePath(foto_prueba);
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::WriteOnly)) qFatal("cannot write the photo");
+        archivo.write("png");
+        return ruta;
+    }
+    bool hay_foto(const QString& dni) const { return QFile::exists(QDir(entorno.fotos()).filePath(dni + ".png")); }
+    // The one box shown since the last look, as "kind|title|text".
+    QString unico_mensaje() {
+        const QList<MensajeMostrado> mostrados = mensajes.tomar();
+        if (mostrados.size() != 1) return QStringLiteral("%1 boxes").arg(mostrados.size());
+        const MensajeMostrado& m = mostrados.first();
+        const char* tipos[] = {"informacion", "advertencia", "error", "pregunta"};
+        if (m.dueno != panel.get()) return QStringLiteral("box not owned by the panel");
+        return QString::fromLatin1(tipos[static_cast<int>(m.tipo)]) + "|" + m.titulo + "|" + m.texto;
+    }
+};
+
+const QString caja_exito = QStringLiteral("informacion|Éxito|Usuario registrado exitosamente.");
+const QString caja_obligatorios = QStringLiteral("error|Error|Por favor complete todos los campos obligatorios.");
+const QString caja_clases = QStringLiteral("error|Error|Debe ingresar un número válido de clases disponibles.");
+}  // namespace
+
+class TestPanelPrincipal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reglas_de_validacion_data();
+    void reglas_de_validacion();
+    void validadores_al_teclear_y_pegar_data();
+    void validadores_al_teclear_y_pegar();
+    void ventana_y_formulario();
+    void campos_obligatorios_data();
+    void campos_obligatorios();
+    void registro_exitoso_vacia_el_formulario();
+    void cantidad_de_clases_data();
+    void cantidad_de_clases();
+    void fila_de_clases_se_muestra_y_se_oculta();
+    void clases_que_no_se_pueden_guardar();
+    void foto_elegida();
+    void foto_conservada_tras_rechazo_del_formulario();
+    void foto_descartada_tras_registro_fallido();
+    void escape_desde_un_campo_cierra();
+    void f11_alterna_pantalla_completa();
+    void teclas_no_actuan_en_ventanas_hijas();
+    void rueda_desplaza_un_decimo();
+    void contador_sigue_al_kiosco();
+    void contador_sobre_archivo_que_no_es_base();
+
+private:
+    std::unique_ptr<Escena> escena_;
+};
+
+void TestPanelPrincipal::initTestCase() { instalar_fuentes(); }
+
+void TestPanelPrincipal::init() { escena_ = std::make_unique<Escena>(); }
+
+// Every preset answer used, every box looked at.
+void TestPanelPrincipal::cleanup() {
+    QVERIFY(!escena_->dialogos.quedan_elecciones());
+    QVERIFY(!escena_->mensajes.quedan_respuestas());
+    QCOMPARE(escena_->mensajes.preguntas_sin_respuesta(), 0);
+    QCOMPARE(escena_->mensajes.tomar().size(), 0);
+    escena_.reset();
+}
+
+void TestPanelPrincipal::reglas_de_validacion_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("numeros");
+    QTest::addColumn<bool>("clases");
+    QTest::newRow("empty") << "" << true << true;
+    QTest::newRow("one digit") << "7" << true << true;
+    QTest::newRow("two digits") << "99" << true << true;
+    QTest::newRow("zero") << "0" << true << true;
+    QTest::newRow("three digits") << "100" << true << false;
+    QTest::newRow("long DNI") << QString(1000, '5') << true << false;
+    QTest::newRow("letter") << "1a" << false << false;
+    QTest::newRow("blank") << "1 " << false << false;
+    QTest::newRow("sign") << "-1" << false << false;
+    QTest::newRow("full-width digit") << QString::fromUtf8("１") << false << false;
+    QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("٣") << false << false;
+    QTest::newRow("superscript two") << QString::fromUtf8("²") << false << false;
+}
+
+void TestPanelPrincipal::reglas_de_validacion() {
+    QFETCH(QString, texto);
+    QFETCH(bool, numeros);
+    QFETCH(bool, clases);
+    QCOMPARE(solo_numeros(texto), numeros);
+    QCOMPARE(solo_limite_clases(texto), clases);
+}
+
+void TestPanelPrincipal::validadores_al_teclear_y_pegar_data() {
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("previo");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("pegado");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("DNI: letters typed are refused") << "campo_dni" << "" << "12a3b" << "" << "123";
+    QTest::newRow("DNI: digits pasted") << "campo_dni" << "9" << "" << "4567" << "94567";
+    QTest::newRow("DNI: paste with one letter refused whole") << "campo_dni" << "9" << "" << "45x67" << "9";
+    QTest::newRow("DNI: paste with a blank refused whole") << "campo_dni" << "" << "" << " 4567" << "";
+    QTest::newRow("classes: third digit refused") << "campo_clases" << "" << "123" << "" << "12";
+    QTest::newRow("classes: letter refused") << "campo_clases" << "" << "x5" << "" << "5";
+    QTest::newRow("classes: zero accepted") << "campo_clases" << "" << "0" << "" << "0";
+    QTest::newRow("classes: paste of three digits refused") << "campo_clases" << "" << "" << "123" << "";
+    QTest::newRow("classes: paste making three digits refused") << "campo_clases" << "4" << "" << "56" << "4";
+    QTest::newRow("name: anything goes") << "campo_nombre" << "" << "Ñoño 3'; --" << "" << "Ñoño 3'; --";
+}
+
+void TestPanelPrincipal::validadores_al_teclear_y_pegar() {
+    QFETCH(QString, campo);
+    QFETCH(QString, previo);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, pegado);
+    QFETCH(QString, esperado);
+    Escena& escena = *escena_;
+    escena.elegir_tipo("radio_clases");
+    QLineEdit* entrada = escena.panel->findChild<QLineEdit*>(campo);
+    QVERIFY(entrada);
+    entrada->setFocus();
+    teclear(entrada, previo);
+    teclear(entrada, tecleado);
+    if (!pegado.isEmpty()) {
+        QApplication::clipboard()->setText(pegado);
+        QTRY_COMPARE(QApplication::clipboard()->text(), pegado);
+        QTest::keyClick(entrada, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(entrada->text(), esperado);
+}
+
+void TestPanelPrincipal::ventana_y_formulario() {
+    Escena& escena = *escena_;
+    PanelPrincipal& panel = *escena.panel;
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Administración de Gimnasio - Panel de Control"));
+    QCOMPARE(panel.size(), QSize(850, 750));
+    QCOMPARE(escena.hijo<QLabel>("titulo")->text(), QStringLiteral("Gestión de Gimnasio 🏋️"));
+    QCOMPARE(panel.tipo_membresia_seleccionado(), tipo_mensual);
+    QVERIFY(escena.hijo<QRadioButton>("radio_mensual")->isChecked());
+    QVERIFY(!escena.hijo("campo_clases")->isVisible());
+    QVERIFY(!escena.hijo<QLabel>("etiqueta_clases")->isVisible());
+    QVERIFY(panel.ruta_foto_seleccionada().isEmpty());
+    const QList<std::pair<const char*, QString>> botones = {
+        {"boton_foto", "#007acc"}, {"boton_registrar", "#28a745"}, {"boton_renovar", "#17a2b8"},
+        {"boton_usuarios", "#795b02"}, {"boton_caja", "#6f42c1"}, {"boton_inactivos", "#dc3545"}};
+    for (const auto& [nombre, color] : botones) {
+        auto* boton = escena.hijo<QPushButton>(nombre);
+        QVERIFY2(boton->styleSheet().contains("background-color: " + color), nombre);
+        QVERIFY2(boton->styleSheet().contains(":pressed { background-color: #444"), nombre);
+    }
+    // The form sits on the scrolling area, the counter beside it.
+    auto* area = escena.hijo<QScrollArea>("area_desplazable");
+    QVERIFY(area->widget()->isAncestorOf(escena.hijo("campo_dni")));
+    QVERIFY(!area->isAncestorOf(escena.hijo<QLabel>("etiqueta_ingresos")));
+}
+
+void TestPanelPrincipal::campos_obligatorios_data() {
+    QTest::addColumn<QString>("dni");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("apellido");
+    QTest::addColumn<bool>("registrado");
+    QTest::newRow("all empty") << "" << "" << "" << false;
+    QTest::newRow("DNI missing") << "" << "Ana" << "Paz" << false;
+    QTest::newRow("Nombre missing") << "1" << "" << "Paz" << false;
+    QTest::newRow("Apellido missing") << "1" << "Ana" << "" << false;
+    QTest::newRow("a Nombre of blanks passes") << "1" << "   " << "Paz" << true;
+}
+
+void TestPanelPrincipal::campos_obligatorios() {
+    QFETCH(QString, dni);
+    QFETCH(QString, nombre);
+    QFETCH(QString, apellido);
+    QFETCH(bool, registrado);
+    Escena& escena = *escena_;
+    escena.llenar(dni, nombre, apellido);
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), registrado ? caja_exito : caja_obligatorios);
+    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), registrado ? 1 : 0);
+    if (registrado) {
+        QCOMPARE(EntornoPrueba::valor("SELECT nombre FROM usuarios"), nombre);
+    } else {
+        QCOMPARE(escena.hijo("campo_nombre")->text(), nombre);  // the fields keep what was typed
+    }
+}
+
+void TestPanelPrincipal::registro_exitoso_vacia_el_formulario() {
+    Escena& escena = *escena_;
+    escena.elegir_tipo("radio_tres_veces");
+    escena.llenar("0042", "Ana ", "Núñez");
+    escena.escribir("campo_emergencia", "11 5555-0000");
+    QTest::keyClick(escena.hijo<QPushButton>("boton_registrar"), Qt::Key_Space);
+    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || apellido || '|' || tipo_membresia || '|' || "
+                                  "numero_emergencia || '|' || clases_disponibles FROM usuarios WHERE dni = '0042'"),
+             QStringLiteral("Ana |Núñez|3 veces por semana|11 5555-0000|0"));
+    for (const char* campo : {"campo_dni", "campo_nombre", "campo_apellido", "campo_emergencia", "campo_clases"}) {
+        QVERIFY2(escena.hijo(campo)->text().isEmpty(), campo);
+    }
+    QCOMPARE(escena.panel->tipo_membresia_seleccionado(), tipo_tres_veces);
+
+    escena.llenar("0042", "Otra", "Vez");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), QStringLiteral("error|Error|El DNI ya existe."));
+    QCOMPARE(escena.hijo("campo_nombre")->text(), QStringLiteral("Otra"));
+}
+
+void TestPanelPrincipal::cantidad_de_clases_data() {
+    QTest::addColumn<QString>("clases");
+    QTest::addColumn<int>("guardadas");  // -1: refused
+    QTest::newRow("0 refused") << "0" << -1;
+    QTest::newRow("00 refused") << "00" << -1;
+    QTest::newRow("empty refused") << "" << -1;
+    QTest::newRow("1 accepted") << "1" << 1;
+    QTest::newRow("leading zero") << "08" << 8;
+    QTest::newRow("99 accepted") << "99" << 99;
+}
+
+void TestPanelPrincipal::cantidad_de_clases() {
+    QFETCH(QString, clases);
+    QFETCH(int, guardadas);
+    Escena& escena = *escena_;
+    escena.elegir_tipo("radio_clases");
+    escena.llenar("7", "Ana", "Paz");
+    escena.escribir("campo_clases", clases);
+    escena.pulsar("boton_registrar");
+    if (guardadas < 0) {
+        QCOMPARE(escena.unico_mensaje(), caja_clases);
+        QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), 0);
+        return;
+    }
+    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '7'"), guardadas);
+    QVERIFY(escena.hijo("campo_clases")->isVisible());  // the row stays, emptied
+    QVERIFY(escena.hijo("campo_clases")->text().isEmpty());
+}
+
+void TestPanelPrincipal::fila_de_clases_se_muestra_y_se_oculta() {
+    Escena& escena = *escena_;
+    QLineEdit* clases = escena.hijo("campo_clases");
+    escena.elegir_tipo("radio_clases");
+    QVERIFY(clases->isVisible());
+    QVERIFY(escena.hijo<QLabel>("etiqueta_clases")->isVisible());
+    escena.escribir("campo_clases", "5");
+    escena.elegir_tipo("radio_tres_veces");
+    QVERIFY(!clases->isVisible());
+    QVERIFY(!escena.hijo<QLabel>("etiqueta_clases")->isVisible());
+    QCOMPARE(clases->text(), QStringLiteral("5"));  // a hidden entry keeps its text
+    escena.elegir_tipo("radio_mensual");
+    QVERIFY(!clases->isVisible());
+    escena.llenar("8", "Ana", "Paz");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(EntornoPrueba::valor("SELECT tipo_membresia || '|' || clases_disponibles FROM usuarios"),
+             QStringLiteral("mensual|0"));
+    escena.elegir_tipo("radio_clases");
+    QVERIFY(clases->isVisible());
+}
+
+void TestPanelPrincipal::clases_que_no_se_pueden_guardar() {
+    Escena& escena = *escena_;
+    EntornoPrueba::sql("CREATE TRIGGER sin_clases BEFORE UPDATE OF clases_disponibles ON usuarios "
+                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    escena.elegir_tipo("radio_clases");
+    escena.llenar("9", "Ana", "Paz");
+    escena.escribir("campo_clases", "12");
+    escena.pulsar("boton_registrar");
+    const QList<MensajeMostrado> mostrados = escena.mensajes.tomar();
+    QCOMPARE(mostrados.size(), 2);
+    QCOMPARE(mostrados[0].tipo, TipoMensaje::Advertencia);
+    QCOMPARE(mostrados[0].titulo, QStringLiteral("Advertencia"));
+    QCOMPARE(mostrados[0].texto, QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: disco lleno"));
+    QCOMPARE(mostrados[1].texto, QStringLiteral("Usuario registrado exitosamente."));
+    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '9'"), 0);
+}
+
+void TestPanelPrincipal::foto_elegida() {
+    Escena& escena = *escena_;
+    const QString foto = escena.crear_foto();
+    escena.dialogos.elegir(foto);
+    escena.pulsar("boton_foto");
+    QCOMPARE(escena.unico_mensaje(), QStringLiteral("informacion|Foto Seleccionada|Foto seleccionada correctamente."));
+    QCOMPARE(escena.panel->ruta_foto_seleccionada(), foto);
+    QCOMPARE(escena.dialogos.abiertos().size(), 1);
+    QCOMPARE(escena.dialogos.abiertos()[0].titulo, QStringLiteral("Seleccionar Foto"));
+    QCOMPARE(escena.dialogos.abiertos()[0].filtro, QStringLiteral("Imágenes (*.jpg *.jpeg *.png *.bmp)"));
+    escena.pulsar("boton_foto");  // cancelled: the choice stays, no box
+    QCOMPARE(escena.panel->ruta_foto_seleccionada(), foto);
+    QCOMPARE(escena.mensajes.tomar().size(), 0);
+}
+
+void TestPanelPrincipal::foto_conservada_tras_rechazo_del_formulario() {
+    Escena& escena = *escena_;
+    escena.dialogos.elegir(escena.crear_foto());
+    escena.pulsar("boton_foto");
+    escena.mensajes.tomar();
+    escena.llenar("55", "", "Paz");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_obligatorios);
+    escena.elegir_tipo("radio_clases");
+    escena.escribir("campo_nombre", "Ana");
+    escena.escribir("campo_clases", "0");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_clases);
+    QVERIFY(!escena.panel->ruta_foto_seleccionada().isEmpty());
+    QTest::keyClick(escena.hijo("campo_clases"), Qt::Key_Backspace);
+    escena.escribir("campo_clases", "4");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QVERIFY(escena.hay_foto("55"));
+    QVERIFY(escena.panel->ruta_foto_seleccionada().isEmpty());
+}
+
+void TestPanelPrincipal::foto_descartada_tras_registro_fallido() {
+    Escena& escena = *escena_;
+    QVERIFY(registrar_usuario("60", "Ana", "Paz", tipo_mensual, "").exito);
+    escena.dialogos.elegir(escena.crear_foto());
+    escena.pulsar("boton_foto");
+    escena.mensajes.tomar();
+    escena.llenar("60", "Eva", "Sol");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), QStringLiteral("error|Error|El DNI ya existe."));
+    QVERIFY(escena.panel->ruta_foto_seleccionada().isEmpty());
+    QVERIFY(!escena.hay_foto("60"));
+    QTest::keyClick(escena.hijo("campo_dni"), Qt::Key_1);  // DNI 601
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QVERIFY(!escena.hay_foto("601"));
+}
+
+void TestPanelPrincipal::escape_desde_un_campo_cierra() {
+    Escena& escena = *escena_;
+    escena.escribir("campo_nombre", "An");
+    QVERIFY(escena.hijo("campo_nombre")->hasFocus());
+    QTest::keyClick(escena.hijo("campo_nombre"), Qt::Key_Escape);
+    QTRY_VERIFY(!escena.panel->isVisible());
+}
+
+void TestPanelPrincipal::f11_alterna_pantalla_completa() {
+    Escena& escena = *escena_;
+    escena.hijo("campo_dni")->setFocus();
+    QTest::keyClick(escena.hijo("campo_dni"), Qt::Key_F11);
+    QTRY_VERIFY(escena.panel->isFullScreen());
+    QTest::keyClick(escena.hijo("campo_dni"), Qt::Key_F11);
+    QTRY_VERIFY(!escena.panel->isFullScreen());
+    QVERIFY(escena.panel->isVisible());
+}
+
+void TestPanelPrincipal::teclas_no_actuan_en_ventanas_hijas() {
+    Escena& escena = *escena_;
+    auto* hija = new QWidget(escena.panel.get(), Qt::Window);
+    hija->setAttribute(Qt::WA_DeleteOnClose);
+    auto* campo = new QLineEdit(hija);
+    hija->show();
+    hija->windowHandle()->requestActivate();
+    QTRY_COMPARE(QApplication::activeWindow(), hija);
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_F11);
+    QTest::keyClick(campo, Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(escena.panel->isVisible());
+    QVERIFY(!escena.panel->isFullScreen());
+    QVERIFY(hija->isVisible());
+}
+
+void TestPanelPrincipal::rueda_desplaza_un_decimo() {
+    Escena& escena = *escena_;
+    escena.panel->resize(850, 300);
+    auto* area = escena.hijo<QScrollArea>("area_desplazable");
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 100);
+    const int unidad = area->viewport()->height() / 10;
+    auto rodar = [&](int delta) {
+        const QPointF punto(area->viewport()->rect().center());
+        QWheelEvent evento(punto, area->viewport()->mapToGlobal(punto), QPoint(), QPoint(0, delta), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &evento);
+    };
+    rodar(-120);  // one notch down
+    QCOMPARE(area->verticalScrollBar()->value(), unidad);
+    rodar(-240);
+    QCOMPARE(area->verticalScrollBar()->value(), 3 * unidad);
+    rodar(120);
+    QCOMPARE(area->verticalScrollBar()->value(), 2 * unidad);
+    for (int i = 0; i < 7; ++i) rodar(-15);  // a touchpad: seven eighths of a notch do nothing yet
+    QCOMPARE(area->verticalScrollBar()->value(), 2 * unidad);
+    rodar(-15);
+    QCOMPARE(area->verticalScrollBar()->value(), 3 * unidad);
+}
+
+void TestPanelPrincipal::contador_sigue_al_kiosco() {
+    Escena& escena = *escena_;
+    QLabel* contador = escena.hijo<QLabel>("etiqueta_ingresos");
+    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 08:00:00'), "
+                       "('1', '2026-06-09 08:00:00')");
+    escena.panel->actualizar_ingresos();
+    QCOMPARE(contador->text(), QStringLiteral("Ingresos hoy: 1"));
+    registrar_acceso("2");
+    QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 2"), 6000);
+    EntornoPrueba::sql("DROP TABLE accesos");  // an operational failure: 0, and the refresh goes on
+    QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 0"), 6000);
+    inicializar_db_cliente();
+    registrar_acceso("3");
+    QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 1"), 6000);
+}
+
+void TestPanelPrincipal::contador_sobre_archivo_que_no_es_base() {
+    Escena& escena = *escena_;
+    QLabel* contador = escena.hijo<QLabel>("etiqueta_ingresos");
+    registrar_acceso("1");
+    escena.panel->actualizar_ingresos();
+    QCOMPARE(contador->text(), QStringLiteral("Ingresos hoy: 1"));
+    QVERIFY(QFile::remove(ruta_db()));
+    QFile basura(ruta_db());
+    QVERIFY(basura.open(QIODevice::WriteOnly));
+    basura.write(QByteArray("no es una base de datos ").repeated(50));
+    basura.close();
+    escena.panel->actualizar_ingresos();  // does not throw
+    QCOMPARE(contador->text(), QStringLiteral("Ingresos hoy: 0"));
+    QVERIFY(QFile::remove(ruta_db()));
+    inicializar_db_cliente();
+    registrar_acceso("2");
+    registrar_acceso("3");
+    QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 2"), 6000);
+}
+
+QTEST_MAIN(TestPanelPrincipal)
+#include "test_panel_principal.moc"
