@@ -1,0 +1,143 @@
+#include "arranque_admin.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "mensajes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <SQLiteCpp/Transaction.h>
+#include <chrono>
+#include <thread>
+
+namespace {
+QByteArray leer(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+bool tiene_columna(const QString& tabla, const QString& columna) {
+    return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE name = ?").arg(tabla),
+                                 {columna}) == 1;
+}
+
+// Closes the main window once the event loop runs, so that the start-up returns.
+void cerrar_panel_al_arrancar() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* ventana : QApplication::topLevelWidgets()) {
+            if (qobject_cast<PanelPrincipal*>(ventana) != nullptr) ventana->close();
+        }
+    });
+}
+}  // namespace
+
+class TestArranque : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void archivo_inutilizable_data();
+    void archivo_inutilizable();
+    void carpeta_nueva();
+    void base_creada_por_el_kiosco();
+    void base_bloqueada_solo_demora();
+};
+
+void TestArranque::initTestCase() { instalar_fuentes(); }
+
+void TestArranque::archivo_inutilizable_data() {
+    QTest::addColumn<QByteArray>("contenido");  // empty: a folder stands where the file should be
+    QTest::addColumn<QString>("error_del_motor");
+    QTest::newRow("text file") << QByteArray("DNI;Nombre\n123;Ana\n").repeated(100) << "file is not a database";
+    QTest::newRow("damaged header")
+        << QByteArray("SQLite format 3").append('\0').append(QByteArray(4080, '\x7f')) << "";
+    QTest::newRow("a folder") << QByteArray() << "unable to open database file";
+}
+
+void TestArranque::archivo_inutilizable() {
+    QFETCH(QByteArray, contenido);
+    QFETCH(QString, error_del_motor);
+    EntornoPrueba entorno;
+    MensajesDePrueba mensajes;
+    if (contenido.isEmpty()) {
+        QVERIFY(QDir().mkdir(ruta_db()));
+    } else {
+        QFile archivo(ruta_db());
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(contenido);
+    }
+    QVERIFY(arrancar_admin() != 0);
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    const MensajeMostrado caja = mensajes.ultimo();
+    QCOMPARE(caja.tipo, TipoMensaje::Error);
+    QCOMPARE(caja.titulo, QStringLiteral("Error"));
+    const QString prefijo = QStringLiteral("No se pudo abrir la base de datos %1: ").arg(ruta_db());
+    QVERIFY2(caja.texto.startsWith(prefijo) && caja.texto.size() > prefijo.size(), qPrintable(caja.texto));
+    QVERIFY2(caja.texto.endsWith(error_del_motor), qPrintable(caja.texto));
+    if (!contenido.isEmpty()) QCOMPARE(leer(ruta_db()), contenido);
+    QCOMPARE(QDir(entorno.carpeta()).entryList(QDir::Files | QDir::Hidden).size(), contenido.isEmpty() ? 0 : 1);
+    for (QWidget* ventana : QApplication::topLevelWidgets()) QVERIFY(!ventana->isVisible());
+}
+
+void TestArranque::carpeta_nueva() {
+    EntornoPrueba entorno;
+    MensajesDePrueba mensajes;
+    cerrar_panel_al_arrancar();
+    QCOMPARE(arrancar_admin(), 0);
+    QCOMPARE(mensajes.mostrados().size(), 0);
+    for (const char* tabla : {"usuarios", "accesos", "historial_pagos"}) {
+        QVERIFY2(EntornoPrueba::entero("SELECT COUNT(*) FROM sqlite_master WHERE name = ?", {tabla}) == 1, tabla);
+    }
+    QVERIFY(tiene_columna("usuarios", "numero_emergencia"));
+    QVERIFY(tiene_columna("usuarios", "fecha_registro"));
+}
+
+void TestArranque::base_creada_por_el_kiosco() {
+    EntornoPrueba entorno;
+    MensajesDePrueba mensajes;
+    inicializar_db_cliente();
+    EntornoPrueba::sql("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                       "VALUES ('1', 'Ana', 'Paz', 'mensual', '2026-07-01')");
+    QVERIFY(!tiene_columna("usuarios", "fecha_registro"));
+    QVERIFY(preparar_base_admin());
+    QVERIFY(tiene_columna("usuarios", "fecha_registro"));
+    QVERIFY(tiene_columna("usuarios", "numero_emergencia"));
+    QVERIFY(!EntornoPrueba::valor("SELECT fecha_registro FROM usuarios WHERE dni = '1'"));
+    QVERIFY(preparar_base_admin());  // a second start changes nothing
+
+    const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->findChild<QLabel*>("etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 0"));
+    for (const auto& [campo, texto] : {std::pair{"campo_dni", "2"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+        QTest::keyClicks(panel->findChild<QLineEdit*>(campo), texto);
+    }
+    QTest::mouseClick(panel->findChild<QPushButton*>("boton_registrar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+    QCOMPARE(EntornoPrueba::valor("SELECT fecha_registro || '|' || fecha_vencimiento FROM usuarios WHERE dni = '2'"),
+             QStringLiteral("2026-06-10 10:00:00|2026-07-10"));
+    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE dni = '2'"), 1);
+}
+
+void TestArranque::base_bloqueada_solo_demora() {
+    EntornoPrueba entorno;
+    MensajesDePrueba mensajes;
+    crear_tablas();
+    // Another program holds the file longer than one operation waits.
+    std::atomic<bool> tomada{false};
+    std::thread otro_programa([&tomada] {
+        SQLite::Database db = conectar_db();
+        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::EXCLUSIVE);
+        tomada = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+        transaccion.commit();
+    });
+    while (!tomada) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool preparada = preparar_base_admin();
+    otro_programa.join();
+    QVERIFY(preparada);
+    QCOMPARE(mensajes.mostrados().size(), 0);
+    QVERIFY(tiene_columna("usuarios", "fecha_registro"));
+}
+
+QTEST_MAIN(TestArranque)
+#include "test_arranque.moc"
