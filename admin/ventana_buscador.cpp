@@ -5,6 +5,7 @@
 #include "modelo_usuarios.h"
 #include "usuarios.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -74,6 +75,10 @@ QTableView* BuscadorClientes::crear_tabla() {
     modelo_ = new ModeloUsuarios({Columna::Dni, Columna::Nombre, Columna::Apellido}, true, this);
     tabla_ = new QTableView;
     tabla_->setObjectName(QStringLiteral("tabla_clientes"));
+    // The table keeps the usual light colours inside the dark window.
+    QPalette paleta = tabla_->palette();
+    paleta.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    tabla_->setPalette(paleta);
     tabla_->setModel(modelo_);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);

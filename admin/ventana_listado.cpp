@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,10 +46,21 @@ QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
 
 QWidget* mostrar_usuarios(QWidget* ventana_principal) {
     auto* ventana = new VentanaListado(ventana_principal);
+    // Its natural size (every column in sight) as far as the screen allows.
+    ventana->resize(ventana->sizeHint().boundedTo(ventana->screen()->availableGeometry().size()));
     ventana->show();
     ventana->raise();
     ventana->activateWindow();
     return ventana;
+}
+
+QSize TablaUsuarios::sizeHint() const {
+    constexpr int filas_preferidas = 15;
+    const int marco = 2 * frameWidth();
+    const int ancho = horizontalHeader()->length() + verticalScrollBar()->sizeHint().width() + marco;
+    const int alto =
+        horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize() * filas_preferidas + marco;
+    return {ancho, alto};
 }
 
 void TablaUsuarios::mousePressEvent(QMouseEvent* evento) {
@@ -130,15 +143,12 @@ TablaUsuarios* VentanaListado::crear_tabla() {
     cabecera->setSectionResizeMode(QHeaderView::Interactive);
     cabecera->setStretchLastSection(true);
     const QFontMetrics medidas = tabla_->fontMetrics();
-    int ancho_total = 0;
     for (int i = 0; i < columnas_listado.size(); ++i) {
         const Columna columna = columnas_listado.at(i);
         const int ancho = std::max(medidas.horizontalAdvance(ModeloUsuarios::titulo(columna)),
                                    medidas.horizontalAdvance(muestra(columna))) + 24;
         cabecera->resizeSection(i, ancho);
-        ancho_total += ancho;
     }
-    tabla_->setMinimumSize(std::min(ancho_total, 1200), tabla_->verticalHeader()->defaultSectionSize() * 10);
     tabla_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabla_, &QWidget::customContextMenuRequested, this, &VentanaListado::mostrar_menu);
     return tabla_;

@@ -18,6 +18,8 @@ class TablaUsuarios : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
+    // Wide enough for every column at its set width, a screenful of rows high.
+    QSize sizeHint() const override;
 
 protected:
     void mousePressEvent(QMouseEvent* evento) override;

@@ -126,14 +126,27 @@ QDateEdit* VentanaRenovacion::crear_selector_fecha() {
     selector_fecha_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     selector_fecha_->setCalendarPopup(true);
     selector_fecha_->setFixedWidth(ancho_en_caracteres(selector_fecha_, 18));
-    // Only the field is dark blue; the calendar keeps its own colours.
-    QPalette paleta = selector_fecha_->palette();
+    // The field is dark blue with white text; the pop-up calendar keeps the
+    // usual colours, with only its month and year bar in the field's colours.
+    const QPalette usual = selector_fecha_->palette();
+    QPalette paleta = usual;
     paleta.setColor(QPalette::Base, QColor(QStringLiteral("darkblue")));
     paleta.setColor(QPalette::Text, Qt::white);
     selector_fecha_->setPalette(paleta);
+    QCalendarWidget* calendario = selector_fecha_->calendarWidget();
+    QPalette paleta_calendario = calendario->palette();
+    paleta_calendario.setColor(QPalette::Base, usual.color(QPalette::Base));
+    paleta_calendario.setColor(QPalette::Text, usual.color(QPalette::Text));
+    calendario->setPalette(paleta_calendario);
+    if (auto* barra = calendario->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette paleta_barra = barra->palette();
+        paleta_barra.setColor(QPalette::Highlight, QColor(QStringLiteral("darkblue")));
+        paleta_barra.setColor(QPalette::HighlightedText, Qt::white);
+        barra->setPalette(paleta_barra);
+    }
     // The pop-up calendar is a window of its own and does not inherit the locale.
-    selector_fecha_->calendarWidget()->setLocale(espanol);
-    selector_fecha_->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    calendario->setLocale(espanol);
+    calendario->setFirstDayOfWeek(Qt::Monday);
     return selector_fecha_;
 }
 
