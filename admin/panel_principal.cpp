@@ -55,6 +55,14 @@ private:
     int acumulado_ = 0;
 };
 
+// The radio indicator keeps the dark background inside (also under the
+// pointer) and gets a light ring, so that it stays visible on the dark form.
+const QString estilo_indicador = QStringLiteral(
+    "QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid #b0b0b0; border-radius: 8px;"
+    " background-color: #1e1e1e; }"
+    "QRadioButton::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5,"
+    " fx: 0.5, fy: 0.5, stop: 0 #ffffff, stop: 0.55 #ffffff, stop: 0.65 #1e1e1e, stop: 1 #1e1e1e); }");
+
 // Width of `caracteres` digits of the widget's font, as entries and buttons size themselves.
 int ancho_en_caracteres(const QWidget* widget, int caracteres) {
     return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * caracteres;
@@ -205,6 +213,7 @@ QWidget* PanelPrincipal::crear_tipos_membresia() {
         boton->setProperty("tipo_membresia", *valor);
         boton->setFont(fuente(QStringLiteral("Arial"), 13));
         pintar(boton, QColor(fondo_oscuro), blanco);
+        boton->setStyleSheet(estilo_indicador);
         tipos_->addButton(boton, indice++);
         fila->addSpacing(8);
         fila->addWidget(boton);
