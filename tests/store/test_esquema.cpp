@@ -1,0 +1,261 @@
+// Both programs' tables, in the order the programs may first meet a file, and
+// the lines the start-up migrations write.
+#include "entorno_prueba.h"
+
+#include <QFile>
+#include <QTest>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace {
+// Standard output while it lives.
+class SalidaCapturada {
+public:
+    SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
+    ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
+    SalidaCapturada(const SalidaCapturada&) = delete;
+    SalidaCapturada& operator=(const SalidaCapturada&) = delete;
+    QString texto() const { return QString::fromStdString(texto_.str()); }
+
+private:
+    std::ostringstream texto_;
+    std::streambuf* anterior_;
+};
+
+// ADMIN's start-up, as its two lines of output.
+QString arrancar_admin() {
+    SalidaCapturada salida;
+    agregar_columna_numero_emergencia();
+    crear_tablas();
+    return salida.texto();
+}
+
+QString arrancar_kiosco() {
+    SalidaCapturada salida;
+    inicializar_db_cliente();
+    return salida.texto();
+}
+
+// One "name type default pk" entry per column, in the table's order.
+QStringList columnas(const char* tabla) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, std::string("PRAGMA table_info(") + tabla + ")");
+    QStringList lista;
+    while (consulta.executeStep()) {
+        const QString defecto = consulta.getColumn(4).isNull() ? QStringLiteral("-") : columna_texto(consulta, 4);
+        lista << QStringLiteral("%1 %2 %3 %4")
+                     .arg(columna_texto(consulta, 1), columna_texto(consulta, 2), defecto, columna_texto(consulta, 5));
+        if (consulta.getColumn(3).getInt() != 0) lista.last() += QStringLiteral(" NOT NULL");
+    }
+    return lista;
+}
+
+QString sql_de(const char* tabla) {
+    return EntornoPrueba::valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                                {QString::fromLatin1(tabla)})
+        .value_or(QString());
+}
+
+QString esquema_entero() {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, "SELECT type || ' ' || name || ': ' || sql FROM sqlite_master ORDER BY name");
+    QStringList filas;
+    while (consulta.executeStep()) filas << columna_texto(consulta, 0);
+    return filas.join(QLatin1Char('\n'));
+}
+
+bool tiene_clave_foranea(const char* tabla) {
+    return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list('%1') "
+                                                "WHERE \"table\" = 'usuarios' AND \"from\" = 'dni' AND \"to\" = 'dni' "
+                                                "AND on_delete = 'CASCADE'")
+                                     .arg(QLatin1String(tabla))) == 1;
+}
+
+bool acepta_tipo(const QString& tipo) {
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Statement insercion(db, "INSERT INTO usuarios (dni, tipo_membresia) VALUES ('prueba', ?)");
+        vincular(insercion, 1, tipo);
+        insercion.exec();
+        db.exec("DELETE FROM usuarios WHERE dni = 'prueba'");
+        return true;
+    } catch (const SQLite::Exception&) {
+        return false;
+    }
+}
+
+const QStringList usuarios_completa = {
+    "dni TEXT - 1",           "nombre TEXT - 0",           "apellido TEXT - 0",
+    "tipo_membresia TEXT - 0", "fecha_registro DATETIME - 0", "fecha_vencimiento DATE - 0",
+    "numero_emergencia TEXT - 0", "clases_disponibles INTEGER 0 0", "accesos INTEGER 0 0"};
+const QStringList usuarios_reducida = {"dni TEXT - 1",           "nombre TEXT - 0",
+                                       "apellido TEXT - 0",      "tipo_membresia TEXT - 0",
+                                       "fecha_vencimiento DATE - 0", "accesos INTEGER 0 0",
+                                       "clases_disponibles INTEGER 0 0"};
+const QStringList accesos_columnas = {"id INTEGER - 1", "dni TEXT - 0", "fecha_acceso DATETIME - 0"};
+const QStringList historial_columnas = {"id INTEGER - 1",          "dni TEXT - 0",
+                                        "nombre_completo TEXT - 0", "tipo_movimiento TEXT - 0",
+                                        "detalle_membresia TEXT - 0", "fecha_pago DATETIME - 0"};
+const QString check_tipo =
+    QStringLiteral("CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales'))");
+const QString columna_agregada = QStringLiteral("Columna 'numero_emergencia' agregada correctamente.\n");
+}  // namespace
+
+class TestEsquema : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { entorno_ = std::make_unique<EntornoPrueba>(); }
+    void cleanup() { entorno_.reset(); }
+
+    void admin_primero();
+    void base_anterior_a_la_columna_de_emergencia();
+    void kiosco_primero_luego_admin();
+    void fecha_registro_solo_donde_falta();
+    void kiosco_no_toca_tablas_existentes();
+    void admin_sobre_un_archivo_que_no_es_base();
+    void conexion();
+    void base_junto_al_programa_no_en_el_directorio_de_trabajo();
+    void borrar_socio_deja_sus_accesos();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+};
+
+void TestEsquema::admin_primero() {
+    QCOMPARE(arrancar_admin(), QStringLiteral("Error al agregar la columna: no such table: usuarios\n"));
+    QCOMPARE(columnas("usuarios"), usuarios_completa);
+    QCOMPARE(columnas("accesos"), accesos_columnas);
+    QCOMPARE(columnas("historial_pagos"), historial_columnas);
+    QVERIFY(sql_de("usuarios").contains(check_tipo));
+    QVERIFY(tiene_clave_foranea("accesos"));
+    QVERIFY(sql_de("accesos").contains(
+        QStringLiteral("FOREIGN KEY (dni) REFERENCES usuarios(dni) ON DELETE CASCADE")));
+    QVERIFY(sql_de("accesos").contains(QStringLiteral("AUTOINCREMENT")));
+    QVERIFY(sql_de("historial_pagos").contains(QStringLiteral("AUTOINCREMENT")));
+    QVERIFY(acepta_tipo(QStringLiteral("3 veces por semana")));
+    QVERIFY(!acepta_tipo(QStringLiteral("anual")));
+
+    const QString antes = esquema_entero();
+    QCOMPARE(arrancar_admin(),
+             QStringLiteral("Error al agregar la columna: duplicate column name: numero_emergencia\n"));
+    QCOMPARE(esquema_entero(), antes);
+}
+
+void TestEsquema::base_anterior_a_la_columna_de_emergencia() {
+    EntornoPrueba::sql(QStringLiteral(
+        "CREATE TABLE usuarios (dni TEXT PRIMARY KEY, nombre TEXT, apellido TEXT, tipo_membresia TEXT "
+        "CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales')), fecha_registro DATETIME, "
+        "fecha_vencimiento DATE, clases_disponibles INTEGER DEFAULT 0, accesos INTEGER DEFAULT 0);"
+        "INSERT INTO usuarios (dni, nombre, tipo_membresia) VALUES ('1', 'Ana', 'mensual');"));
+    QCOMPARE(arrancar_admin(), columna_agregada);
+    QCOMPARE(columnas("usuarios").constLast(), QStringLiteral("numero_emergencia TEXT - 0"));
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT numero_emergencia FROM usuarios WHERE dni = '1'")),
+             std::nullopt);
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT nombre FROM usuarios WHERE dni = '1'")),
+             std::optional<QString>(QStringLiteral("Ana")));
+    QCOMPARE(columnas("historial_pagos"), historial_columnas);
+}
+
+void TestEsquema::kiosco_primero_luego_admin() {
+    QCOMPARE(arrancar_kiosco(), QString());
+    QCOMPARE(columnas("usuarios"), usuarios_reducida);
+    QCOMPARE(columnas("accesos"), accesos_columnas);
+    QCOMPARE(columnas("historial_pagos"), QStringList());
+    QVERIFY(!sql_de("usuarios").contains(QStringLiteral("CHECK")));
+    QVERIFY(!tiene_clave_foranea("accesos"));
+    QVERIFY(!sql_de("accesos").contains(QStringLiteral("FOREIGN KEY")));
+    QVERIFY(sql_de("accesos").contains(QStringLiteral("AUTOINCREMENT")));
+    QVERIFY(acepta_tipo(QStringLiteral("anual")));
+
+    QCOMPARE(arrancar_admin(), columna_agregada);
+    QCOMPARE(columnas("usuarios"), usuarios_reducida + QStringList{"numero_emergencia TEXT - 0"});
+    QCOMPARE(columnas("accesos"), accesos_columnas);
+    QCOMPARE(columnas("historial_pagos"), historial_columnas);
+    QVERIFY(!sql_de("usuarios").contains(QStringLiteral("CHECK")));
+    QVERIFY(!tiene_clave_foranea("accesos"));
+}
+
+// ADMIN's completion of a kiosk-made member table, so that registering works there.
+void TestEsquema::fecha_registro_solo_donde_falta() {
+    {
+        SalidaCapturada salida;
+        agregar_columna_fecha_registro();  // no table yet
+        QCOMPARE(salida.texto(), QString());
+    }
+    arrancar_kiosco();
+    arrancar_admin();
+    {
+        SalidaCapturada salida;
+        agregar_columna_fecha_registro();
+        QCOMPARE(salida.texto(), QStringLiteral("Columna 'fecha_registro' agregada correctamente.\n"));
+    }
+    QCOMPARE(columnas("usuarios").constLast(), QStringLiteral("fecha_registro DATETIME - 0"));
+    const QString antes = esquema_entero();
+    SalidaCapturada salida;
+    agregar_columna_fecha_registro();
+    QCOMPARE(salida.texto(), QString());
+    QCOMPARE(esquema_entero(), antes);
+}
+
+void TestEsquema::kiosco_no_toca_tablas_existentes() {
+    arrancar_admin();
+    const QString completo = esquema_entero();
+    QCOMPARE(arrancar_kiosco(), QString());
+    QCOMPARE(esquema_entero(), completo);
+    QCOMPARE(columnas("usuarios"), usuarios_completa);
+
+    QFile::remove(ruta_db());
+    arrancar_kiosco();
+    const QString reducido = esquema_entero();
+    arrancar_kiosco();
+    QCOMPARE(esquema_entero(), reducido);
+}
+
+// ADMIN's start-up writes its failures and goes on; the file stays as it was.
+void TestEsquema::admin_sobre_un_archivo_que_no_es_base() {
+    const QByteArray basura = QByteArray("no soy una base de datos\n").repeated(50);
+    {
+        QFile archivo(ruta_db());
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(basura);
+    }
+    QCOMPARE(arrancar_admin(), QStringLiteral("Error al agregar la columna: file is not a database\n"
+                                              "Error al crear tablas: file is not a database\n"));
+    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, inicializar_db_cliente());
+    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, comprobar_db());
+    QFile archivo(ruta_db());
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    QCOMPARE(archivo.readAll(), basura);
+}
+
+void TestEsquema::conexion() {
+    SQLite::Database db = conectar_db();
+    QCOMPARE(db.execAndGet("PRAGMA foreign_keys").getInt(), 0);
+    QCOMPARE(QString::fromStdString(db.execAndGet("PRAGMA journal_mode").getString()), QStringLiteral("delete"));
+    QCOMPARE(db.execAndGet("PRAGMA busy_timeout").getInt(), 5000);
+}
+
+void TestEsquema::base_junto_al_programa_no_en_el_directorio_de_trabajo() {
+    QTemporaryDir otro;
+    const QString anterior = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(otro.path()));
+    arrancar_kiosco();
+    QDir::setCurrent(anterior);
+    QCOMPARE(obtener_ruta_base(), QDir(entorno_->carpeta()).absolutePath());
+    QVERIFY(QFile::exists(QDir(entorno_->carpeta()).filePath(QStringLiteral("gimnasio.db"))));
+    QVERIFY(!QFile::exists(QDir(otro.path()).filePath(QStringLiteral("gimnasio.db"))));
+    QVERIFY(!QFile::exists(ruta_fotos()));  // the photo folder is made only to store a photo
+}
+
+// Foreign keys stay off: the clause of ADMIN's table does not cascade.
+void TestEsquema::borrar_socio_deja_sus_accesos() {
+    arrancar_admin();
+    EntornoPrueba::sql(QStringLiteral("INSERT INTO usuarios (dni, tipo_membresia) VALUES ('7', 'mensual');"
+                                      "INSERT INTO accesos (dni, fecha_acceso) VALUES ('7', '2026-06-10 10:00:00');"
+                                      "DELETE FROM usuarios WHERE dni = '7';"));
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '7'")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestEsquema)
+#include "test_esquema.moc"
