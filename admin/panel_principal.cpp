@@ -109,7 +109,20 @@ PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre) {
     temporizador_ingresos_.setSingleShot(true);
     connect(&temporizador_ingresos_, &QTimer::timeout, this, &PanelPrincipal::actualizar_ingresos);
     instalar_atajos();
+    ordenar_tabulacion();
     actualizar_visibilidad_clases_disponibles();
+}
+
+void PanelPrincipal::ordenar_tabulacion() {
+    // Tab walks the form top to bottom, then the buttons row by row.
+    QList<QWidget*> orden = {campo_dni_, campo_nombre_, campo_apellido_};
+    for (QAbstractButton* tipo : tipos_->buttons()) orden << tipo;
+    orden << campo_emergencia_ << campo_clases_;
+    for (const char* nombre : {"boton_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
+                               "boton_inactivos"}) {
+        orden << findChild<QPushButton*>(QString::fromLatin1(nombre));
+    }
+    for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
 }
 
 QWidget* PanelPrincipal::crear_contenido() {

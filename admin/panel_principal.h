@@ -44,6 +44,7 @@ private:
     QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QString& color, int fila,
                                int columna);
     void instalar_atajos();
+    void ordenar_tabulacion();
     void vaciar_formulario();
     bool clases_validas(const QString& texto) const;
 

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void foto_elegida();
     void foto_conservada_tras_rechazo_del_formulario();
     void foto_descartada_tras_registro_fallido();
+    void tabulador_recorre_el_formulario();
     void escape_desde_un_campo_cierra();
     void f11_alterna_pantalla_completa();
     void teclas_no_actuan_en_ventanas_hijas();
@@ -392,6 +393,19 @@ void TestPanelPrincipal::foto_descartada_tras_registro_fallido() {
     escena.pulsar("boton_registrar");
     QCOMPARE(escena.unico_mensaje(), caja_exito);
     QVERIFY(!escena.hay_foto("601"));
+}
+
+void TestPanelPrincipal::tabulador_recorre_el_formulario() {
+    Escena& escena = *escena_;
+    escena.elegir_tipo("radio_clases");
+    escena.hijo("campo_dni")->setFocus();
+    QStringList recorrido;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        recorrido << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(recorrido, (QStringList{"campo_nombre", "campo_apellido", "radio_clases", "campo_emergencia",
+                                     "campo_clases", "boton_foto"}));
 }
 
 void TestPanelPrincipal::escape_desde_un_campo_cierra() {
