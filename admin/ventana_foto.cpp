@@ -6,6 +6,7 @@
 #include "imagenes.h"
 #include "mensajes.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -13,6 +14,14 @@
 namespace {
 const QSize caja_visor(400, 400);
 constexpr int margen_visor = 10;
+
+// Why a photo that exists shows no image.
+QString motivo_ilegible(const QString& ruta_foto) {
+    if (!QFileInfo(ruta_foto).isReadable()) {
+        return QStringLiteral("No se pudo leer la foto: no se puede abrir el archivo.");
+    }
+    return QStringLiteral("No se pudo leer la foto: el archivo no es una imagen válida.");
+}
 }  // namespace
 
 void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
@@ -63,8 +72,9 @@ QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ru
         imagen->setPixmap(QPixmap::fromImage(*foto));
     } else {
         imagen->setFont(fuente(QStringLiteral("Arial"), 12));
+        imagen->setContentsMargins(20, 20, 20, 20);
         pintar(imagen, QColor(QStringLiteral("#2e2e2e")), Qt::white);
-        imagen->setText(QStringLiteral("No se pudo leer la foto: el archivo no es una imagen válida."));
+        imagen->setText(motivo_ilegible(ruta_foto));
     }
     // Not resizable: the window keeps the size of its content.
     visor->setFixedSize(visor->sizeHint());
