@@ -1,0 +1,150 @@
+// The windows while another process holds the database past the 5-second wait:
+// each answers with the engine's "database is locked" in its own words, stays
+// usable, and works once the lock is gone. The start-ups: the kiosk refuses to
+// open on such a file and leaves it as it was; ADMIN only waits.
+#include "arranque_admin.h"
+#include "arranque_kiosco.h"
+#include "db.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "panel_principal.h"
+#include "proceso_ayudante.h"
+#include "ventana_kiosco.h"
+#include "ventana_modificar.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString bloqueada = QStringLiteral("database is locked");
+
+template <typename T>
+T* hijo(QWidget* ventana, const char* nombre) {
+    T* widget = ventana->findChild<T*>(QString::fromLatin1(nombre));
+    if (widget == nullptr) qFatal("no widget named %s", nombre);
+    return widget;
+}
+
+void sembrar() {
+    crear_tablas();
+    EntornoPrueba::sql(QStringLiteral(
+        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, numero_emergencia) "
+        "VALUES ('10', 'Ana', 'Paz', 'mensual', '2026-07-01', '')"));
+}
+
+QByteArray leer(const QString& ruta) {
+    QFile archivo(ruta);
+    archivo.open(QIODevice::ReadOnly);
+    return archivo.readAll();
+}
+
+QString ingresar(VentanaKiosco& kiosco, const QString& dni) {
+    QTest::keyClicks(hijo<QLineEdit>(&kiosco, "campo_dni"), dni);
+    QTest::keyClick(hijo<QLineEdit>(&kiosco, "campo_dni"), Qt::Key_Return);
+    return hijo<QLabel>(&kiosco, "mensaje")->text();
+}
+
+// A modify window opened (it reads the member) and filled in; saved later.
+QWidget* abrir_modificacion(PanelPrincipal& panel, const QString& nombre) {
+    QWidget* ventana = modificar_usuario(&panel, nullptr, QStringLiteral("10"));
+    if (ventana == nullptr) return nullptr;
+    QLineEdit* campo = hijo<QLineEdit>(ventana, "campo_nombre");
+    campo->clear();
+    QTest::keyClicks(campo, nombre);
+    return ventana;
+}
+}  // namespace
+
+class TestVentanasBloqueadas : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void ventanas_con_la_base_bloqueada();
+    void kiosco_no_arranca_con_la_base_bloqueada();
+    void admin_arranca_tras_esperar();
+};
+
+void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
+    EntornoPrueba entorno;
+    sembrar();
+    MensajesDePrueba mensajes;
+    PanelPrincipal panel;
+    panel.show();
+    VentanaKiosco kiosco;
+    kiosco.show();
+    for (const auto& [campo, texto] : {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+        QTest::keyClicks(hijo<QLineEdit>(&panel, campo), QString::fromLatin1(texto));
+    }
+
+    QWidget* modificacion = abrir_modificacion(panel, QStringLiteral("Anabel"));
+    QVERIFY(modificacion);
+
+    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("120000")});
+    QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
+    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Error: ") + bloqueada);
+    QCOMPARE(hijo<QLineEdit>(&panel, "campo_nombre")->text(), QStringLiteral("Eva"));  // kept for another try
+    QCOMPARE(ingresar(kiosco, QStringLiteral("10")),
+             QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente."));
+    QTest::mouseClick(hijo<QPushButton>(modificacion, "boton_guardar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Resultado"));
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Error al actualizar los datos: ") + bloqueada);
+    panel.actualizar_ingresos();
+    QCOMPARE(hijo<QLabel>(&panel, "etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 0"));
+    bloqueo.matar();
+
+    // The same windows, once the lock is gone.
+    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+    QCOMPARE(ingresar(kiosco, QStringLiteral("10")), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
+    modificacion = abrir_modificacion(panel, QStringLiteral("Anabel"));
+    QVERIFY(modificacion);
+    QTest::mouseClick(hijo<QPushButton>(modificacion, "boton_guardar"), Qt::LeftButton);
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Datos actualizados exitosamente."));
+    panel.actualizar_ingresos();
+    QCOMPARE(hijo<QLabel>(&panel, "etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 1"));
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT nombre FROM usuarios WHERE dni = '10'")), QStringLiteral("Anabel"));
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")), 1);
+}
+
+void TestVentanasBloqueadas::kiosco_no_arranca_con_la_base_bloqueada() {
+    EntornoPrueba entorno;
+    sembrar();
+    const QByteArray antes = leer(ruta_db());
+    MensajesDePrueba mensajes;
+    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("120000")});
+    QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
+    QCOMPARE(ejecutar_kiosco(), 1);
+    bloqueo.matar();
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Error);
+    QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("No se pudo abrir la base de datos")) &&
+                 mensajes.ultimo().texto.endsWith(bloqueada),
+             qPrintable(mensajes.ultimo().texto));
+    QCOMPARE(leer(ruta_db()), antes);
+    QVERIFY(!QFile::exists(ruta_db() + QStringLiteral("-journal")));
+    for (QWidget* ventana : QApplication::topLevelWidgets()) QVERIFY(!ventana->isVisible());
+    QVERIFY(abrir_kiosco());  // and it opens once the lock is gone
+}
+
+void TestVentanasBloqueadas::admin_arranca_tras_esperar() {
+    EntornoPrueba entorno;
+    sembrar();
+    MensajesDePrueba mensajes;
+    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("7000")});
+    QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
+    QVERIFY(preparar_base_admin());
+    QVERIFY(bloqueo.terminar());
+    QCOMPARE(mensajes.mostrados().size(), 0);
+    const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+QTEST_MAIN(TestVentanasBloqueadas)
+#include "test_ventanas_bloqueadas.moc"
