@@ -1,0 +1,119 @@
+#include "archivos.h"
+
+#include "base.h"
+#include "casos.h"
+#include "db.h"
+#include "indices.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+QString archivo_db(const QString& carpeta) { return QDir(carpeta).filePath(QStringLiteral("gimnasio.db")); }
+
+void fallar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
+
+// A number kept beside a cached file (how long it took to make it).
+void guardar_nota(const QString& carpeta, const QString& nombre, double valor) {
+    QFile nota(QDir(carpeta).filePath(nombre));
+    if (nota.open(QIODevice::WriteOnly)) nota.write(QByteArray::number(valor, 'f', 3));
+}
+double leer_nota(const QString& carpeta, const QString& nombre) {
+    QFile nota(QDir(carpeta).filePath(nombre));
+    return nota.open(QIODevice::ReadOnly) ? nota.readAll().toDouble() : 0.0;
+}
+
+void copiar_carpeta_db(const QString& origen, const QString& destino) {
+    QDir(destino).removeRecursively();
+    if (!QDir().mkpath(destino)) fallar(QStringLiteral("no se pudo crear ") + destino);
+    if (!QFile::copy(archivo_db(origen), archivo_db(destino))) {
+        fallar(QStringLiteral("no se pudo copiar ") + archivo_db(origen) + QStringLiteral(" a ") + destino);
+    }
+}
+
+// Work goes to a temporary folder renamed at the end: an interrupted run
+// leaves nothing that a later run would take for finished.
+template <typename Trabajo>
+void crear_en_cache(const QString& carpeta, Trabajo trabajo) {
+    if (QFileInfo::exists(archivo_db(carpeta))) return;
+    const QString temporal = carpeta + QStringLiteral(".tmp");
+    QDir(temporal).removeRecursively();
+    QDir().mkpath(temporal);
+    trabajo(temporal);
+    QDir(carpeta).removeRecursively();
+    if (!QDir().rename(temporal, carpeta)) fallar(QStringLiteral("no se pudo renombrar ") + temporal);
+}
+
+void generar(const QString& carpeta, const ParametrosGenerador& parametros) {
+    crear_en_cache(carpeta, [&](const QString& temporal) {
+        std::cout << "Generando " << parametros.socios << " socios y " << parametros.ingresos << " ingresos en "
+                  << carpeta.toStdString() << " ..." << std::endl;
+        QElapsedTimer reloj;
+        reloj.start();
+        generar_gimnasio(temporal, parametros);
+        guardar_nota(temporal, QStringLiteral("segundos_generacion"), reloj.elapsed() / 1000.0);
+    });
+}
+
+void agregar_casos_e_indices(const QString& generado, const QString& carpeta, const ParametrosGenerador& p) {
+    crear_en_cache(carpeta, [&](const QString& temporal) {
+        copiar_carpeta_db(generado, temporal);
+        plantar_casos(temporal, QDateTime(p.dia_referencia, p.hora_referencia));
+        std::cout << "Creando los índices en " << carpeta.toStdString() << " ..." << std::endl;
+        QElapsedTimer reloj;
+        reloj.start();
+        fijar_ruta_base(temporal);
+        if (!crear_indices()) fallar(QStringLiteral("crear_indices falló"));
+        guardar_nota(temporal, QStringLiteral("segundos_indices"), reloj.elapsed() / 1000.0);
+    });
+}
+
+void quitar_indices(const QString& carpeta) {
+    fijar_ruta_base(carpeta);
+    SQLite::Database db = conectar_db();
+    for (const IndiceDelSistema& indice : indices_del_sistema) {
+        db.exec(std::string("DROP INDEX IF EXISTS ") + indice.nombre);
+    }
+}
+
+void medir_espacio(ArchivoDePrueba& archivo) {
+    fijar_ruta_base(archivo.carpeta_con);
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, "SELECT name, SUM(pgsize) FROM dbstat GROUP BY name");
+    while (consulta.executeStep()) {
+        const QString nombre = columna_texto(consulta, 0);
+        const std::int64_t bytes = consulta.getColumn(1).getInt64();
+        bool es_del_sistema = false;
+        for (const IndiceDelSistema& indice : indices_del_sistema) {
+            es_del_sistema = es_del_sistema || nombre == QLatin1String(indice.nombre);
+        }
+        if (es_del_sistema) archivo.indices.push_back({nombre, bytes});
+        else archivo.bytes_datos += bytes;
+    }
+}
+}  // namespace
+
+ArchivoDePrueba preparar_archivo(const QString& cache, const QString& nombre, const ParametrosGenerador& parametros) {
+    ArchivoDePrueba archivo;
+    archivo.nombre = nombre;
+    archivo.parametros = parametros;
+    const QDir raiz(cache);
+    const QString generado = raiz.filePath(nombre);
+    const QString con_indices = raiz.filePath(nombre + QStringLiteral("_con_indices"));
+    generar(generado, parametros);
+    agregar_casos_e_indices(generado, con_indices, parametros);
+    archivo.segundos_generacion = leer_nota(generado, QStringLiteral("segundos_generacion"));
+    archivo.segundos_indices = leer_nota(con_indices, QStringLiteral("segundos_indices"));
+
+    archivo.carpeta_con = raiz.filePath(QStringLiteral("trabajo/") + nombre);
+    archivo.carpeta_sin = raiz.filePath(QStringLiteral("trabajo/") + nombre + QStringLiteral("_sin_indices"));
+    copiar_carpeta_db(con_indices, archivo.carpeta_con);
+    copiar_carpeta_db(con_indices, archivo.carpeta_sin);
+    quitar_indices(archivo.carpeta_sin);
+    medir_espacio(archivo);
+    return archivo;
+}
