@@ -5,6 +5,7 @@
 #include "fotos.h"
 #include "imagenes.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QImage>
@@ -46,6 +47,12 @@ QWidget* con_margen_vertical(QWidget* widget, int margen, Qt::Alignment alineaci
     caja->setContentsMargins(0, margen, 0, margen);
     caja->addWidget(widget, 0, alineacion);
     return celda;
+}
+
+// An empty line keeps the height of one line of its font, so the window does
+// not jump; a line with text takes the height its text asks for.
+void reservar_altura(QLabel* linea) {
+    linea->setMinimumHeight(linea->text().isEmpty() ? linea->fontMetrics().height() : 0);
 }
 
 bool solo_digitos(const QString& texto) {
@@ -174,8 +181,7 @@ QLabel* VentanaKiosco::crear_linea(const QString& nombre, const QString& texto, 
     linea->setFont(fuente(QStringLiteral("Segoe UI"), puntos));
     linea->setAlignment(Qt::AlignCenter);
     linea->setWordWrap(false);
-    // An empty line keeps its height, so the window does not jump.
-    linea->setMinimumHeight(linea->fontMetrics().height());
+    reservar_altura(linea);
     pintar(linea, fondo_ventana, color);
     return linea;
 }
@@ -241,12 +247,13 @@ void VentanaKiosco::mostrar_decision(const Decision& decision) {
 }
 
 void VentanaKiosco::mostrar_aviso(const std::optional<QString>& aviso) {
-    if (!aviso || aviso->isEmpty()) {
+    if (aviso && !aviso->isEmpty()) {
+        aviso_->setText(*aviso);
+        poner_color_texto(aviso_, color_de_aviso(*aviso));
+    } else {
         aviso_->clear();
-        return;
     }
-    aviso_->setText(*aviso);
-    poner_color_texto(aviso_, color_de_aviso(*aviso));
+    reservar_altura(aviso_);
 }
 
 void VentanaKiosco::mostrar_foto(const QString& dni) {
@@ -259,11 +266,19 @@ void VentanaKiosco::mostrar_foto(const QString& dni) {
 void VentanaKiosco::preparar_siguiente(bool limpiar) {
     if (limpiar) campo_dni_->clear();
     campo_dni_->setFocus();
-    ajustar_tamano();
+}
+
+// A change inside the frame reaches the window's own layout only after the
+// nested layouts have answered theirs; the window resizes then.
+bool VentanaKiosco::event(QEvent* evento) {
+    const bool tratado = QWidget::event(evento);
+    if (evento->type() == QEvent::LayoutRequest) ajustar_tamano();
+    return tratado;
 }
 
 // In its normal state the window follows its contents' size, shrinking back
 // after a long message; full screen or maximized it keeps the screen's.
 void VentanaKiosco::ajustar_tamano() {
-    if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) adjustSize();
+    if (!isVisible() || (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) return;
+    if (size() != sizeHint()) resize(sizeHint());
 }

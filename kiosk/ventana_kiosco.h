@@ -26,6 +26,9 @@ public:
     // 300 × 300 of "#2C2C2C" inside a 5-pixel "#26A69A" border.
     static QPixmap crear_marcador();
 
+protected:
+    bool event(QEvent* evento) override;
+
 private:
     QWidget* crear_encabezado();
     QWidget* crear_marco();
