@@ -346,7 +346,9 @@ void TestVentanaKiosco::lector_de_codigos_seguidos() {
     escanear(QStringLiteral("30111226"));
     QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Eva Pérez!"));
     compara_foto(QStringLiteral("verde"));
-    escanear(QStringLiteral("30111222"));
+    // Readers that end with the keypad's Enter key.
+    teclear(QApplication::focusWidget(), QStringLiteral("30111222"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
     QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '30111222'")), 2);
     QCOMPARE(campo()->text(), QString());
