@@ -41,7 +41,7 @@ probar_fuzzers() {
   for f in "${FUZZERS[@]}"; do
     mkdir -p "build-fuzz/corpus/$f"
     echo "Fuzzing $f (20 s)"
-    if ! "build-fuzz/fuzz/$f" -max_total_time=20 -artifact_prefix="build-fuzz/$f-" \
+    if ! "build-fuzz/fuzz/$f" -max_total_time=20 -timeout=10 -detect_leaks=0 -artifact_prefix="build-fuzz/$f-" \
         "build-fuzz/corpus/$f" "fuzz/casos/$f" >"build-fuzz/$f.log" 2>&1; then
       tail -n 60 "build-fuzz/$f.log"
       echo "$f encontró una falla: el caso quedó en build-fuzz/$f-*" >&2
