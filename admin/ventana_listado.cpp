@@ -18,13 +18,17 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 using Columna = ModeloUsuarios::Columna;
 
-const QList<Columna> columnas_listado = {Columna::Dni,           Columna::Nombre,
-                                         Columna::Apellido,      Columna::TipoMembresia,
-                                         Columna::FechaVencimiento, Columna::NumeroEmergencia,
+const QList<Columna> columnas_listado = {Columna::Dni,
+                                         Columna::Nombre,
+                                         Columna::Apellido,
+                                         Columna::TipoMembresia,
+                                         Columna::FechaVencimiento,
+                                         Columna::NumeroEmergencia,
                                          Columna::UltimoAcceso};
 
 // A typical value per column: widths come from the font, never from measuring rows.
@@ -42,6 +46,13 @@ QString muestra(Columna columna) {
 }
 
 QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
+
+// Takes the right button's clicks so that the view does not select with them.
+bool tomar_clic_derecho(QMouseEvent* evento) {
+    if (evento->button() != Qt::RightButton) return false;
+    evento->accept();
+    return true;
+}
 }  // namespace
 
 QWidget* mostrar_usuarios(QWidget* ventana_principal) {
@@ -64,18 +75,15 @@ QSize TablaUsuarios::sizeHint() const {
 }
 
 void TablaUsuarios::mousePressEvent(QMouseEvent* evento) {
-    if (evento->button() == Qt::RightButton) return evento->accept();
-    QTableView::mousePressEvent(evento);
+    if (!tomar_clic_derecho(evento)) QTableView::mousePressEvent(evento);
 }
 
 void TablaUsuarios::mouseReleaseEvent(QMouseEvent* evento) {
-    if (evento->button() == Qt::RightButton) return evento->accept();
-    QTableView::mouseReleaseEvent(evento);
+    if (!tomar_clic_derecho(evento)) QTableView::mouseReleaseEvent(evento);
 }
 
 void TablaUsuarios::mouseDoubleClickEvent(QMouseEvent* evento) {
-    if (evento->button() == Qt::RightButton) return evento->accept();
-    QTableView::mouseDoubleClickEvent(evento);
+    if (!tomar_clic_derecho(evento)) QTableView::mouseDoubleClickEvent(evento);
 }
 
 VentanaListado::VentanaListado(QWidget* ventana_principal)
@@ -183,13 +191,11 @@ void VentanaListado::mostrar_menu(const QPoint& posicion) {
     menu->setObjectName(QStringLiteral("menu_usuario"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setTearOffEnabled(false);
-    QPointer<VentanaListado> lista(this);
-    QPointer<QWidget> principal = ventana_principal_;
-    menu->addAction(QStringLiteral("Modificar"), this,
-                    [principal, lista, dni] { modificar_usuario(principal, lista, dni); });
+    // The first three act on the row under the pointer; "Ver foto" on the selected one.
+    menu->addAction(QStringLiteral("Modificar"), this, [this, dni] { modificar_usuario(ventana_principal_, this, dni); });
     menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); });
     menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
-                    [principal, dni] { cambiar_foto_usuario(principal, dni); });
+                    [this, dni] { cambiar_foto_usuario(ventana_principal_, dni); });
     menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
     menu->popup(tabla_->viewport()->mapToGlobal(posicion));
 }
