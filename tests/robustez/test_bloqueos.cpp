@@ -3,6 +3,7 @@
 // engine's "database is locked" in its own message, and succeeds once the lock is gone.
 #include "acceso.h"
 #include "entorno_prueba.h"
+#include "inactivos.h"
 #include "proceso_ayudante.h"
 #include "usuarios.h"
 
@@ -41,6 +42,12 @@ QList<Operacion> operaciones() {
          QStringLiteral("Error al eliminar el usuario: ") + bloqueada},
         {"puerta mensual", [] { return puerta(QStringLiteral("704")); }, error_generico},
         {"puerta clases", [] { return puerta(QStringLiteral("705")); }, error_generico},
+        {"purga", [] {
+             const ResultadoPurga r = eliminar_inactivos(
+                 {{QStringLiteral("706"), QStringLiteral("G"), QStringLiteral("X"), QStringLiteral("2026-01-01")}});
+             return Resultado{r.exito, r.mensaje};
+         },
+         bloqueada},
     };
 }
 
@@ -51,7 +58,8 @@ void sembrar() {
         "clases_disponibles) VALUES "
         "('701', 'B', 'S', 'mensual', '2026-07-01', '', 0), ('702', 'C', 'T', 'mensual', '2026-07-01', '', 0), "
         "('703', 'D', 'U', 'mensual', '2026-07-01', '', 0), ('704', 'E', 'V', 'mensual', '2026-07-01', '', 0), "
-        "('705', 'F', 'W', 'clases mensuales', '2026-07-01', '', 4)"));
+        "('705', 'F', 'W', 'clases mensuales', '2026-07-01', '', 4), "
+        "('706', 'G', 'X', 'mensual', '2026-01-01', '', 0)"));
 }
 
 // All operations at once (threads, each with its own connection), so that the
