@@ -31,6 +31,24 @@ QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) 
     pintar(label, fondo_ventana, color);
     return label;
 }
+
+// The pop-up calendar: Spanish, weeks from Monday, the usual colours but for
+// its dark blue month and year bar.
+void preparar_calendario(QCalendarWidget* calendario, const QPalette& usual, const QLocale& idioma) {
+    QPalette paleta = calendario->palette();
+    paleta.setColor(QPalette::Base, usual.color(QPalette::Base));
+    paleta.setColor(QPalette::Text, usual.color(QPalette::Text));
+    calendario->setPalette(paleta);
+    if (auto* barra = calendario->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette paleta_barra = barra->palette();
+        paleta_barra.setColor(QPalette::Highlight, QColor(QStringLiteral("darkblue")));
+        paleta_barra.setColor(QPalette::HighlightedText, Qt::white);
+        barra->setPalette(paleta_barra);
+    }
+    // A window of its own: it inherits neither the field's locale nor its week start.
+    calendario->setLocale(idioma);
+    calendario->setFirstDayOfWeek(Qt::Monday);
+}
 }  // namespace
 
 QWidget* renovar_membresia_gui(QWidget* ventana_principal) {
@@ -58,18 +76,11 @@ VentanaRenovacion::VentanaRenovacion(QWidget* ventana_principal) : QWidget(venta
     columna->addSpacing(10);
     columna->addWidget(crear_selector_fecha(), 0, Qt::AlignHCenter);
     columna->addSpacing(10);
-    columna->addWidget(etiqueta(QStringLiteral("Formato: año - mes - día"), fuente(QStringLiteral("Arial"), 11, false, true),
-                                QColor(QStringLiteral("#26A69A"))),
+    const QFont letra_pista = fuente(QStringLiteral("Arial"), 11, false, true);
+    columna->addWidget(etiqueta(QStringLiteral("Formato: año - mes - día"), letra_pista, QColor(QStringLiteral("#26A69A"))),
                        0, Qt::AlignHCenter);
-
-    auto* confirmar = new QPushButton(QStringLiteral("💾 CONFIRMAR RENOVACIÓN"));
-    confirmar->setObjectName(QStringLiteral("boton_confirmar"));
-    confirmar->setFont(fuente(QStringLiteral("Arial"), 13, true));
-    estilo_boton(confirmar, QStringLiteral("#28a745"), QStringLiteral("white"), 10, 0, QStringLiteral("#218838"));
-    confirmar->setFixedHeight(confirmar->fontMetrics().lineSpacing() * 2 + 8);  // two text lines tall
-    connect(confirmar, &QPushButton::clicked, this, &VentanaRenovacion::ejecutar_confirmacion);
     columna->addSpacing(30);
-    columna->addWidget(confirmar);
+    columna->addWidget(crear_boton_confirmar());
     columna->addSpacing(30);
 
     // The column sits in the middle of the window, as wide as its widest element.
@@ -117,6 +128,16 @@ QWidget* VentanaRenovacion::crear_fila_dni() {
     return fila;
 }
 
+QPushButton* VentanaRenovacion::crear_boton_confirmar() {
+    auto* confirmar = new QPushButton(QStringLiteral("💾 CONFIRMAR RENOVACIÓN"));
+    confirmar->setObjectName(QStringLiteral("boton_confirmar"));
+    confirmar->setFont(fuente(QStringLiteral("Arial"), 13, true));
+    estilo_boton(confirmar, QStringLiteral("#28a745"), QStringLiteral("white"), 10, 0, QStringLiteral("#218838"));
+    confirmar->setFixedHeight(confirmar->fontMetrics().lineSpacing() * 2 + 8);  // two text lines tall
+    connect(confirmar, &QPushButton::clicked, this, &VentanaRenovacion::ejecutar_confirmacion);
+    return confirmar;
+}
+
 QDateEdit* VentanaRenovacion::crear_selector_fecha() {
     const QLocale espanol(QLocale::Spanish, QLocale::Spain);
     selector_fecha_ = new QDateEdit(hoy());
@@ -126,27 +147,13 @@ QDateEdit* VentanaRenovacion::crear_selector_fecha() {
     selector_fecha_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     selector_fecha_->setCalendarPopup(true);
     selector_fecha_->setFixedWidth(ancho_en_caracteres(selector_fecha_, 18));
-    // The field is dark blue with white text; the pop-up calendar keeps the
-    // usual colours, with only its month and year bar in the field's colours.
+    // The field is dark blue with white text.
     const QPalette usual = selector_fecha_->palette();
     QPalette paleta = usual;
     paleta.setColor(QPalette::Base, QColor(QStringLiteral("darkblue")));
     paleta.setColor(QPalette::Text, Qt::white);
     selector_fecha_->setPalette(paleta);
-    QCalendarWidget* calendario = selector_fecha_->calendarWidget();
-    QPalette paleta_calendario = calendario->palette();
-    paleta_calendario.setColor(QPalette::Base, usual.color(QPalette::Base));
-    paleta_calendario.setColor(QPalette::Text, usual.color(QPalette::Text));
-    calendario->setPalette(paleta_calendario);
-    if (auto* barra = calendario->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
-        QPalette paleta_barra = barra->palette();
-        paleta_barra.setColor(QPalette::Highlight, QColor(QStringLiteral("darkblue")));
-        paleta_barra.setColor(QPalette::HighlightedText, Qt::white);
-        barra->setPalette(paleta_barra);
-    }
-    // The pop-up calendar is a window of its own and does not inherit the locale.
-    calendario->setLocale(espanol);
-    calendario->setFirstDayOfWeek(Qt::Monday);
+    preparar_calendario(selector_fecha_->calendarWidget(), usual, espanol);
     return selector_fecha_;
 }
 

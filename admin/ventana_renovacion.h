@@ -4,6 +4,7 @@
 
 class QDateEdit;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 // Opens the window over the main window; returns it (nullptr when nothing opened).
@@ -21,6 +22,7 @@ private:
     void agregar_titulo(QVBoxLayout* columna, const QString& texto);
     QWidget* crear_fila_dni();
     QDateEdit* crear_selector_fecha();
+    QPushButton* crear_boton_confirmar();
 
     QLineEdit* campo_dni_ = nullptr;
     QDateEdit* selector_fecha_ = nullptr;
