@@ -31,6 +31,8 @@ void crear_si_falta(SQLite::Database& db, const IndiceDelSistema& indice) {
 }
 }  // namespace
 
+bool tiene_indice(SQLite::Database& db, const char* nombre) { return existe_en_esquema(db, "index", nombre); }
+
 bool faltan_indices() {
     try {
         SQLite::Database db = conectar_db();
