@@ -4,6 +4,7 @@
 #include "db.h"
 #include "fechas.h"
 #include "fotos.h"
+#include "indices.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,11 +206,18 @@ QList<Usuario> obtener_usuarios() {
         SQLite::Database db = conectar_db();
         // The last entry per member through the (dni, fecha_acceso) index: one
         // index probe per member instead of a scan of the whole access log.
-        SQLite::Statement consulta(db,
-                                   "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, "
-                                   "u.accesos, u.numero_emergencia, "
-                                   "(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = u.dni) "
-                                   "FROM usuarios u ORDER BY u.dni");
+        // Without that index (its creation failed at start-up) each probe would
+        // be a scan: the join then lets the engine build a temporary index once.
+        const bool con_indice = tiene_indice(db, "idx_accesos_dni_fecha");
+        SQLite::Statement consulta(db, con_indice
+                                           ? "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, "
+                                             "u.fecha_vencimiento, u.accesos, u.numero_emergencia, "
+                                             "(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = u.dni) "
+                                             "FROM usuarios u ORDER BY u.dni"
+                                           : "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, "
+                                             "u.fecha_vencimiento, u.accesos, u.numero_emergencia, "
+                                             "MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a "
+                                             "ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
         while (consulta.executeStep()) usuarios.append(leer_fila_usuario(consulta));
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
