@@ -165,6 +165,7 @@ void TestFotoUsuario::foto_chica_no_se_agranda_y_reemplaza_la_anterior() {
     comprobar_visor(ver_foto_usuario(principal_.get(), QString("25")), "25", QSize(120, 80));
     QCOMPARE(QDir(entorno_->fotos()).entryList(QDir::Files), QStringList{"25.jpg"});
     QCOMPARE(mensajes.mostrados().size(), 2);
+    QVERIFY(!dialogos.quedan_elecciones());
 }
 
 void TestFotoUsuario::cancelar_no_cambia_nada() {
@@ -174,6 +175,7 @@ void TestFotoUsuario::cancelar_no_cambia_nada() {
     QCOMPARE(dialogos.abiertos().size(), 1);
     QVERIFY(mensajes.mostrados().isEmpty());
     QVERIFY(!QFileInfo::exists(entorno_->fotos()));
+    QVERIFY(!dialogos.quedan_elecciones());
 }
 
 void TestFotoUsuario::error_al_guardar_la_foto() {
@@ -196,6 +198,7 @@ void TestFotoUsuario::error_al_guardar_la_foto() {
     QCOMPARE(mensajes.mostrados().size(), 2);
     QCOMPARE(mensajes.ultimo().titulo, QString("Error"));
     QVERIFY(mensajes.ultimo().texto.startsWith("No se pudo guardar la foto: "));
+    QVERIFY(!dialogos.quedan_elecciones());
 }
 
 void TestFotoUsuario::visor_busca_jpg_jpeg_png_en_ese_orden() {

@@ -233,6 +233,7 @@ void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
     QCOMPARE(mensajes.ultimo().texto, QString("Usuario con DNI 25 eliminado correctamente."));
     QVERIFY(EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '0123'").has_value());
     QVERIFY(!EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '25'").has_value());
+    QVERIFY(!mensajes.quedan_respuestas());
 }
 
 void TestListado::sin_menu_en_espacio_vacio() {
@@ -448,6 +449,7 @@ void TestListado::eliminar_respondiendo_no() {
     QCOMPARE(contador(), QString("Total de usuarios: 4"));
     QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), 4);
     QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("25.jpg")));
+    QVERIFY(!mensajes.quedan_respuestas());
 }
 
 QTEST_MAIN(TestListado)

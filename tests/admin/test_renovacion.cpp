@@ -169,6 +169,7 @@ void TestRenovacion::buscador_lista_todos_y_doble_click_con_cero_inicial() {
     QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(vencimiento("0123"), QString("2026-06-10"));
     QCOMPARE(renovaciones(), 1);
+    QVERIFY(!mensajes.quedan_respuestas());
 }
 
 void TestRenovacion::buscador_filtra_en_cada_tecla() {
@@ -209,6 +210,7 @@ void TestRenovacion::fecha_anterior_a_hoy_se_acepta() {
     QCOMPARE(mensajes.mostrados().first().texto, QString("¿Renovar DNI 30111222 hasta 2026-05-01?"));
     QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(vencimiento("30111222"), QString("2026-05-01"));
+    QVERIFY(!mensajes.quedan_respuestas());
 }
 
 void TestRenovacion::dni_vacio_avisa_sin_preguntar() {
@@ -264,6 +266,7 @@ void TestRenovacion::socio_borrado_da_usuario_no_encontrado() {
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(renovaciones(), 1);
+    QVERIFY(!mensajes.quedan_respuestas());
 }
 
 void TestRenovacion::paquete_de_clases_conserva_sus_clases() {
@@ -279,6 +282,7 @@ void TestRenovacion::paquete_de_clases_conserva_sus_clases() {
     QCOMPARE(EntornoPrueba::valor("SELECT detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
                                   "'RENOVACION'"),
              std::optional<QString>("clases mensuales"));
+    QVERIFY(!mensajes.quedan_respuestas());
 }
 
 QTEST_MAIN(TestRenovacion)
