@@ -4,6 +4,14 @@
 
 namespace {
 constexpr int limite_memoria_mb = 128;
+// Beyond this many source pixels (a 100-megapixel photo) a file is not decoded
+// at all: even decoded straight to a small size it would hold the window for
+// seconds (a 20000 × 20000 PNG takes about four).
+constexpr qint64 limite_pixeles_origen = 100'000'000;
+
+bool demasiado_grande(const QSize& original) {
+    return original.isValid() && qint64(original.width()) * original.height() > limite_pixeles_origen;
+}
 
 std::optional<QImage> leer(const QString& ruta, const std::optional<QSize>& caja, Qt::AspectRatioMode modo) {
     QImageReader lector(ruta);
@@ -11,6 +19,7 @@ std::optional<QImage> leer(const QString& ruta, const std::optional<QSize>& caja
     lector.setAutoTransform(true);
     lector.setAllocationLimit(limite_memoria_mb);
     const QSize original = lector.size();
+    if (demasiado_grande(original)) return std::nullopt;
     if (caja && original.isValid()) {
         // Decoding at the target size keeps a large photo's memory bounded
         // (JPEG decodes straight to it).
