@@ -57,26 +57,26 @@ inline void agregar_bloque_png(QByteArray& png, const char* tipo, const QByteArr
     png.append(crc, 4);
 }
 
-// A real, complete lado × lado RGB PNG, all black: a few hundred kilobytes on
-// disk, several gigabytes once decoded. Compressed row by row, never held whole.
-inline QByteArray png_enorme(quint32 lado) {
+// A real, complete ancho × alto RGB PNG, all black: a few megabytes on disk,
+// up to gigabytes once decoded. Compressed row by row, never held whole.
+inline QByteArray png_enorme(quint32 ancho, quint32 alto) {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray cabecera(13, '\0');
-    qToBigEndian(lado, cabecera.data());
-    qToBigEndian(lado, cabecera.data() + 4);
+    qToBigEndian(ancho, cabecera.data());
+    qToBigEndian(alto, cabecera.data() + 4);
     cabecera[8] = 8;  // bits per sample
     cabecera[9] = 2;  // RGB
     agregar_bloque_png(png, "IHDR", cabecera);
 
     z_stream flujo{};
     deflateInit(&flujo, Z_BEST_SPEED);
-    const QByteArray fila(1 + 3 * static_cast<qsizetype>(lado), '\0');  // filter byte 0, then black pixels
+    const QByteArray fila(1 + 3 * static_cast<qsizetype>(ancho), '\0');  // filter byte 0, then black pixels
     QByteArray comprimido;
     QByteArray trozo(1 << 16, '\0');
-    for (quint32 y = 0; y < lado; ++y) {
+    for (quint32 y = 0; y < alto; ++y) {
         flujo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(fila.constData()));
         flujo.avail_in = static_cast<uInt>(fila.size());
-        const int modo = y + 1 == lado ? Z_FINISH : Z_NO_FLUSH;
+        const int modo = y + 1 == alto ? Z_FINISH : Z_NO_FLUSH;
         do {
             flujo.next_out = reinterpret_cast<Bytef*>(trozo.data());
             flujo.avail_out = static_cast<uInt>(trozo.size());

@@ -48,11 +48,13 @@ void TestFotosFalsas::foto_que_miente_data() {
     QTest::newRow("jpeg solo cabecera") << "111.jpg" << jpeg.left(20) << Vista::Marcador;
     QTest::newRow("png llamado .jpg") << "111.jpg" << png_chico() << Vista::Foto;
     QTest::newRow("jpeg llamado .png") << "111.png" << jpeg << Vista::Foto;
-    // A real image: decoded straight at the target size, never whole.
-    const QByteArray enorme = png_enorme(20000);
-    QTest::newRow("png 20000x20000") << "111.jpg" << enorme << Vista::Foto;
-    QTest::newRow("png 20000x20000 cortado") << "111.jpg" << enorme.left(enorme.size() / 3) << Vista::Cualquiera;
-    QTest::newRow("jpeg que dice 20000x20000") << "111.jpeg" << jpeg_que_dice_ser_enorme(20000) << Vista::Cualquiera;
+    // A camera's photo is decoded straight at the target size; 400 megapixels
+    // are not decoded at all (seconds of a frozen window even at a small size).
+    QTest::newRow("png 8000x6000") << "111.png" << png_enorme(8000, 6000) << Vista::Foto;
+    const QByteArray enorme = png_enorme(20000, 20000);
+    QTest::newRow("png 20000x20000") << "111.jpg" << enorme << Vista::Marcador;
+    QTest::newRow("png 20000x20000 cortado") << "111.jpg" << enorme.left(enorme.size() / 3) << Vista::Marcador;
+    QTest::newRow("jpeg que dice 20000x20000") << "111.jpeg" << jpeg_que_dice_ser_enorme(20000) << Vista::Marcador;
 }
 
 void TestFotosFalsas::foto_que_miente() {
