@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QtEndian>
-#include <zlib.h>
+#include <array>
 
 namespace imagenes_falsas {
 
@@ -44,21 +44,69 @@ inline QByteArray jpeg_que_dice_ser_enorme(quint16 lado) {
     return bytes;
 }
 
+inline quint32 crc32(const QByteArray& datos) {
+    static const std::array<quint32, 256> tabla = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char byte : datos) c = tabla[(c ^ static_cast<quint8>(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
 inline void agregar_bloque_png(QByteArray& png, const char* tipo, const QByteArray& datos) {
-    char largo[4];
-    qToBigEndian(static_cast<quint32>(datos.size()), largo);
-    png.append(largo, 4);
+    char numero[4];
+    qToBigEndian(static_cast<quint32>(datos.size()), numero);
+    png.append(numero, 4);
     const QByteArray cuerpo = QByteArray(tipo, 4) + datos;
     png.append(cuerpo);
-    char crc[4];
-    qToBigEndian(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(cuerpo.constData()),
-                                            static_cast<uInt>(cuerpo.size()))),
-                 crc);
-    png.append(crc, 4);
+    qToBigEndian(crc32(cuerpo), numero);
+    png.append(numero, 4);
+}
+
+// A zlib stream of `largo` zero bytes: one literal zero, then copies of 258
+// bytes at distance 1, in one block of fixed Huffman codes.
+inline QByteArray ceros_comprimidos(quint64 largo) {
+    QByteArray salida("\x78\x01", 2);
+    quint32 acumulado = 0;
+    int bits = 0;
+    const auto poner = [&](quint32 valor, int cuantos) {  // LSB first
+        acumulado |= valor << bits;
+        bits += cuantos;
+        while (bits >= 8) {
+            salida.append(static_cast<char>(acumulado & 0xFF));
+            acumulado >>= 8;
+            bits -= 8;
+        }
+    };
+    const auto codigo = [&](quint32 valor, int cuantos) {  // Huffman codes go MSB first
+        for (int i = cuantos - 1; i >= 0; --i) poner((valor >> i) & 1, 1);
+    };
+    poner(1, 1);  // last block
+    poner(1, 2);  // fixed codes
+    codigo(0x30, 8);  // literal 0
+    quint64 quedan = largo - 1;
+    for (; quedan >= 258; quedan -= 258) {
+        codigo(0xC5, 8);  // length 258
+        codigo(0, 5);     // distance 1
+    }
+    for (; quedan > 0; --quedan) codigo(0x30, 8);
+    codigo(0, 7);  // end of block
+    if (bits > 0) poner(0, 8 - bits);
+    const quint32 adler = (static_cast<quint32>(largo % 65521) << 16) | 1u;
+    char numero[4];
+    qToBigEndian(adler, numero);
+    salida.append(numero, 4);
+    return salida;
 }
 
 // A real, complete ancho × alto RGB PNG, all black: a few megabytes on disk,
-// up to gigabytes once decoded. Compressed row by row, never held whole.
+// up to gigabytes once decoded.
 inline QByteArray png_enorme(quint32 ancho, quint32 alto) {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray cabecera(13, '\0');
@@ -67,25 +115,8 @@ inline QByteArray png_enorme(quint32 ancho, quint32 alto) {
     cabecera[8] = 8;  // bits per sample
     cabecera[9] = 2;  // RGB
     agregar_bloque_png(png, "IHDR", cabecera);
-
-    z_stream flujo{};
-    deflateInit(&flujo, Z_BEST_SPEED);
-    const QByteArray fila(1 + 3 * static_cast<qsizetype>(ancho), '\0');  // filter byte 0, then black pixels
-    QByteArray comprimido;
-    QByteArray trozo(1 << 16, '\0');
-    for (quint32 y = 0; y < alto; ++y) {
-        flujo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(fila.constData()));
-        flujo.avail_in = static_cast<uInt>(fila.size());
-        const int modo = y + 1 == alto ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            flujo.next_out = reinterpret_cast<Bytef*>(trozo.data());
-            flujo.avail_out = static_cast<uInt>(trozo.size());
-            deflate(&flujo, modo);
-            comprimido.append(trozo.constData(), trozo.size() - flujo.avail_out);
-        } while (flujo.avail_out == 0 || (modo == Z_FINISH && flujo.avail_in > 0));
-    }
-    deflateEnd(&flujo);
-    agregar_bloque_png(png, "IDAT", comprimido);
+    // Every row is its filter byte 0 and black pixels: the whole image data is zeros.
+    agregar_bloque_png(png, "IDAT", ceros_comprimidos(quint64(alto) * (1 + 3 * quint64(ancho))));
     agregar_bloque_png(png, "IEND", {});
     return png;
 }
