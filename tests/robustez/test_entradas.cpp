@@ -11,6 +11,7 @@
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "usuarios.h"
+#include "ventana_control_caja.h"
 #include "ventana_kiosco.h"
 #include "ventana_listado.h"
 #include "ventana_renovacion.h"
@@ -188,6 +189,20 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
         QCOMPARE(tabla->model()->index(fila, 5).data().toString(), socio.emergencia);
     }
     lista->close();
+
+    // So does the movement report, newest first.
+    QWidget* caja = abrir_control_caja(&panel);
+    QVERIFY(caja);
+    QTableView* movimientos = hijo<QTableView>(caja, "tabla_movimientos");
+    QCOMPARE(movimientos->model()->rowCount(), socios_raros().size());
+    QStringList clientes;
+    for (int fila = 0; fila < movimientos->model()->rowCount(); ++fila) {
+        clientes.append(movimientos->model()->index(fila, 2).data().toString());
+    }
+    for (const Socio& socio : socios_raros()) {
+        QVERIFY2(clientes.contains(socio.nombre + QLatin1Char(' ') + socio.apellido), qPrintable(clientes.join(QLatin1Char('|'))));
+    }
+    caja->close();
 }
 
 void TestEntradas::busquedas_con_caracteres_raros_data() {
