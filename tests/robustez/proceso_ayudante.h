@@ -24,18 +24,22 @@ public:
     ProcesoAyudante& operator=(const ProcesoAyudante&) = delete;
 
     // True once the helper printed a line starting with `inicio`, within `ms`.
-    bool esperar_linea(const QString& inicio, int ms = 20000) {
+    bool esperar_linea(const QString& inicio, int ms = 20000) { return !esperar_una_de({inicio}, ms).isEmpty(); }
+    // The first line that starts with one of `inicios`, or empty after `ms` or at the helper's end.
+    QString esperar_una_de(const QStringList& inicios, int ms = 20000) {
         QDeadlineTimer limite(ms);
         while (!limite.hasExpired()) {
             while (proceso_->canReadLine()) {
                 const QString linea = QString::fromUtf8(proceso_->readLine()).trimmed();
                 salida_ += linea + QLatin1Char('\n');
-                if (linea.startsWith(inicio)) return true;
+                for (const QString& inicio : inicios) {
+                    if (linea.startsWith(inicio)) return linea;
+                }
             }
-            if (proceso_->state() == QProcess::NotRunning) return false;
+            if (proceso_->state() == QProcess::NotRunning && !proceso_->canReadLine()) return {};
             proceso_->waitForReadyRead(50);
         }
-        return false;
+        return {};
     }
     bool terminar(int ms = 60000) {
         const bool fin = proceso_->waitForFinished(ms);

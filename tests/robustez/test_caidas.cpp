@@ -61,7 +61,9 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
         const int escritura = std::max(1, ((vez + 1) * eventos) / 20);  // spread up to the journal removal
         ProcesoAyudante registro(
             {QStringLiteral("registrar_pausado"), carpeta, QString::number(escritura), dni, foto});
-        QVERIFY2(registro.esperar_linea(QStringLiteral("pausa")), qPrintable(registro.salida()));
+        // A registration with fewer writes than the one counted runs to its end instead.
+        const QString linea = registro.esperar_una_de({QStringLiteral("pausa"), QStringLiteral("resultado")});
+        QVERIFY2(!linea.isEmpty(), qPrintable(registro.salida()));
         registro.matar();
         interrumpidos.append(dni);
 
