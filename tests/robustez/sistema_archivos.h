@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <csignal>
+#include <sys/resource.h>
 
 inline bool ejecutar(const QString& programa, const QStringList& argumentos) {
     QProcess proceso;
@@ -89,4 +91,33 @@ public:
 private:
     QString carpeta_;
     bool montado_ = false;
+};
+
+// A limit on the size of every file this process writes: writes past `bytes`
+// fall short, as on a full disk. Works without root; restored on destruction.
+class LimiteDeArchivo {
+public:
+    explicit LimiteDeArchivo(rlim_t bytes) {
+        senal_anterior_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &anterior_);
+        rlimit limite = anterior_;
+        limite.rlim_cur = bytes;
+        activo_ = setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    }
+    ~LimiteDeArchivo() { quitar(); }
+    LimiteDeArchivo(const LimiteDeArchivo&) = delete;
+    LimiteDeArchivo& operator=(const LimiteDeArchivo&) = delete;
+
+    bool activo() const { return activo_; }
+    void quitar() {
+        if (!activo_) return;
+        setrlimit(RLIMIT_FSIZE, &anterior_);
+        std::signal(SIGXFSZ, senal_anterior_);
+        activo_ = false;
+    }
+
+private:
+    rlimit anterior_{};
+    void (*senal_anterior_)(int) = nullptr;
+    bool activo_ = false;
 };

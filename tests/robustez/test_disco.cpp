@@ -118,6 +118,7 @@ class TestDisco : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void disco_lleno();
+    void archivos_que_no_pueden_crecer();
     void base_de_datos_de_solo_lectura();
     void carpeta_base_de_solo_lectura();
     void carpeta_fotos_de_solo_lectura();
@@ -136,6 +137,23 @@ void TestDisco::disco_lleno() {
     operar_con_falla(origen, {QStringLiteral("database or disk is full"), true});
     QCOMPARE(huella(entorno.carpeta(), QStringLiteral("relleno")), antes);
     disco.vaciar();
+    operar_sin_falla(origen);
+}
+
+// The same without root: every file of the process is capped at 1 KB, so the
+// journal and the photo copy fall short as on a full disk (the engine calls it
+// an I/O error).
+void TestDisco::archivos_que_no_pueden_crecer() {
+    EntornoPrueba entorno;
+    sembrar(entorno);
+    QTemporaryDir afuera;
+    const QString origen = crear_origen(afuera.path());
+    const QString antes = huella(entorno.carpeta());
+    LimiteDeArchivo limite(1024);
+    QVERIFY(limite.activo());
+    operar_con_falla(origen, {QStringLiteral("disk I/O error"), true});
+    limite.quitar();
+    QCOMPARE(huella(entorno.carpeta()), antes);
     operar_sin_falla(origen);
 }
 
