@@ -1,13 +1,17 @@
 #pragma once
 // File-system states that a test running as root can only make by hand: a
 // read-only file or folder (root ignores permission bits) and a small, full disk.
+#include "base.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 inline bool ejecutar(const QString& programa, const QStringList& argumentos) {
     QProcess proceso;
@@ -16,8 +20,10 @@ inline bool ejecutar(const QString& programa, const QStringList& argumentos) {
 }
 
 // Makes a file or folder read-only even for root: the immutable attribute where
-// the file system has it, else a read-only bind mount over it. `activo()` false
-// when neither works here (the test then skips and says why).
+// the file system has it, else a read-only bind mount over it, else (a container
+// that grants neither) its write permission taken away while the test acts as
+// the user "nobody", for whom the permission bits count. `activo()` false when
+// none works here (the test then skips and says why).
 class SoloLectura {
 public:
     explicit SoloLectura(const QString& ruta) : ruta_(ruta) {
@@ -31,8 +37,12 @@ public:
             if (ejecutar(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), ruta_, ruta_}) &&
                 no_se_puede_escribir()) {
                 como_ = QStringLiteral("read-only bind mount");
+                return;
             }
+            ejecutar(QStringLiteral("umount"), {ruta_});
+            montado_ = false;
         }
+        como_otro_usuario();
     }
     ~SoloLectura() { deshacer(); }
     SoloLectura(const SoloLectura&) = delete;
@@ -43,11 +53,48 @@ public:
     void deshacer() {
         if (como_ == QLatin1String("chattr +i")) ejecutar(QStringLiteral("chattr"), {QStringLiteral("-i"), ruta_});
         if (montado_) ejecutar(QStringLiteral("umount"), {ruta_});
+        if (como_ == QLatin1String(nadie)) {
+            if (seteuid(0) != 0) qFatal("cannot return to root");
+            QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() | QFileDevice::WriteOwner);
+        }
         montado_ = false;
         como_.clear();
     }
 
 private:
+    static constexpr const char* nadie = "permission bits, acting as nobody";
+    static constexpr uid_t uid_nadie = 65534;
+
+    // The base folder opened to every user, the target closed to writing, then
+    // the effective user switched (root keeps its real and saved user to come back).
+    void como_otro_usuario() {
+        if (geteuid() != 0) return;
+        const QFileDevice::Permissions todo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions sin_ejecutar = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                      QFileDevice::ReadOther | QFileDevice::WriteOther;
+        const QString base = obtener_ruta_base();
+        QFile::setPermissions(base, todo);
+        QDirIterator recorrido(base, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (recorrido.hasNext()) {
+            const QString ruta = recorrido.next();
+            QFile::setPermissions(ruta, QFileInfo(ruta).isDir() ? todo : sin_ejecutar);
+        }
+        const QFileDevice::Permissions escritura =
+            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::WriteUser;
+        QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() & ~escritura);
+        if (seteuid(uid_nadie) == 0) {
+            if (no_se_puede_escribir()) {
+                como_ = QLatin1String(nadie);
+                return;
+            }
+            if (seteuid(0) != 0) qFatal("cannot return to root");
+        }
+        QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() | QFileDevice::WriteOwner);
+    }
+
     bool no_se_puede_escribir() const {
         if (QFileInfo(ruta_).isDir()) {
             QFile prueba(QDir(ruta_).filePath(QStringLiteral(".prueba-escritura")));

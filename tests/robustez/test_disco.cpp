@@ -58,30 +58,42 @@ QString huella(const QString& carpeta, const QString& excepto = {}) {
 }
 
 struct Esperado {
-    QString motor;         // the engine's text for a failed write, empty when the database still takes writes
+    QStringList motor;     // the engine's texts for a failed write (the one it gives, by the way the
+                           // file was made read-only); none when the database still takes writes
     bool fotos_fallan;     // storing a photo fails
 };
+
+// `mensaje` is `prefijo` followed by one of the engine's texts.
+bool con_texto_del_motor(const QString& mensaje, const QString& prefijo, const QStringList& motor) {
+    for (const QString& texto : motor) {
+        if (mensaje == prefijo + texto) return true;
+    }
+    return false;
+}
 
 // Runs every writing operation once; checks that each failed with its own
 // prefix and the engine's text (or succeeded where the cause does not touch it).
 void operar_con_falla(const QString& origen, const Esperado& esperado) {
-    const QString& motor = esperado.motor;
+    const QStringList& motor = esperado.motor;
     const bool db_falla = !motor.isEmpty();
 
     const Resultado registro = registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
                                                  QStringLiteral("mensual"), QString(), origen);
     QVERIFY2(!registro.exito, qPrintable(registro.mensaje));
     QVERIFY2(registro.mensaje.startsWith(QStringLiteral("Error: ")), qPrintable(registro.mensaje));
-    if (db_falla) QCOMPARE(registro.mensaje, QStringLiteral("Error: ") + motor);
+    if (db_falla) QVERIFY2(con_texto_del_motor(registro.mensaje, QStringLiteral("Error: "), motor), qPrintable(registro.mensaje));
     if (!db_falla) QVERIFY2(registro.mensaje.size() > 7, "the file system's text is missing");
 
     if (db_falla) {
-        QCOMPARE(actualizar_usuario(QStringLiteral("10"), QStringLiteral("Ana"), QStringLiteral("Paz"),
-                                    QStringLiteral("3 veces por semana"), QStringLiteral("1")).mensaje,
-                 QStringLiteral("Error al actualizar los datos: ") + motor);
-        QCOMPARE(renovar_membresia(QStringLiteral("10"), QStringLiteral("2027-01-01")).mensaje, motor);
-        QCOMPARE(eliminar_usuario_desde_lista(QStringLiteral("30")).mensaje,
-                 QStringLiteral("Error al eliminar el usuario: ") + motor);
+        const Resultado actualizado = actualizar_usuario(QStringLiteral("10"), QStringLiteral("Ana"), QStringLiteral("Paz"),
+                                                         QStringLiteral("3 veces por semana"), QStringLiteral("1"));
+        QVERIFY2(con_texto_del_motor(actualizado.mensaje, QStringLiteral("Error al actualizar los datos: "), motor),
+                 qPrintable(actualizado.mensaje));
+        const Resultado renovado = renovar_membresia(QStringLiteral("10"), QStringLiteral("2027-01-01"));
+        QVERIFY2(con_texto_del_motor(renovado.mensaje, QString(), motor), qPrintable(renovado.mensaje));
+        const Resultado eliminado = eliminar_usuario_desde_lista(QStringLiteral("30"));
+        QVERIFY2(con_texto_del_motor(eliminado.mensaje, QStringLiteral("Error al eliminar el usuario: "), motor),
+                 qPrintable(eliminado.mensaje));
         QVERIFY(!fijar_clases_disponibles(QStringLiteral("20"), 9).exito);
         // The door: a monthly member is still let in (the entry cannot be logged);
         // a class pack's class and entry go together, so it gets the error decision.
@@ -134,7 +146,7 @@ void TestDisco::disco_lleno() {
     const QString origen = crear_origen(afuera.path());
     disco.llenar();
     const QString antes = huella(entorno.carpeta(), QStringLiteral("relleno"));
-    operar_con_falla(origen, {QStringLiteral("database or disk is full"), true});
+    operar_con_falla(origen, {{QStringLiteral("database or disk is full")}, true});
     QCOMPARE(huella(entorno.carpeta(), QStringLiteral("relleno")), antes);
     disco.vaciar();
     operar_sin_falla(origen);
@@ -151,7 +163,7 @@ void TestDisco::archivos_que_no_pueden_crecer() {
     const QString antes = huella(entorno.carpeta());
     LimiteDeArchivo limite(1024);
     QVERIFY(limite.activo());
-    operar_con_falla(origen, {QStringLiteral("disk I/O error"), true});
+    operar_con_falla(origen, {{QStringLiteral("disk I/O error")}, true});
     limite.quitar();
     QCOMPARE(huella(entorno.carpeta()), antes);
     operar_sin_falla(origen);
@@ -169,7 +181,7 @@ void TestDisco::base_de_datos_de_solo_lectura() {
     SoloLectura solo_lectura(ruta_db());
     if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
     qInfo("read-only database by %s", qPrintable(solo_lectura.como()));
-    operar_con_falla(origen, {QStringLiteral("attempt to write a readonly database"), false});
+    operar_con_falla(origen, {{QStringLiteral("attempt to write a readonly database")}, false});
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), bytes);
     db.close();
@@ -181,13 +193,12 @@ void TestDisco::base_de_datos_de_solo_lectura() {
 void TestDisco::carpeta_base_de_solo_lectura() {
     EntornoPrueba entorno;
     sembrar(entorno);
-    QTemporaryDir afuera;
-    const QString origen = crear_origen(afuera.path());
+    const QString origen = crear_origen(entorno.carpeta());
     const QString antes = huella(entorno.carpeta());
     SoloLectura solo_lectura(entorno.carpeta());
     if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
     qInfo("read-only base folder by %s", qPrintable(solo_lectura.como()));
-    operar_con_falla(origen, {QStringLiteral("unable to open database file"), false});
+    operar_con_falla(origen, {{QStringLiteral("unable to open database file"), QStringLiteral("attempt to write a readonly database")}, false});
     solo_lectura.deshacer();
     QCOMPARE(huella(entorno.carpeta()), antes);
     operar_sin_falla(origen);
@@ -196,12 +207,11 @@ void TestDisco::carpeta_base_de_solo_lectura() {
 void TestDisco::carpeta_fotos_de_solo_lectura() {
     EntornoPrueba entorno;
     sembrar(entorno);
-    QTemporaryDir afuera;
-    const QString origen = crear_origen(afuera.path());
+    const QString origen = crear_origen(entorno.carpeta());
     const QString antes = huella(entorno.carpeta());
     SoloLectura solo_lectura(entorno.fotos());
     if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
-    operar_con_falla(origen, {QString(), true});
+    operar_con_falla(origen, {{}, true});
     // Deleting a member whose photo cannot be removed: the member goes, the
     // message says the photo stayed.
     const Resultado borrado = eliminar_usuario_desde_lista(QStringLiteral("30"));
@@ -222,8 +232,7 @@ void TestDisco::carpeta_fotos_ausente_en_base_de_solo_lectura() {
     EntornoPrueba entorno;
     sembrar(entorno);
     QVERIFY(QDir(entorno.fotos()).removeRecursively());
-    QTemporaryDir afuera;
-    const QString origen = crear_origen(afuera.path());
+    const QString origen = crear_origen(entorno.carpeta());
     SoloLectura solo_lectura(entorno.carpeta());
     if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
     QVERIFY(!buscar_foto_kiosco(QStringLiteral("10")).has_value());
