@@ -53,8 +53,8 @@ public:
     void deshacer() {
         if (como_ == QLatin1String("chattr +i")) ejecutar(QStringLiteral("chattr"), {QStringLiteral("-i"), ruta_});
         if (montado_) ejecutar(QStringLiteral("umount"), {ruta_});
-        if (como_ == QLatin1String(nadie)) {
-            if (seteuid(0) != 0) qFatal("cannot return to root");
+        if (como_ == QLatin1String(nadie) && seteuid(0) != 0) qFatal("cannot return to root");
+        if (como_ == QLatin1String(nadie) || como_ == QLatin1String(permisos)) {
             QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() | QFileDevice::WriteOwner);
         }
         montado_ = false;
@@ -63,12 +63,25 @@ public:
 
 private:
     static constexpr const char* nadie = "permission bits, acting as nobody";
+    static constexpr const char* permisos = "permission bits";
     static constexpr uid_t uid_nadie = 65534;
+
+    static QFileDevice::Permissions escritura() {
+        return QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::WriteUser;
+    }
 
     // The base folder opened to every user, the target closed to writing, then
     // the effective user switched (root keeps its real and saved user to come back).
     void como_otro_usuario() {
-        if (geteuid() != 0) return;
+        if (geteuid() != 0) {  // not root: the permission bits count already
+            QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() & ~escritura());
+            if (no_se_puede_escribir()) {
+                como_ = QLatin1String(permisos);
+            } else {
+                QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() | QFileDevice::WriteOwner);
+            }
+            return;
+        }
         const QFileDevice::Permissions todo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -82,9 +95,7 @@ private:
             const QString ruta = recorrido.next();
             QFile::setPermissions(ruta, QFileInfo(ruta).isDir() ? todo : sin_ejecutar);
         }
-        const QFileDevice::Permissions escritura =
-            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::WriteUser;
-        QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() & ~escritura);
+        QFile::setPermissions(ruta_, QFileInfo(ruta_).permissions() & ~escritura());
         if (seteuid(uid_nadie) == 0) {
             if (no_se_puede_escribir()) {
                 como_ = QLatin1String(nadie);
