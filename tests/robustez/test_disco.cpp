@@ -105,6 +105,8 @@ void operar_con_falla(const QString& origen, const Esperado& esperado) {
     }
     if (esperado.fotos_fallan) {
         QVERIFY_THROWS_EXCEPTION(ErrorArchivo, guardar_foto_cambiada(QStringLiteral("10"), origen));
+        // A replacement that cannot be written leaves the old photo whole.
+        QVERIFY_THROWS_EXCEPTION(ErrorArchivo, guardar_foto_cambiada(QStringLiteral("30"), origen));
     }
 }
 
