@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PAQUETES=(build-essential cmake pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev libbenchmark-dev
-          clang libclang-rt-14-dev fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji)
+          clang libclang-rt-14-dev fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 

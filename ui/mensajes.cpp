@@ -1,6 +1,7 @@
 #include "mensajes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 struct Captura {
@@ -9,6 +10,20 @@ struct Captura {
     int sin_respuesta = 0;
 };
 Captura* captura = nullptr;
+
+// A box with its buttons in Spanish, whatever translations are installed.
+QMessageBox::StandardButton mostrar(QMessageBox::Icon icono, QWidget* dueno, const QString& titulo,
+                                    const QString& texto, bool con_pregunta) {
+    QMessageBox caja(icono, titulo, texto, QMessageBox::NoButton, dueno);
+    if (con_pregunta) {
+        caja.addButton(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+        caja.addButton(QMessageBox::No)->setText(QStringLiteral("No"));
+        caja.setDefaultButton(QMessageBox::Yes);
+    } else {
+        caja.addButton(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    }
+    return static_cast<QMessageBox::StandardButton>(caja.exec());
+}
 
 bool capturar(TipoMensaje tipo, QWidget* dueno, const QString& titulo, const QString& texto) {
     if (captura == nullptr) return false;
@@ -19,15 +34,15 @@ bool capturar(TipoMensaje tipo, QWidget* dueno, const QString& titulo, const QSt
 
 namespace mensajes {
 void informacion(QWidget* dueno, const QString& titulo, const QString& texto) {
-    if (!capturar(TipoMensaje::Informacion, dueno, titulo, texto)) QMessageBox::information(dueno, titulo, texto);
+    if (!capturar(TipoMensaje::Informacion, dueno, titulo, texto)) mostrar(QMessageBox::Information, dueno, titulo, texto, false);
 }
 
 void advertencia(QWidget* dueno, const QString& titulo, const QString& texto) {
-    if (!capturar(TipoMensaje::Advertencia, dueno, titulo, texto)) QMessageBox::warning(dueno, titulo, texto);
+    if (!capturar(TipoMensaje::Advertencia, dueno, titulo, texto)) mostrar(QMessageBox::Warning, dueno, titulo, texto, false);
 }
 
 void error(QWidget* dueno, const QString& titulo, const QString& texto) {
-    if (!capturar(TipoMensaje::Error, dueno, titulo, texto)) QMessageBox::critical(dueno, titulo, texto);
+    if (!capturar(TipoMensaje::Error, dueno, titulo, texto)) mostrar(QMessageBox::Critical, dueno, titulo, texto, false);
 }
 
 bool pregunta(QWidget* dueno, const QString& titulo, const QString& texto) {
@@ -38,7 +53,7 @@ bool pregunta(QWidget* dueno, const QString& titulo, const QString& texto) {
         }
         return captura->respuestas.takeFirst();
     }
-    return QMessageBox::question(dueno, titulo, texto, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return mostrar(QMessageBox::Question, dueno, titulo, texto, true) == QMessageBox::Yes;
 }
 }  // namespace mensajes
 
