@@ -10,6 +10,7 @@
 #include "acceso.h"
 #include "base.h"
 #include "escenario.h"
+#include "inactivos.h"
 #include "usuarios.h"
 #include "vfs_pausada.h"
 
@@ -103,6 +104,13 @@ int oficina(const QStringList& args) {
                actualizar_usuario(dni, nombre_oficina(i, 2), apellido_oficina(i), tipo_oficina(i, 2),
                                   emergencia_oficina(i, 2)));
     }
+    for (int i = 0; i < socios_oficina(); ++i) {
+        if (se_purga(i)) anotar(registro, QStringLiteral("renovar"), dni_oficina(i), renovar_membresia(dni_oficina(i), vencimiento_viejo()));
+    }
+    const QList<Candidato> candidatos = buscar_inactivos();
+    const ResultadoPurga purga = eliminar_inactivos(candidatos);
+    registro.anotar({QStringLiteral("purgar"), QString::number(candidatos.size()),
+                     purga.exito ? QStringLiteral("1") : QStringLiteral("0"), purga.mensaje});
     return 0;
 }
 

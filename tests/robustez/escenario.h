@@ -59,6 +59,9 @@ inline QString emergencia_oficina(int i, int version) {
 inline QString renovacion_oficina(int i) { return QDate(2027, 1, 1).addDays(i).toString(Qt::ISODate); }
 inline bool con_foto(int i) { return i % 4 == 0; }
 inline bool se_elimina(int i) { return i % 3 == 0; }
+// Set back to an expiry of years ago, then purged with the inactive members.
+inline bool se_purga(int i) { return !se_elimina(i) && i % 5 == 1; }
+inline QString vencimiento_viejo() { return QStringLiteral("2020-01-01"); }
 // Odd members keep their type on modification (no movement); even ones change it.
 inline int version_modificada(int i) { return i % 2 == 0 ? 1 : 3; }
 

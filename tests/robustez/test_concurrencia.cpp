@@ -135,6 +135,16 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
             if (!exito) QCOMPARE(mensaje, QStringLiteral("El DNI ya existe."));
             if (exito) movimientos[dni][QStringLiteral("REGISTRO")]++;
             existe[dni] = true;
+        } else if (operacion == QLatin1String("purgar")) {
+            int purgados = 0;
+            for (int i = 0; i < escenario::socios_oficina(); ++i) {
+                if (!escenario::se_purga(i)) continue;
+                existe[escenario::dni_oficina(i)] = false;
+                ++purgados;
+            }
+            QCOMPARE(dni, QString::number(purgados));  // the candidates found
+            QVERIFY2(exito, qPrintable(mensaje));
+            QCOMPARE(mensaje, QStringLiteral("Se eliminaron %1 usuarios inactivos.").arg(purgados));
         } else if (operacion == QLatin1String("eliminar")) {
             QVERIFY2(exito, qPrintable(mensaje));
             existe[dni] = false;
@@ -149,14 +159,15 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
         const int v = version_modificada(i);
         const int cambios = tipo_oficina(i, 0) != tipo_oficina(i, v) ? 1 : 0;
         QCOMPARE(movimientos[dni].value(QStringLiteral("REGISTRO")), 1);
+        QCOMPARE(movimientos[dni].value(QStringLiteral("RENOVACION")), se_purga(i) ? 2 : 1);
         for (const auto& [tipo, esperados] : {std::pair{QStringLiteral("REGISTRO"), 1},
-                                              std::pair{QStringLiteral("RENOVACION"), 1},
+                                              std::pair{QStringLiteral("RENOVACION"), se_purga(i) ? 2 : 1},
                                               std::pair{QStringLiteral("MEMBRESIA CAMBIADA"), cambios}}) {
             QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = ? AND tipo_movimiento = ?"),
                             {dni, tipo}),
                      esperados);
         }
-        const bool queda = !se_elimina(i);
+        const bool queda = !se_elimina(i) && !se_purga(i);
         QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = ?"), {dni}), queda ? 1 : 0);
         QCOMPARE(QFile::exists(fotos + QLatin1Char('/') + dni + QStringLiteral(".jpg")), queda && con_foto(i));
         if (!queda) continue;
