@@ -53,18 +53,21 @@ int puerta(const QStringList& args) {
     QStringList dnis;
     for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) dnis.append(socio.dni);
     dnis.append(escenario::dni_desconocido());
-    for (int ronda = 0; ronda < escenario::rondas_puerta(); ++ronda) {
-        const QDate dia = escenario::dia_inicial().addDays(ronda);
-        int segundo = 0;
-        for (int pasada = 0; pasada < 2; ++pasada) {
-            for (const QString& dni : dnis) {
-                const QDateTime momento(dia, QTime(7, 0).addSecs(segundo++));
-                fijar_reloj(momento);
-                const Decision d = verificar_acceso(dni);
-                registro.anotar({dni, momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                 d.admitido ? QStringLiteral("1") : QStringLiteral("0"), d.mensaje});
+    for (int vuelta = 0; vuelta < escenario::vueltas_maximas(); ++vuelta) {
+        for (int ronda = 0; ronda < escenario::rondas_puerta(); ++ronda) {
+            const QDate dia = escenario::dia_inicial().addDays(vuelta * escenario::rondas_puerta() + ronda);
+            int segundo = 0;
+            for (int pasada = 0; pasada < 2; ++pasada) {
+                for (const QString& dni : dnis) {
+                    const QDateTime momento(dia, QTime(7, 0).addSecs(segundo++));
+                    fijar_reloj(momento);
+                    const Decision d = verificar_acceso(dni);
+                    registro.anotar({dni, momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                     d.admitido ? QStringLiteral("1") : QStringLiteral("0"), d.mensaje});
+                }
             }
         }
+        if (QFileInfo::exists(escenario::fin_de_oficina(args[2]))) break;
     }
     return 0;
 }
@@ -111,6 +114,7 @@ int oficina(const QStringList& args) {
     const ResultadoPurga purga = eliminar_inactivos(candidatos);
     registro.anotar({QStringLiteral("purgar"), QString::number(candidatos.size()),
                      purga.exito ? QStringLiteral("1") : QStringLiteral("0"), purga.mensaje});
+    QFile(fin_de_oficina(args[2])).open(QIODevice::WriteOnly);
     return 0;
 }
 

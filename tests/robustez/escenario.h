@@ -9,10 +9,13 @@
 
 namespace escenario {
 
-// The door's day 0; round r of the door runs on dia_inicial + r.
+// The door's day 0; round r of lap v runs on dia_inicial + v * rondas + r. The
+// door runs lap after lap until the staff's side has finished.
 inline QDate dia_inicial() { return QDate(2026, 6, 1); }  // a Monday
 inline int rondas_puerta() { return 14; }
-inline int socios_oficina() { return 48; }
+inline int vueltas_maximas() { return 200; }
+inline QString fin_de_oficina(const QString& salida) { return salida + QStringLiteral(".fin"); }
+inline int socios_oficina() { return 96; }
 
 struct SocioPuerta {
     QString dni;

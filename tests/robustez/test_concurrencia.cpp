@@ -85,8 +85,11 @@ void TestConcurrencia::puerta_y_oficina_a_la_vez() {
 }
 
 void TestConcurrencia::comprobar_puerta(const QList<QStringList>& lineas) {
-    const int llamadas = escenario::rondas_puerta() * 2 * (escenario::socios_puerta().size() + 1);
-    QCOMPARE(lineas.size(), llamadas);
+    const int llamadas_por_vuelta = escenario::rondas_puerta() * 2 * (escenario::socios_puerta().size() + 1);
+    QVERIFY(lineas.size() >= llamadas_por_vuelta);
+    QCOMPARE(lineas.size() % llamadas_por_vuelta, 0);
+    const int vueltas = lineas.size() / llamadas_por_vuelta;
+    qInfo("the door ran %d laps (%lld checks) while the staff worked", vueltas, static_cast<long long>(lineas.size()));
     QHash<QString, int> admisiones;
     int total = 0;
     for (const QStringList& l : lineas) {
@@ -109,13 +112,13 @@ void TestConcurrencia::comprobar_puerta(const QList<QStringList>& lineas) {
         const bool vencido = socio.vencimiento < QLatin1String("2026-06-01");
         if (vencido) QCOMPARE(admisiones.value(socio.dni), 0);
         if (socio.tipo == QLatin1String("mensual") && !vencido) {
-            QCOMPARE(admisiones.value(socio.dni), escenario::rondas_puerta() * 2);
+            QCOMPARE(admisiones.value(socio.dni), vueltas * escenario::rondas_puerta() * 2);
         }
         if (socio.tipo != QLatin1String("clases mensuales")) continue;
         // One class taken per class-pack admission, none otherwise.
         QCOMPARE(contar(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = ?"), {socio.dni}),
                  socio.clases - admisiones.value(socio.dni));
-        if (!vencido) QCOMPARE(admisiones.value(socio.dni), std::min(socio.clases, escenario::rondas_puerta()));
+        if (!vencido) QCOMPARE(admisiones.value(socio.dni), std::min(socio.clases, vueltas * escenario::rondas_puerta()));
     }
     QCOMPARE(admisiones.value(escenario::dni_desconocido()), 0);
 }
