@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots from the real programs: installs the build into
+# a temporary folder, fills a small demo database, starts both programs under
+# Xvfb, clicks through every window with xdotool and grabs each with ImageMagick.
+# Needs: xvfb xdotool imagemagick sqlite3, and a build in ./build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DESTINO="$PWD/docs"
+DEMO="$(mktemp -d)"
+PANTALLA=:97
+cmake --install build --prefix "$DEMO" >/dev/null
+Xvfb $PANTALLA -screen 0 1400x1000x24 >/dev/null 2>&1 &
+XVFB=$!
+trap 'kill $XVFB 2>/dev/null; pkill -f "$DEMO/" 2>/dev/null; rm -rf "$DEMO"' EXIT
+export DISPLAY=$PANTALLA
+sleep 1
+
+ventana() { xdotool search --name "$1" | tail -1; }
+capturar() { sleep 1.5; import -window "$(ventana "$1")" "$DESTINO/$2"; }
+apartar() { xdotool windowmove "$(ventana "$1")" 1500 0; sleep 0.5; }
+clic() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 1.5; }
+
+(cd "$DEMO" && ./ADMIN >/dev/null 2>&1 &)
+sleep 3
+hoy=$(date +%F)
+dias() { date -d "$1 days" +%F; }
+sqlite3 "$DEMO/gimnasio.db" <<SQL
+INSERT INTO usuarios (dni,nombre,apellido,tipo_membresia,fecha_registro,fecha_vencimiento,numero_emergencia,clases_disponibles) VALUES
+('30123456','María José','Fernández','mensual','$(dias -25) 09:12:00','$(dias 5)','11 4567-8901',0),
+('27888111','Juan','Pérez','3 veces por semana','$(dias -40) 18:40:00','$(dias 18)','11 2233-4455',0),
+('41222333','Lucía','Gómez','clases mensuales','$(dias -14) 10:05:00','$(dias 16)','',8),
+('05123456','Ñandú','Acuña','mensual','$(dias -200) 10:00:00','$(dias -167)','351 555-0000',0),
+('20111222','Carlos','Sánchez','mensual','$(dias -220) 10:00:00','$(dias -188)','',0),
+('38999000','Sofía','Martínez','3 veces por semana','$(dias -5) 08:00:00','$(dias 26)','11 9999-0000',0);
+INSERT INTO accesos (dni,fecha_acceso) VALUES ('27888111','$hoy 08:30:00'),('41222333','$(dias -1) 19:00:00'),('38999000','$hoy 09:10:00');
+INSERT INTO historial_pagos (dni,nombre_completo,tipo_movimiento,detalle_membresia,fecha_pago) VALUES
+('38999000','Sofía Martínez','REGISTRO','3 veces por semana','$hoy 08:00:00'),
+('30123456','María José Fernández','RENOVACION','mensual','$hoy 09:20:00'),
+('27888111','Juan Pérez','MEMBRESIA CAMBIADA','mensual → 3 veces por semana','$hoy 10:45:00');
+SQL
+mkdir -p "$DEMO/fotos"
+convert -size 480x600 gradient:'#8fb8de'-'#2b4c7e' -fill '#f0c080' -draw 'ellipse 240,230 95,120 0,360' \
+        -fill '#3a2a20' -draw 'ellipse 240,150 100,60 180,360' -fill '#35607a' -draw 'ellipse 240,620 200,170 180,360' \
+        "$DEMO/fotos/30123456.jpg"
+
+# The kiosk: a welcome with photo and notice, then a refusal.
+(cd "$DEMO" && ./usuario >/dev/null 2>&1 &)
+sleep 3
+xdotool windowfocus --sync "$(ventana "Control de Acceso")"
+xdotool type --delay 40 "30123456"; xdotool key Return
+capturar "Control de Acceso" kiosco.png
+xdotool type --delay 40 "20111222"; xdotool key Return
+capturar "Control de Acceso" kiosco_rechazo.png
+apartar "Control de Acceso"
+
+sleep 4  # the entry counter refreshes every five seconds
+capturar "Panel de Control" panel.png
+clic 507 559; capturar "Listado de Usuarios" listado.png
+clic 200 274 3; clic 230 284; capturar "Modificar Usuario" modificar.png; apartar "Modificar Usuario"
+clic 200 274; clic 200 274 3; clic 230 344; capturar "Foto de 30123456" foto.png; apartar "Foto de"
+apartar "Listado de Usuarios"
+clic 232 617; capturar "Reporte de Movimientos" control_caja.png; apartar "Reporte de Movimientos"
+clic 507 617; capturar "Usuarios a eliminar" inactivos.png; apartar "Usuarios a eliminar"
+clic 232 559; capturar "Gestión de Renovaciones" renovacion.png
+clic 423 161; xdotool type --delay 60 "fern"; capturar "Seleccionar Cliente" buscador.png
+echo "Capturas en $DESTINO"
