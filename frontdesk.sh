@@ -62,8 +62,8 @@ case "${1:-}" in
   test)
     instalar_faltantes
     compilar build
-    ( cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" )
     probar_fuzzers
+    cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
     ;;
   bench)
     instalar_faltantes
