@@ -5,6 +5,7 @@
 #include "fechas.h"
 #include "fotos.h"
 #include "indices.h"
+#include "ultimos_accesos.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,26 +205,34 @@ QList<Usuario> obtener_usuarios() {
     QList<Usuario> usuarios;
     try {
         SQLite::Database db = conectar_db();
-        // The last entry per member through the (dni, fecha_acceso) index: one
-        // index probe per member instead of a scan of the whole access log.
-        // Without that index (its creation failed at start-up) each probe would
-        // be a scan: the join then lets the engine build a temporary index once.
-        const bool con_indice = tiene_indice(db, "idx_accesos_dni_fecha");
-        SQLite::Statement consulta(db, con_indice
-                                           ? "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, "
-                                             "u.fecha_vencimiento, u.accesos, u.numero_emergencia, "
-                                             "(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = u.dni) "
-                                             "FROM usuarios u ORDER BY u.dni"
-                                           : "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, "
-                                             "u.fecha_vencimiento, u.accesos, u.numero_emergencia, "
-                                             "MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a "
-                                             "ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
-        while (consulta.executeStep()) usuarios.append(leer_fila_usuario(consulta));
+        if (!tiene_indice(db, "idx_accesos_dni_fecha")) {
+            // Without the access index (its creation failed at start-up) the
+            // join lets the engine build a temporary index once for all members.
+            SQLite::Statement consulta(db,
+                                       "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, "
+                                       "u.accesos, u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u "
+                                       "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
+            while (consulta.executeStep()) usuarios.append(leer_fila_usuario(consulta));
+            return usuarios;
+        }
+        // Members and their last entries from one snapshot of the file.
+        SQLite::Transaction lectura(db);
+        SQLite::Statement consulta(db,
+                                   "SELECT dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, "
+                                   "numero_emergencia, NULL FROM usuarios ORDER BY dni");
+        QList<QString> dnis;
+        while (consulta.executeStep()) {
+            usuarios.append(leer_fila_usuario(consulta));
+            dnis.append(usuarios.last().dni);
+        }
+        const auto& ultimos = ultimos_accesos(db, dnis);
+        for (Usuario& usuario : usuarios) usuario.ultimo_acceso = ultimos.value(usuario.dni);
+        lectura.commit();
+        return usuarios;
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
         return {};
     }
-    return usuarios;
 }
 
 int obtener_ingresos_hoy() {
