@@ -8,6 +8,7 @@
 #include "indices.h"
 #include "usuarios.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -106,6 +107,9 @@ private Q_SLOTS:
     void cleanup();
     void usuarios_con_ultimo_acceso_data();
     void usuarios_con_ultimo_acceso();
+    void usuarios_al_dia_tras_cada_cambio_data();
+    void usuarios_al_dia_tras_cada_cambio();
+    void usuarios_de_otro_archivo_en_la_misma_carpeta();
     void ingresos_del_dia_data();
     void ingresos_del_dia();
     void ingresos_de_un_socio_data();
@@ -143,10 +147,9 @@ void columnas_forma_e_indices() {
 
 void TestConsultas::usuarios_con_ultimo_acceso_data() { columnas_forma_e_indices(); }
 
-void TestConsultas::usuarios_con_ultimo_acceso() {
-    QFETCH(int, forma);
-    QFETCH(bool, con_indices);
-    preparar(static_cast<Forma>(forma), con_indices);
+namespace {
+// The plain query of the member list, its expiry shown as the list shows it.
+QStringList usuarios_esperados() {
     QStringList esperadas = filas_de(QStringLiteral(
         "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, u.accesos, "
         "u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a ON u.dni = a.dni "
@@ -156,12 +159,73 @@ void TestConsultas::usuarios_con_ultimo_acceso() {
         columnas[4] = vencimiento_mostrado(columnas[4]);
         fila = columnas.join(u'|');
     }
+    return esperadas;
+}
+
+QStringList usuarios_obtenidos() {
     QStringList obtenidas;
     for (const Usuario& usuario : obtener_usuarios()) obtenidas << como_fila(usuario);
-    QCOMPARE(obtenidas, esperadas);
+    return obtenidas;
+}
+}  // namespace
+
+void TestConsultas::usuarios_con_ultimo_acceso() {
+    QFETCH(int, forma);
+    QFETCH(bool, con_indices);
+    preparar(static_cast<Forma>(forma), con_indices);
+    const QStringList obtenidas = usuarios_obtenidos();
+    QCOMPARE(obtenidas, usuarios_esperados());
     // Text order of the DNI, whatever its length.
     QCOMPARE(obtenidas.first().section(u'|', 0, 0), QStringLiteral("0123"));
     QCOMPARE(obtenidas.last().section(u'|', 0, 0), QStringLiteral("9"));
+}
+
+void TestConsultas::usuarios_al_dia_tras_cada_cambio_data() { columnas_forma_e_indices(); }
+
+// The list keeps what it read of the access log between refills: after each
+// change, it still shows exactly what the plain query shows.
+void TestConsultas::usuarios_al_dia_tras_cada_cambio() {
+    QFETCH(int, forma);
+    QFETCH(bool, con_indices);
+    preparar(static_cast<Forma>(forma), con_indices);
+    const QStringList cambios = {
+        // the kiosk's entries: later, earlier than the last one, first ever, of a deleted member
+        "INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-12 08:00:00'), ('25', '2026-06-01 10:00:00'), "
+        "('10', '2026-06-10 18:00:00'), ('555', '2026-06-12 09:00:00')",
+        // a deleted member registered again: the old entries count again
+        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+        "VALUES ('555', 'Ido', 'Vuelto', 'mensual', '2026-07-12')",
+        "DELETE FROM usuarios WHERE dni = '100'",
+        // someone else removes the last entry, then the whole log (the
+        // programs never remove entries; older entries removed by hand while
+        // ADMIN runs show only after a restart)
+        "DELETE FROM accesos WHERE id = (SELECT MAX(id) FROM accesos)",
+        "DELETE FROM accesos WHERE id = (SELECT MAX(id) FROM accesos); "
+        "INSERT INTO accesos (dni, fecha_acceso) VALUES ('9', '2026-06-13 07:00:00')",
+        "DELETE FROM accesos",
+        "INSERT INTO accesos (dni, fecha_acceso) VALUES ('0123', '2026-06-14 07:00:00')",
+    };
+    QCOMPARE(usuarios_obtenidos(), usuarios_esperados());
+    for (const QString& cambio : cambios) {
+        EntornoPrueba::sql(cambio);
+        QVERIFY2(usuarios_obtenidos() == usuarios_esperados(), qPrintable(cambio));
+        QVERIFY2(usuarios_obtenidos() == usuarios_esperados(), qPrintable(cambio));  // a refill without changes
+    }
+}
+
+// A copy of the file saved, entries added and read, then the copy put back:
+// the list shows the copy's entries, not the ones it had read.
+void TestConsultas::usuarios_de_otro_archivo_en_la_misma_carpeta() {
+    preparar(Forma::Admin, true);
+    const QString respaldo = ruta_db() + QStringLiteral(".respaldo");
+    QVERIFY(QFile::copy(ruta_db(), respaldo));
+    EntornoPrueba::sql(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('25', '2026-06-20 10:00:00')"));
+    QCOMPARE(usuarios_obtenidos(), usuarios_esperados());
+    QVERIFY(QFile::remove(ruta_db()));
+    QVERIFY(QFile::copy(respaldo, ruta_db()));
+    QCOMPARE(usuarios_obtenidos(), usuarios_esperados());
+    EntornoPrueba::sql(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('9', '2026-06-21 10:00:00')"));
+    QCOMPARE(usuarios_obtenidos(), usuarios_esperados());
 }
 
 void TestConsultas::ingresos_del_dia_data() { columnas_forma_e_indices(); }
