@@ -239,14 +239,13 @@ int obtener_ingresos_hoy() {
     try {
         SQLite::Database db = conectar_db();
         const QDate dia = hoy();
-        // The date range lets the fecha_acceso index answer; DATE() keeps the
-        // count exactly the day's.
-        SQLite::Statement consulta(db,
-                                   "SELECT COUNT(*) FROM accesos WHERE fecha_acceso >= ? AND fecha_acceso < ? "
-                                   "AND DATE(fecha_acceso) = ?");
+        // The date range lets the fecha_acceso index answer. Every entry is
+        // written "%Y-%m-%d %H:%M:%S", so the texts from the day's date up to
+        // the next day's are exactly the day's entries: no DATE() to work out
+        // for each of a busy day's entries every five seconds.
+        SQLite::Statement consulta(db, "SELECT COUNT(*) FROM accesos WHERE fecha_acceso >= ? AND fecha_acceso < ?");
         vincular(consulta, 1, texto_fecha(dia));
         vincular(consulta, 2, texto_fecha(dia.addDays(1)));
-        vincular(consulta, 3, texto_fecha(dia));
         consulta.executeStep();
         return consulta.getColumn(0).getInt();
     } catch (const SQLite::Exception& e) {
