@@ -12,6 +12,8 @@
 #include "historial.h"
 #include "inactivos.h"
 #include "informe.h"
+#include "sin_sincronizar.h"
+#include "ultimos_accesos.h"
 #include "usuarios.h"
 #include "ventana_buscador.h"
 #include "ventana_control_caja.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -60,6 +63,13 @@ void esperar_rechazo(benchmark::State& estado, const QString& dni, const QString
     for (auto _ : estado) benchmark::DoNotOptimize(verificar_acceso(dni));
 }
 
+void escribir_una_fila() {
+    SQLite::Database db = conectar_db();
+    SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
+    db.exec("INSERT INTO bench_commit (x) VALUES (1)");
+    transaccion.commit();
+}
+
 // Each iteration is a new day at the same hour, so the rules keep admitting.
 void esperar_admision(benchmark::State& estado, const Copia& copia, const std::function<QString(int)>& dni_del_dia) {
     for (auto _ : estado) {
@@ -73,13 +83,31 @@ void esperar_admision(benchmark::State& estado, const Copia& copia, const std::f
     }
 }
 
+// The same, with the disk's waits left out: what the operation costs beyond
+// the file system's commit, a figure that the disk's ups and downs leave alone.
+template <typename Operacion>
+void sin_esperas_del_disco(benchmark::State& estado, Operacion operacion) {
+    omitir_esperas_del_disco(true);
+    operacion();
+    omitir_esperas_del_disco(false);
+    (void)estado;
+}
+
 void costo_commit(benchmark::State& estado) {
-    for (auto _ : estado) {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        db.exec("INSERT INTO bench_commit (x) VALUES (1)");
-        transaccion.commit();
-    }
+    for (auto _ : estado) escribir_una_fila();
+}
+
+// A window is built on an empty folder (its first fill costs nothing there),
+// then pointed back at the copy for the timed key releases.
+template <typename Ventana, typename... Argumentos>
+std::unique_ptr<Ventana> ventana_en_blanco(const Copia& copia, Argumentos... argumentos) {
+    static QTemporaryDir vacia;
+    fijar_ruta_base(vacia.path());
+    auto ventana = std::make_unique<Ventana>(argumentos...);
+    ventana->show();
+    QCoreApplication::processEvents();
+    situar(copia);
+    return ventana;
 }
 
 using Operacion = std::function<void(benchmark::State&, const Copia&)>;
@@ -89,7 +117,7 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
     auto rechazo = [](QString dni, QString fragmento) {
         return [dni, fragmento](benchmark::State& e, const Copia&) { esperar_rechazo(e, dni, fragmento); };
     };
-    return {
+    std::vector<std::pair<std::string, Operacion>> lista = {
         {"verificar_acceso/rechazo_no_registrado", rechazo(no_registrado, QStringLiteral("DNI no encontrado."))},
         {"verificar_acceso/rechazo_mensual_vencido", rechazo(mensual_vencido, QStringLiteral("Membresía vencida"))},
         {"verificar_acceso/rechazo_3veces_ya_hoy", rechazo(tres_veces_ya_hoy, QStringLiteral("Ya ingresó hoy"))},
@@ -99,14 +127,22 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
         {"verificar_acceso/rechazo_clases_ya_hoy", rechazo(clases_ya_hoy, QStringLiteral("Ya ingresó hoy"))},
         {"verificar_acceso/rechazo_clases_sin_clases", rechazo(clases_sin_clases, QStringLiteral("Sin clases"))},
         {"commit_de_una_fila", [](benchmark::State& e, const Copia&) { costo_commit(e); }},
-        {"verificar_acceso/admision_mensual",
-         [](benchmark::State& e, const Copia& c) { esperar_admision(e, c, [](int) { return mensual_admitido; }); }},
-        {"verificar_acceso/admision_3veces",
-         [](benchmark::State& e, const Copia& c) {
-             esperar_admision(e, c, [](int dia) { return tres_veces_admitido[dia % 3]; });
-         }},
-        {"verificar_acceso/admision_clases",
-         [](benchmark::State& e, const Copia& c) { esperar_admision(e, c, [](int) { return clases_admitido; }); }},
+        {"commit_de_una_fila_sin_fsync",
+         [](benchmark::State& e, const Copia&) { sin_esperas_del_disco(e, [&] { costo_commit(e); }); }},
+    };
+    for (const auto& [caso, dni_del_dia] : std::vector<std::pair<std::string, std::function<QString(int)>>>{
+             {"mensual", [](int) { return mensual_admitido; }},
+             {"3veces", [](int dia) { return tres_veces_admitido[dia % 3]; }},
+             {"clases", [](int) { return clases_admitido; }}}) {
+        lista.push_back({"verificar_acceso/admision_" + caso, [dni_del_dia](benchmark::State& e, const Copia& c) {
+                             esperar_admision(e, c, dni_del_dia);
+                         }});
+        lista.push_back({"verificar_acceso/admision_" + caso + "_sin_fsync",
+                         [dni_del_dia](benchmark::State& e, const Copia& c) {
+                             sin_esperas_del_disco(e, [&] { esperar_admision(e, c, dni_del_dia); });
+                         }});
+    }
+    std::vector<std::pair<std::string, Operacion>> resto = {
         {"obtener_ingresos_hoy",
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) benchmark::DoNotOptimize(obtener_ingresos_hoy());
@@ -115,40 +151,47 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) benchmark::DoNotOptimize(obtener_usuarios());
          }},
-        {"listado/tecla_sin_filtro",
+        // The first read after the program starts (the list's first opening):
+        // every member's last entry looked up in the index.
+        {"obtener_usuarios_primera_vez",
          [](benchmark::State& e, const Copia&) {
-             VentanaListado ventana(nullptr);
-             ventana.show();
-             auto* campo = ventana.findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
-             for (auto _ : e) soltar_tecla(&ventana, campo, QString());
+             for (auto _ : e) {
+                 e.PauseTiming();
+                 olvidar_ultimos_accesos();
+                 e.ResumeTiming();
+                 benchmark::DoNotOptimize(obtener_usuarios());
+             }
+         }},
+        {"listado/tecla_sin_filtro",
+         [](benchmark::State& e, const Copia& c) {
+             const auto ventana = ventana_en_blanco<VentanaListado>(c, nullptr);
+             auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
+             for (auto _ : e) soltar_tecla(ventana.get(), campo, QString());
          }},
         {"listado/tecla_gonz",
-         [](benchmark::State& e, const Copia&) {
-             VentanaListado ventana(nullptr);
-             ventana.show();
-             auto* campo = ventana.findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
-             for (auto _ : e) soltar_tecla(&ventana, campo, QStringLiteral("gonz"));
+         [](benchmark::State& e, const Copia& c) {
+             const auto ventana = ventana_en_blanco<VentanaListado>(c, nullptr);
+             auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
+             for (auto _ : e) soltar_tecla(ventana.get(), campo, QStringLiteral("gonz"));
          }},
         {"buscador/tecla_gonz",
-         [](benchmark::State& e, const Copia&) {
+         [](benchmark::State& e, const Copia& c) {
              QLineEdit campo_dni;
-             BuscadorClientes buscador(nullptr, &campo_dni);
-             buscador.show();
-             auto* campo = buscador.findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
-             for (auto _ : e) soltar_tecla(&buscador, campo, QStringLiteral("gonz"));
+             const auto buscador = ventana_en_blanco<BuscadorClientes>(c, nullptr, &campo_dni);
+             auto* campo = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
+             for (auto _ : e) soltar_tecla(buscador.get(), campo, QStringLiteral("gonz"));
          }},
         {"caja/movimientos_del_dia",
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) benchmark::DoNotOptimize(obtener_movimientos_del_dia(hoy().addDays(-1)));
          }},
         {"caja/ventana_cargar_datos",
-         [](benchmark::State& e, const Copia&) {
-             VentanaControlCaja ventana(nullptr);
-             ventana.show();
+         [](benchmark::State& e, const Copia& c) {
+             const auto ventana = ventana_en_blanco<VentanaControlCaja>(c, nullptr);
              for (auto _ : e) {
-                 ventana.cargar_datos();
+                 ventana->cargar_datos();
                  QCoreApplication::processEvents();
-                 ventana.repaint();
+                 ventana->repaint();
              }
          }},
         {"inactivos/buscar_inactivos",
@@ -156,6 +199,8 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
              for (auto _ : e) benchmark::DoNotOptimize(buscar_inactivos());
          }},
     };
+    lista.insert(lista.end(), resto.begin(), resto.end());
+    return lista;
 }
 
 std::vector<Figura> figuras() {
@@ -166,13 +211,16 @@ std::vector<Figura> figuras() {
         lista.push_back({std::string("verificar_acceso/rechazo_") + caso, rechazo, 0.5, true});
     }
     lista.push_back({"commit_de_una_fila", "(costo del disco)", 0, false});
+    lista.push_back({"commit_de_una_fila_sin_fsync", "", 0, false});
     for (const char* caso : {"mensual", "3veces", "clases"}) {
-        lista.push_back({std::string("verificar_acceso/admision_") + caso, "", 0, false});
-        lista.push_back({std::string("verificar_acceso/admision_") + caso, "<= 0,5 ms + commit; <= 1,5x", 0.5, true,
-                         "commit_de_una_fila"});
+        const std::string admision = std::string("verificar_acceso/admision_") + caso;
+        lista.push_back({admision, "<= 1,5x chico", 0, true});
+        lista.push_back({admision + "_sin_fsync", "<= 0,5 ms", 0.5, false,
+                         "commit_de_una_fila_sin_fsync"});
     }
     lista.push_back({"obtener_ingresos_hoy", "<= 1 ms; <= 1,5x chico", 1.0, true});
     lista.push_back({"obtener_usuarios", "<= 60 ms", 60.0, false});
+    lista.push_back({"obtener_usuarios_primera_vez", "", 0, false});
     lista.push_back({"listado/tecla_sin_filtro", "<= 100 ms", 100.0, false});
     lista.push_back({"listado/tecla_gonz", "<= 100 ms", 100.0, false});
     lista.push_back({"buscador/tecla_gonz", "", 0, false});
@@ -182,21 +230,27 @@ std::vector<Figura> figuras() {
     return lista;
 }
 
+// Without indexes, every read of the whole list on the large file takes
+// minutes: once is enough for those.
+bool lee_la_lista(const std::string& operacion) {
+    return operacion.starts_with("obtener_usuarios") || operacion.starts_with("listado/") ||
+           operacion.starts_with("buscador/");
+}
+
 void registrar(const std::vector<Copia>& copias) {
     for (const auto& [nombre, operacion] : operaciones()) {
         for (const Copia& copia : copias) {
             const std::string completo = copia.variante + "/" + copia.archivo + "/" + nombre;
             const bool lenta = copia.variante == "sin_indices" && copia.archivo == "grande";
-            benchmark::RegisterBenchmark(completo.c_str(),
-                                         [copia, operacion](benchmark::State& estado) {
-                                             situar(copia);
-                                             operacion(estado, copia);
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.2)
-                ->Repetitions(lenta ? 3 : 5)
-                ->ReportAggregatesOnly(true)
-                ->UseRealTime();
+            auto* registrado = benchmark::RegisterBenchmark(completo.c_str(),
+                                                            [copia, operacion](benchmark::State& estado) {
+                                                                situar(copia);
+                                                                operacion(estado, copia);
+                                                            });
+            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+            if (lenta && lee_la_lista(nombre)) registrado->Iterations(1)->Repetitions(1);
+            else registrado->MinTime(0.2)->Repetitions(lenta ? 3 : 5);
+            registrado->UseRealTime();
         }
     }
 }

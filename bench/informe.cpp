@@ -1,17 +1,21 @@
 #include "informe.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
+constexpr double falta = std::numeric_limits<double>::quiet_NaN();
+
 std::string numero(double valor, int decimales = 3) {
-    if (valor < 0) return "-";
+    if (std::isnan(valor)) return "-";
     char texto[32];
     std::snprintf(texto, sizeof texto, "%.*f", decimales, valor);
     return texto;
 }
 
 std::string cociente(double arriba, double abajo) {
-    if (arriba < 0 || abajo <= 0) return "-";
+    if (std::isnan(arriba) || std::isnan(abajo) || abajo <= 0 || arriba < 0) return "-";
     return numero(arriba / abajo, arriba / abajo >= 100 ? 0 : 1) + "x";
 }
 
@@ -23,8 +27,8 @@ std::string celda(const std::string& texto, std::size_t ancho) {
 }
 
 struct Medidas {
-    double con = -1;
-    double sin = -1;
+    double con = falta;
+    double sin = falta;
 };
 
 Medidas medir(const InformeConMedianas& informe, const std::string& archivo, const Figura& figura) {
@@ -33,14 +37,13 @@ Medidas medir(const InformeConMedianas& informe, const std::string& archivo, con
     if (figura.restar.empty()) return m;
     const double con = informe.mediana("con_indices/" + archivo + "/" + figura.restar);
     const double sin = informe.mediana("sin_indices/" + archivo + "/" + figura.restar);
-    return {m.con < 0 || con < 0 ? -1 : m.con - con, m.sin < 0 || sin < 0 ? -1 : m.sin - sin};
+    return {m.con - con, m.sin - sin};  // NaN stays NaN
 }
 
 std::string veredicto(const Figura& figura, const Medidas& grande, const Medidas& chico) {
-    std::string texto;
     bool cumple = true;
-    if (figura.limite_ms > 0) cumple = grande.con >= 0 && grande.con <= figura.limite_ms;
-    if (figura.igual_en_chico) cumple = cumple && grande.con >= 0 && chico.con > 0 && grande.con <= 1.5 * chico.con;
+    if (figura.limite_ms > 0) cumple = !std::isnan(grande.con) && grande.con <= figura.limite_ms;
+    if (figura.igual_en_chico) cumple = cumple && !std::isnan(grande.con) && chico.con > 0 && grande.con <= 1.5 * chico.con;
     if (figura.limite_ms <= 0 && !figura.igual_en_chico) return "";
     return cumple ? "cumple" : "NO CUMPLE";
 }
@@ -60,7 +63,7 @@ void InformeConMedianas::ReportRuns(const std::vector<Run>& corridas) {
 
 double InformeConMedianas::mediana(const std::string& nombre) const {
     const auto encontrada = medianas_.find(nombre);
-    return encontrada == medianas_.end() ? -1 : encontrada->second;
+    return encontrada == medianas_.end() ? falta : encontrada->second;
 }
 
 void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, const std::vector<Figura>& figuras,
@@ -70,7 +73,7 @@ void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, con
     };
     salida << "\nMedianas en ms. Grande: " << titulo_archivo(grande) << ". Chico: " << titulo_archivo(chico)
            << ".\n'sin' es una copia del mismo archivo con los índices del sistema borrados; 'x' = sin / con.\n\n";
-    const std::vector<std::size_t> anchos = {36, 10, 11, 9, 9, 9, 8, 13, 22, 10};
+    const std::vector<std::size_t> anchos = {54, 10, 12, 8, 9, 11, 7, 14, 30, 10};
     const std::vector<std::string> cabecera = {"operación", "grande", "grande sin", "x", "chico", "chico sin", "x",
                                                "grande/chico", "objetivo", ""};
     for (std::size_t i = 0; i < cabecera.size(); ++i) salida << celda(cabecera[i], anchos[i]);
@@ -94,7 +97,7 @@ void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, con
             total += indice.bytes;
         }
         salida << "; índices " << numero(total / 1048576.0, 1) << " MiB ("
-               << numero(archivo->bytes_datos > 0 ? 100.0 * total / archivo->bytes_datos : -1, 0)
+               << numero(archivo->bytes_datos > 0 ? 100.0 * total / archivo->bytes_datos : falta, 0)
                << " % de los datos). crear_indices(): " << numero(archivo->segundos_indices, 1)
                << " s; generación: " << numero(archivo->segundos_generacion, 1) << " s.\n";
     }

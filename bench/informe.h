@@ -12,7 +12,7 @@
 class InformeConMedianas : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& corridas) override;
-    // Milliseconds; negative when the benchmark did not run.
+    // Milliseconds; NaN when the benchmark did not run.
     double mediana(const std::string& nombre) const;
 
 private:
@@ -25,7 +25,7 @@ struct Figura {
     std::string objetivo;        // the target, as text; empty when none
     double limite_ms = 0;        // on the large file with indexes; 0 when none
     bool igual_en_chico = false; // the large file within 1.5x of the small one
-    std::string restar = {};     // an operation whose figure is taken off first (the commit)
+    std::string restar = {};     // an operation whose figure is taken off first
 };
 
 void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, const std::vector<Figura>& figuras,

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Time from launch until each program's window is on screen, on the large
+# generated file (with its indexes), under a virtual X server; then ADMIN's
+# resident memory with the member list open.
+#   bench/medir_arranque.sh [BUILD]    (default: build-bench, after ./frontdesk.sh bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD="${1:-build-bench}"
+DATOS="$BUILD/bench/datos/trabajo/grande"
+[ -f "$DATOS/gimnasio.db" ] || { echo "falta $DATOS/gimnasio.db: corré antes ./frontdesk.sh bench" >&2; exit 1; }
+cmake --build "$BUILD" --target ADMIN usuario memoria_admin >/dev/null
+
+CARPETA="$(mktemp -d)"
+trap 'rm -rf "$CARPETA"' EXIT
+cp "$BUILD/admin/ADMIN" "$BUILD/kiosk/usuario" "$CARPETA/"
+cp "$DATOS/gimnasio.db" "$CARPETA/"
+
+cat > "$CARPETA/medir.sh" <<'EOS'
+set -euo pipefail
+cd "$1"
+# $2: program, $3: window title. Prints milliseconds from launch to the mapped window.
+hasta_la_ventana() {
+  local inicio fin id pid
+  inicio=$(date +%s%N)
+  "./$1" >/dev/null 2>&1 &
+  pid=$!
+  while :; do
+    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$2\"" | awk '{print $1}' | head -1 || true)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then break; fi
+    sleep 0.005
+  done
+  fin=$(date +%s%N)
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo $(( (fin - inicio) / 1000000 ))
+}
+for vuelta in 1 2 3 4 5; do
+  echo "ADMIN $vuelta: $(hasta_la_ventana ADMIN 'Administración de Gimnasio - Panel de Control') ms"
+  echo "usuario $vuelta: $(hasta_la_ventana usuario 'Control de Acceso - Gimnasio') ms"
+done
+EOS
+echo "Ventana a la vista, desde el arranque (archivo de $(du -m "$CARPETA/gimnasio.db" | cut -f1) MB):"
+xvfb-run -a -s "-screen 0 1400x1000x24" bash "$CARPETA/medir.sh" "$CARPETA"
+echo "ADMIN con el listado abierto:"
+xvfb-run -a -s "-screen 0 1400x1000x24" "$BUILD/bench/memoria_admin" "$CARPETA"
