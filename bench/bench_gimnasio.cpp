@@ -147,6 +147,12 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) benchmark::DoNotOptimize(obtener_ingresos_hoy());
          }},
+        // A day without entries: what the count costs apart from the day's traffic.
+        {"obtener_ingresos_hoy_dia_vacio",
+         [](benchmark::State& e, const Copia&) {
+             fijar_reloj(QDateTime(QDate(2000, 1, 3), QTime(10, 0)));
+             for (auto _ : e) benchmark::DoNotOptimize(obtener_ingresos_hoy());
+         }},
         {"obtener_usuarios",
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) benchmark::DoNotOptimize(obtener_usuarios());
@@ -219,6 +225,7 @@ std::vector<Figura> figuras() {
                          "commit_de_una_fila_sin_fsync"});
     }
     lista.push_back({"obtener_ingresos_hoy", "<= 1 ms; <= 1,5x chico", 1.0, true});
+    lista.push_back({"obtener_ingresos_hoy_dia_vacio", "<= 1,5x chico", 0, true});
     lista.push_back({"obtener_usuarios", "<= 60 ms", 60.0, false});
     lista.push_back({"obtener_usuarios_primera_vez", "", 0, false});
     lista.push_back({"listado/tecla_sin_filtro", "<= 100 ms", 100.0, false});

@@ -41,4 +41,5 @@ EOS
 echo "Ventana a la vista, desde el arranque (archivo de $(du -m "$CARPETA/gimnasio.db" | cut -f1) MB):"
 xvfb-run -a -s "-screen 0 1400x1000x24" bash "$CARPETA/medir.sh" "$CARPETA"
 echo "ADMIN con el listado abierto:"
-xvfb-run -a -s "-screen 0 1400x1000x24" "$BUILD/bench/memoria_admin" "$CARPETA"
+xvfb-run -a -s "-screen 0 1400x1000x24" "$BUILD/bench/memoria_admin" "$CARPETA" 2>&1 \
+  | grep -v -e "^Error al obtener usuarios: fecha" -e "^Error al agregar la columna" -e "XDG_RUNTIME_DIR"
