@@ -17,6 +17,11 @@
 // reports the failure).
 bool faltan_indices();
 
+// True when indexes are missing on a file whose access log is long enough
+// (some 50,000 entries) for their creation to be noticed: the start-up then
+// tells the user what it is doing. On a new or small file they take a blink.
+bool creacion_de_indices_lenta();
+
 // Creates the missing indexes of the tables the file has (the kiosk's file has
 // no historial_pagos; ADMIN adds that index when it adds the table). Existing
 // indexes are left alone. On a failure (a lock held longer than 5 s, a full
