@@ -1,7 +1,9 @@
 #include "arranque_admin.h"
 
+#include "aviso_preparacion.h"
 #include "base.h"
 #include "db.h"
+#include "indices.h"
 #include "mensajes.h"
 
 #include <QApplication>
@@ -40,6 +42,8 @@ bool preparar_base_admin() {
     agregar_columna_numero_emergencia();
     crear_tablas();
     agregar_columna_fecha_registro();
+    if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });
+    else crear_indices();
     return true;
 }
 

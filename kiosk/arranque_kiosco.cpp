@@ -1,6 +1,8 @@
 #include "arranque_kiosco.h"
 
+#include "aviso_preparacion.h"
 #include "db.h"
+#include "indices.h"
 #include "mensajes.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
                         QStringLiteral("No se pudo abrir la base de datos gimnasio.db: ") + texto_error(e));
         return nullptr;
     }
+    if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });
+    else crear_indices();
     return std::make_unique<VentanaKiosco>();
 }
 
