@@ -1,0 +1,62 @@
+// The kiosk's start-up builds the access log's indexes once, behind the notice
+// when the log is long;
+// the movement history's index waits for ADMIN, which owns that table.
+#include "arranque_kiosco.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "indices.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+class ObservadorDeAvisos : public QObject {
+public:
+    ObservadorDeAvisos() { qApp->installEventFilter(this); }
+    ~ObservadorDeAvisos() override { qApp->removeEventFilter(this); }
+    int mostrados = 0;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Show && objeto->objectName() == QLatin1String("aviso_preparacion")) ++mostrados;
+        return false;
+    }
+};
+}  // namespace
+
+class TestPreparacionIndicesKiosco : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void arranque_crea_los_indices_una_vez_data();
+    void arranque_crea_los_indices_una_vez();
+};
+
+void TestPreparacionIndicesKiosco::arranque_crea_los_indices_una_vez_data() {
+    QTest::addColumn<bool>("historia_larga");
+    QTest::newRow("carpeta nueva: sin aviso") << false;
+    QTest::newRow("historia larga: aviso") << true;
+}
+
+void TestPreparacionIndicesKiosco::arranque_crea_los_indices_una_vez() {
+    QFETCH(bool, historia_larga);
+    EntornoPrueba entorno;
+    if (historia_larga) {
+        inicializar_db_cliente();
+        EntornoPrueba::sql(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+            "INSERT INTO accesos (dni, fecha_acceso) SELECT CAST(i % 700 AS TEXT), '2026-06-10 09:00:00' FROM n"));
+    }
+    ObservadorDeAvisos observador;
+    QVERIFY(abrir_kiosco() != nullptr);
+    QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
+    QVERIFY(!faltan_indices());
+    QCOMPARE(EntornoPrueba::entero(QStringLiteral(
+                 "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'accesos' AND name LIKE 'idx_%'")),
+             2);
+    QVERIFY(abrir_kiosco() != nullptr);
+    QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
+}
+
+QTEST_MAIN(TestPreparacionIndicesKiosco)
+#include "test_preparacion_indices.moc"
