@@ -30,7 +30,6 @@ void mostrar_aviso_mientras(const std::function<void()>& trabajo) {
     aviso.setContentsMargins(30, 25, 30, 25);
     aviso.setAutoFillBackground(true);
     pintar(&aviso, QColor(QStringLiteral("#1e1e1e")), Qt::white);
-    aviso.setFrameStyle(QFrame::Box | QFrame::Plain);
     aviso.adjustSize();
     if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
         aviso.move(pantalla->availableGeometry().center() - aviso.rect().center());
