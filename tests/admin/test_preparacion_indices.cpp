@@ -3,6 +3,7 @@
 #include "arranque_admin.h"
 #include "aviso_preparacion.h"
 #include "entorno_prueba.h"
+#include "observador_avisos.h"
 #include "estilo.h"
 #include "indices.h"
 
@@ -12,20 +13,6 @@
 
 namespace {
 const QString texto_aviso = QStringLiteral("Preparando la base de datos por única vez, espere por favor...");
-
-// Counts the notices that were on screen.
-class ObservadorDeAvisos : public QObject {
-public:
-    ObservadorDeAvisos() { qApp->installEventFilter(this); }
-    ~ObservadorDeAvisos() override { qApp->removeEventFilter(this); }
-    int mostrados = 0;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Show && objeto->objectName() == QLatin1String("aviso_preparacion")) ++mostrados;
-        return false;
-    }
-};
 
 int indices_del_proyecto() {
     return EntornoPrueba::entero(

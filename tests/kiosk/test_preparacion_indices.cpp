@@ -3,26 +3,12 @@
 // the movement history's index waits for ADMIN, which owns that table.
 #include "arranque_kiosco.h"
 #include "entorno_prueba.h"
+#include "observador_avisos.h"
 #include "estilo.h"
 #include "indices.h"
 
 #include <QApplication>
 #include <QTest>
-
-namespace {
-class ObservadorDeAvisos : public QObject {
-public:
-    ObservadorDeAvisos() { qApp->installEventFilter(this); }
-    ~ObservadorDeAvisos() override { qApp->removeEventFilter(this); }
-    int mostrados = 0;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Show && objeto->objectName() == QLatin1String("aviso_preparacion")) ++mostrados;
-        return false;
-    }
-};
-}  // namespace
 
 class TestPreparacionIndicesKiosco : public QObject {
     Q_OBJECT
