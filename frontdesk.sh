@@ -3,7 +3,8 @@
 #   ./frontdesk.sh run    installs what is missing, builds, installs both programs
 #                         into ./gimnasio and starts the front desk (ADMIN and usuario)
 #   ./frontdesk.sh test   installs what is missing, builds and runs the whole test suite
-#   ./frontdesk.sh bench  installs what is missing, builds and runs the benchmarks
+#   ./frontdesk.sh bench  installs what is missing, builds and runs the benchmarks, then
+#                         measures each program's start-up and ADMIN's memory
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,9 +13,9 @@ PAQUETES=(build-essential cmake pkg-config qt6-base-dev libsqlitecpp-dev libsqli
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-instalar_faltantes() {
+instalar_faltantes() {  # extra packages may follow
   local faltan=()
-  for p in "${PAQUETES[@]}"; do
+  for p in "${PAQUETES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
   done
   [ ${#faltan[@]} -eq 0 ] && return 0
@@ -66,10 +67,12 @@ case "${1:-}" in
     cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
     ;;
   bench)
-    instalar_faltantes
+    instalar_faltantes xvfb x11-utils
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     shift
     ./build-bench/bench/bench_gimnasio "$@"
+    # Start-up to window and ADMIN's memory with the member list open, on the large file.
+    bench/medir_arranque.sh build-bench
     ;;
   *)
     echo "uso: $0 run|test|bench" >&2
