@@ -1,5 +1,6 @@
 #include "panel_principal.h"
 
+#include "diagnostico.h"
 #include "dialogos.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -19,7 +20,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <iostream>
 #include <utility>
 
 namespace {
@@ -84,7 +84,6 @@ QLineEdit* crear_campo(const QString& nombre, int caracteres) {
     return campo;
 }
 
-void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
 }  // namespace
 
 PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre) {

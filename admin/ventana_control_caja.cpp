@@ -1,6 +1,7 @@
 #include "ventana_control_caja.h"
 
 #include "base.h"
+#include "diagnostico.h"
 #include "estilo.h"
 #include "fechas.h"
 #include "historial.h"
@@ -15,7 +16,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
-#include <iostream>
 
 namespace {
 constexpr int dias_ofrecidos = 30;
@@ -112,7 +112,7 @@ void VentanaControlCaja::cargar_datos() {
     try {
         modelo_->mostrar(obtener_movimientos_del_dia(dia));
     } catch (const std::exception& e) {
-        std::cout << "Error al cargar caja: " << e.what() << std::endl;
+        escribir_linea(QStringLiteral("Error al cargar caja: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include "base.h"
 #include "db.h"
+#include "diagnostico.h"
 #include "fechas.h"
 
 #include <SQLiteCpp/Transaction.h>
-#include <iostream>
 
 namespace {
 const QString mensaje_error_generico =
@@ -31,8 +31,6 @@ struct Plan {
 struct ErrorAcceso : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
 
 std::optional<Socio> leer_socio(SQLite::Database& db, const QString& dni) {
     SQLite::Statement consulta(db,

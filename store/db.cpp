@@ -1,15 +1,13 @@
 #include "db.h"
 
 #include "base.h"
+#include "diagnostico.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
-#include <iostream>
 
 namespace {
 constexpr int espera_bloqueo_ms = 5000;
-
-void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
 
 const char* const tabla_usuarios_completa = R"(
 CREATE TABLE IF NOT EXISTS usuarios (

@@ -2,19 +2,17 @@
 
 #include "base.h"
 #include "db.h"
+#include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
 
 #include <QFileInfo>
 #include <SQLiteCpp/Transaction.h>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 namespace {
 constexpr int dias_de_gracia = 90;
-
-void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
 
 // The first pattern that reads the text, or the last attempt's failure.
 std::optional<QDate> leer_vencimiento(const std::optional<QString>& texto, QString& error) {

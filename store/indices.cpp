@@ -1,14 +1,12 @@
 #include "indices.h"
 
 #include "db.h"
+#include "diagnostico.h"
 
 #include <SQLiteCpp/Transaction.h>
-#include <iostream>
 #include <string>
 
 namespace {
-void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
-
 bool existe_en_esquema(SQLite::Database& db, const char* tipo, const char* nombre) {
     SQLite::Statement consulta(db, "SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?");
     consulta.bind(1, tipo);

@@ -2,6 +2,7 @@
 
 #include "base.h"
 #include "db.h"
+#include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
 #include "indices.h"
@@ -12,11 +13,8 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
-#include <iostream>
 
 namespace {
-void escribir_linea(const QString& linea) { std::cout << linea.toStdString() << std::endl; }
-
 Resultado exito(const QString& mensaje) { return {true, mensaje}; }
 Resultado fallo(const QString& mensaje) { return {false, mensaje}; }
 
