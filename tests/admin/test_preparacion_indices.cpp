@@ -3,9 +3,9 @@
 #include "arranque_admin.h"
 #include "aviso_preparacion.h"
 #include "entorno_prueba.h"
-#include "observador_avisos.h"
 #include "estilo.h"
 #include "indices.h"
+#include "observador_avisos.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,6 +8,7 @@
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fotos.h"
+#include "hijo.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "usuarios.h"
@@ -41,13 +42,6 @@ QList<Socio> socios_raros() {
         {QStringLiteral("14"), QStringLiteral("Zoë 💪"), QStringLiteral("Ruíz 🏋️"), QStringLiteral("🚑 911")},
         {QStringLiteral("15"), QStringLiteral("100% _real_"), QStringLiteral("\\ barra ?*"), QStringLiteral("' OR '1'='1")},
     };
-}
-
-template <typename T>
-T* hijo(QWidget* ventana, const char* nombre) {
-    T* widget = ventana->findChild<T*>(QString::fromLatin1(nombre));
-    if (widget == nullptr) qFatal("no widget named %s", nombre);
-    return widget;
 }
 
 // Types the text key by key, one key per character (an emoji's two UTF-16

@@ -7,6 +7,7 @@
 #include "db.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
+#include "hijo.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "proceso_ayudante.h"
@@ -21,13 +22,6 @@
 
 namespace {
 const QString bloqueada = QStringLiteral("database is locked");
-
-template <typename T>
-T* hijo(QWidget* ventana, const char* nombre) {
-    T* widget = ventana->findChild<T*>(QString::fromLatin1(nombre));
-    if (widget == nullptr) qFatal("no widget named %s", nombre);
-    return widget;
-}
 
 void sembrar() {
     crear_tablas();

@@ -5,6 +5,7 @@
 #include "dialogos.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
+#include "hijo.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "sistema_archivos.h"
@@ -19,13 +20,6 @@
 
 namespace {
 const QString solo_lectura_motor = QStringLiteral("attempt to write a readonly database");
-
-template <typename T>
-T* hijo(QWidget* ventana, const char* nombre) {
-    T* widget = ventana->findChild<T*>(QString::fromLatin1(nombre));
-    if (widget == nullptr) qFatal("no widget named %s", nombre);
-    return widget;
-}
 
 void sembrar(const EntornoPrueba& entorno) {
     crear_tablas();
