@@ -6,7 +6,6 @@
 #include "imagenes.h"
 #include "mensajes.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -15,12 +14,26 @@ namespace {
 const QSize caja_visor(400, 400);
 constexpr int margen_visor = 10;
 
-// Why a photo that exists shows no image.
-QString motivo_ilegible(const QString& ruta_foto) {
-    if (!QFileInfo(ruta_foto).isReadable()) {
-        return QStringLiteral("No se pudo leer la foto: no se puede abrir el archivo.");
+const QString no_se_pudo_leer = QStringLiteral("No se pudo leer la foto: ");
+
+// The photo within the viewer's box, or why it shows none. Only a regular file
+// is opened, and never in a way that can block.
+std::optional<QImage> leer_foto(const QString& ruta_foto, QString& motivo) {
+    const ClaseDeArchivo clase = clase_de_archivo(ruta_foto);
+    if (clase != ClaseDeArchivo::comun && clase != ClaseDeArchivo::ninguno) {
+        motivo = no_se_pudo_leer + motivo_no_comun(clase) + QStringLiteral(".");
+        return std::nullopt;
     }
-    return QStringLiteral("No se pudo leer la foto: el archivo no es una imagen válida.");
+    std::unique_ptr<QFile> archivo;
+    try {
+        archivo = abrir_archivo_comun(ruta_foto);
+    } catch (const ErrorArchivo&) {
+        motivo = no_se_pudo_leer + QStringLiteral("no se puede abrir el archivo.");
+        return std::nullopt;
+    }
+    std::optional<QImage> foto = leer_imagen_dentro_de(*archivo, caja_visor);
+    if (!foto) motivo = no_se_pudo_leer + QStringLiteral("el archivo no es una imagen válida.");
+    return foto;
 }
 }  // namespace
 
@@ -44,7 +57,10 @@ QWidget* ver_foto_usuario(QWidget* ventana_principal, const std::optional<QStrin
         mensajes::advertencia(ventana_principal, QStringLiteral("Advertencia"), QStringLiteral("Seleccioná un usuario."));
         return nullptr;
     }
-    const std::optional<QString> ruta = buscar_foto_visor(*dni);
+    // A regular file first; else whatever else bears the name, which the
+    // viewer then says it cannot read.
+    std::optional<QString> ruta = buscar_foto_visor(*dni);
+    if (!ruta) ruta = buscar_nombre_de_foto_visor(*dni);
     if (!ruta) {
         mensajes::informacion(ventana_principal, QStringLiteral("Foto no encontrada"),
                               QStringLiteral("No se encontró una foto para el DNI %1.").arg(*dni));
@@ -67,14 +83,15 @@ QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ru
     disposicion->addWidget(imagen);
     visor->show();
 
-    const std::optional<QImage> foto = leer_imagen_dentro_de(ruta_foto, caja_visor);
+    QString motivo;
+    const std::optional<QImage> foto = leer_foto(ruta_foto, motivo);
     if (foto) {
         imagen->setPixmap(QPixmap::fromImage(*foto));
     } else {
         imagen->setFont(fuente(QStringLiteral("Arial"), 12));
         imagen->setContentsMargins(20, 20, 20, 20);
         pintar(imagen, QColor(QStringLiteral("#2e2e2e")), Qt::white);
-        imagen->setText(motivo_ilegible(ruta_foto));
+        imagen->setText(motivo);
     }
     // Not resizable: the window keeps the size of its content.
     visor->setFixedSize(visor->sizeHint());

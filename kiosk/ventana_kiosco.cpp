@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QImage>
 #include <QKeySequence>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString titulo_ventana = QStringLiteral("Control de Acceso - Gimnasio");
@@ -211,10 +213,19 @@ QPixmap VentanaKiosco::crear_marcador() {
     return QPixmap::fromImage(imagen);
 }
 
-std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
+std::optional<QImage> VentanaKiosco::leer_foto_usuario(const QString& dni) {
     const std::optional<QString> ruta = buscar_foto_kiosco(dni);
     if (!ruta) return std::nullopt;
-    const std::optional<QImage> imagen = leer_imagen_a(*ruta, tamano_foto);
+    try {
+        const std::unique_ptr<QFile> archivo = abrir_archivo_comun(*ruta);
+        return leer_imagen_a(*archivo, tamano_foto);
+    } catch (const ErrorArchivo&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
+    const std::optional<QImage> imagen = leer_foto_usuario(dni);
     if (!imagen) return std::nullopt;
     return QPixmap::fromImage(*imagen);
 }
@@ -232,8 +243,8 @@ void VentanaKiosco::ingresar_dni() {
         return;
     }
     mostrar_decision(verificar_acceso(dni));
-    mostrar_foto(dni);
     preparar_siguiente(true);
+    cargar_foto(dni);
 }
 
 void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
@@ -256,10 +267,29 @@ void VentanaKiosco::mostrar_aviso(const std::optional<QString>& aviso) {
     reservar_altura(aviso_);
 }
 
-void VentanaKiosco::mostrar_foto(const QString& dni) {
-    const std::optional<QPixmap> foto = mostrar_foto_usuario(dni);
-    foto_->setPixmap(foto.value_or(marcador_));
+// The decision is on screen and the field ready before the photo is looked
+// for: the photo is read away from the window's thread, so no file (a slow
+// disk, a huge image) holds the door. Until it arrives the area shows the bare
+// placeholder, never the previous member's photo; a photo that arrives after
+// the next check has begun is dropped.
+void VentanaKiosco::cargar_foto(const QString& dni) {
+    const quint64 turno = ++turno_foto_;
+    esperando_foto_ = true;
+    foto_->setPixmap(marcador_);
+    leyenda_foto_->hide();
+    auto* vigia = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia, turno] {
+        if (turno == turno_foto_) mostrar_foto(vigia->result());
+        vigia->deleteLater();
+    });
+    vigia->setFuture(QtConcurrent::run(&VentanaKiosco::leer_foto_usuario, dni));
+}
+
+void VentanaKiosco::mostrar_foto(const std::optional<QImage>& foto) {
+    foto_->setPixmap(foto ? QPixmap::fromImage(*foto) : marcador_);
     leyenda_foto_->setVisible(!foto);
+    esperando_foto_ = false;
+    Q_EMIT foto_mostrada();
 }
 
 // Ready for the next member, typing or scanning: the focus back in the field.

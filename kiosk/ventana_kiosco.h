@@ -22,9 +22,17 @@ public:
     // The member's photo scaled to 300 × 300, or none when the photo folder has
     // no readable photo for the DNI.
     static std::optional<QPixmap> mostrar_foto_usuario(const QString& dni);
+    // The same as an image, safe to call away from the window's thread.
+    static std::optional<QImage> leer_foto_usuario(const QString& dni);
 
     // 300 × 300 of "#2C2C2C" inside a 5-pixel "#26A69A" border.
     static QPixmap crear_marcador();
+
+    // True from a check until its photo (or the placeholder) is on screen.
+    bool esperando_foto() const { return esperando_foto_; }
+
+Q_SIGNALS:
+    void foto_mostrada();
 
 protected:
     bool event(QEvent* evento) override;
@@ -40,7 +48,8 @@ private:
     void mostrar_mensaje(const QString& texto, const QColor& color);
     void mostrar_decision(const Decision& decision);
     void mostrar_aviso(const std::optional<QString>& aviso);
-    void mostrar_foto(const QString& dni);
+    void cargar_foto(const QString& dni);
+    void mostrar_foto(const std::optional<QImage>& foto);
     void preparar_siguiente(bool limpiar);
     void ajustar_tamano();
 
@@ -51,4 +60,6 @@ private:
     QLabel* foto_ = nullptr;
     QLabel* leyenda_foto_ = nullptr;
     QPixmap marcador_;
+    quint64 turno_foto_ = 0;  // the check whose photo the area is waiting for
+    bool esperando_foto_ = false;
 };

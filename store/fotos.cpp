@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -22,15 +25,22 @@ QString de_ruta(const fs::path& ruta) { return QString::fromStdString(ruta.strin
 
 fs::path ruta_en_fotos(const QString& nombre) { return a_ruta(ruta_fotos()) / nombre.toStdString(); }
 
-std::optional<QString> primera_existente(const QString& dni, std::initializer_list<const char*> extensiones) {
+constexpr std::initializer_list<const char*> orden_kiosco = {".jpg", ".png", ".jpeg"};
+constexpr std::initializer_list<const char*> orden_visor = {".jpg", ".jpeg", ".png"};
+
+// The first name, in the given order, under which something of an accepted kind lies.
+template <typename Acepta>
+std::optional<QString> primera(const QString& dni, std::initializer_list<const char*> extensiones, Acepta acepta) {
     if (!dni_apto_para_foto(dni)) return std::nullopt;
     for (const char* extension : extensiones) {
-        const fs::path ruta = ruta_en_fotos(dni + QLatin1String(extension));
-        std::error_code codigo;
-        if (fs::exists(ruta, codigo)) return de_ruta(ruta);
+        const QString ruta = de_ruta(ruta_en_fotos(dni + QLatin1String(extension)));
+        if (acepta(clase_de_archivo(ruta))) return ruta;
     }
     return std::nullopt;
 }
+
+bool es_comun(ClaseDeArchivo clase) { return clase == ClaseDeArchivo::comun; }
+bool existe(ClaseDeArchivo clase) { return clase != ClaseDeArchivo::ninguno; }
 
 void crear_carpeta_fotos() {
     std::error_code codigo;
@@ -46,15 +56,32 @@ fs::path nombre_temporal(const QString& destino) {
     return a_ruta(info.dir().filePath(QStringLiteral(".") + info.fileName() + sufijo));
 }
 
+// Bytes and permission bits of a regular file to a new file `destino`. A
+// failure removes what was written of `destino`.
 void copiar(const fs::path& origen, const fs::path& destino) {
-    std::error_code codigo;
-    if (!fs::is_regular_file(origen, codigo)) lanzar(codigo ? codigo : std::make_error_code(std::errc::no_such_file_or_directory), origen);
-    fs::copy_file(origen, destino, fs::copy_options::overwrite_existing, codigo);
-    if (codigo) {
+    const std::unique_ptr<QFile> fuente = abrir_archivo_comun(de_ruta(origen));
+    QFile copia(de_ruta(destino));
+    const auto fallar = [&](const QString& motivo) {
+        copia.close();
         std::error_code ignorado;
         fs::remove(destino, ignorado);
-        lanzar(codigo, destino);
+        throw ErrorArchivo((motivo + QStringLiteral(": '") + de_ruta(destino) + QStringLiteral("'")).toStdString());
+    };
+    if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate)) fallar(copia.errorString());
+    QByteArray bloque(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 leidos = fuente->read(bloque.data(), bloque.size());
+        if (leidos < 0) fallar(fuente->errorString());
+        if (leidos == 0) break;
+        if (copia.write(bloque.constData(), leidos) != leidos) fallar(copia.errorString());
     }
+    if (!copia.flush()) fallar(copia.errorString());
+    struct stat datos {};
+    if (::fstat(fuente->handle(), &datos) == 0 && ::fchmod(copia.handle(), datos.st_mode & 07777) != 0) {
+        fallar(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    copia.close();
+    if (copia.error() != QFileDevice::NoError) fallar(copia.errorString());
 }
 
 void colocar_en_destino(const fs::path& temporal, const fs::path& destino) {
@@ -81,13 +108,11 @@ bool dni_apto_para_foto(const QString& dni) {
     return true;
 }
 
-std::optional<QString> buscar_foto_kiosco(const QString& dni) {
-    return primera_existente(dni, {".jpg", ".png", ".jpeg"});
-}
+std::optional<QString> buscar_foto_kiosco(const QString& dni) { return primera(dni, orden_kiosco, es_comun); }
 
-std::optional<QString> buscar_foto_visor(const QString& dni) {
-    return primera_existente(dni, {".jpg", ".jpeg", ".png"});
-}
+std::optional<QString> buscar_foto_visor(const QString& dni) { return primera(dni, orden_visor, es_comun); }
+
+std::optional<QString> buscar_nombre_de_foto_visor(const QString& dni) { return primera(dni, orden_visor, existe); }
 
 QString extension_de_foto(const QString& ruta_origen) {
     const QString nombre = QFileInfo(ruta_origen).fileName();

@@ -1,19 +1,20 @@
 #pragma once
 // The photo folder {base}/fotos: one file per member, named after the DNI.
 // Only a DNI of decimal digits names a file; any other DNI has no photo.
+#include "archivos.h"
+
 #include <QString>
 #include <optional>
-#include <stdexcept>
-
-struct ErrorArchivo : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 bool dni_apto_para_foto(const QString& dni);
 
-// Lookups: the first file that exists in the reader's own order, readable or not.
+// Lookups: the first regular file (symlinks followed) in the reader's own
+// order, readable or not. A folder, a named pipe or a device so named is no photo.
 std::optional<QString> buscar_foto_kiosco(const QString& dni);  // .jpg, .png, .jpeg
 std::optional<QString> buscar_foto_visor(const QString& dni);   // .jpg, .jpeg, .png
+// The viewer's order over anything that exists under those names, of any kind:
+// what the viewer names when there is no regular file to show.
+std::optional<QString> buscar_nombre_de_foto_visor(const QString& dni);
 
 // The extension a registration keeps: from the file name's last dot to its end,
 // in its case; none for a name without a dot or whose only dot leads it.
@@ -37,12 +38,13 @@ private:
 };
 
 // The registration's copy to "{dni}{extension}", keeping the source's
-// modification time and permission bits. Throws ErrorArchivo. Nothing to do
+// modification time and permission bits. The source is read only if it is a
+// regular file (abrir_archivo_comun). Throws ErrorArchivo. Nothing to do
 // (an empty FotoEnEspera) for an empty source path or a DNI that names no file.
 FotoEnEspera preparar_foto_registro(const QString& dni, const QString& ruta_origen);
 
-// "Agregar/Cambiar Foto": bytes and permission bits (not times) to "{dni}.jpg",
-// replacing any file of that name whole. Throws ErrorArchivo.
+// "Agregar/Cambiar Foto": bytes and permission bits (not times) of a regular
+// file to "{dni}.jpg", replacing any file of that name whole. Throws ErrorArchivo.
 void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen);
 
 // Removes the first of "{dni}.jpg", ".png", ".jpeg" that exists and writes

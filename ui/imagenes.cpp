@@ -13,8 +13,8 @@ bool demasiado_grande(const QSize& original) {
     return original.isValid() && qint64(original.width()) * original.height() > limite_pixeles_origen;
 }
 
-std::optional<QImage> leer(const QString& ruta, const std::optional<QSize>& caja, Qt::AspectRatioMode modo) {
-    QImageReader lector(ruta);
+std::optional<QImage> leer(QIODevice& origen, const std::optional<QSize>& caja, Qt::AspectRatioMode modo) {
+    QImageReader lector(&origen);
     lector.setDecideFormatFromContent(true);
     lector.setAutoTransform(true);
     lector.setAllocationLimit(limite_memoria_mb);
@@ -48,12 +48,12 @@ std::optional<QImage> leer(const QString& ruta, const std::optional<QSize>& caja
 }
 }  // namespace
 
-std::optional<QImage> leer_imagen(const QString& ruta) { return leer(ruta, std::nullopt, Qt::KeepAspectRatio); }
+std::optional<QImage> leer_imagen(QIODevice& origen) { return leer(origen, std::nullopt, Qt::KeepAspectRatio); }
 
-std::optional<QImage> leer_imagen_dentro_de(const QString& ruta, const QSize& caja) {
-    return leer(ruta, caja, Qt::KeepAspectRatio);
+std::optional<QImage> leer_imagen_dentro_de(QIODevice& origen, const QSize& caja) {
+    return leer(origen, caja, Qt::KeepAspectRatio);
 }
 
-std::optional<QImage> leer_imagen_a(const QString& ruta, const QSize& tamano) {
-    return leer(ruta, tamano, Qt::IgnoreAspectRatio);
+std::optional<QImage> leer_imagen_a(QIODevice& origen, const QSize& tamano) {
+    return leer(origen, tamano, Qt::IgnoreAspectRatio);
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Photos read by their content, never by their extension.
+// Photos read by their content, never by their extension, from a device the
+// caller opened (a file is opened through abrir_archivo_comun, so that nothing
+// but a regular file is ever read).
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
-#include <QString>
 #include <optional>
 
-// The image upright (orientation tag applied), or none when the file cannot be
-// read as an image. Huge images are refused rather than decoded whole.
-std::optional<QImage> leer_imagen(const QString& ruta);
+// The image upright (orientation tag applied), or none when the content cannot
+// be read as an image. Huge images are refused rather than decoded whole.
+std::optional<QImage> leer_imagen(QIODevice& origen);
 
 // Shrunk within `caja` keeping the aspect ratio; never enlarged.
-std::optional<QImage> leer_imagen_dentro_de(const QString& ruta, const QSize& caja);
+std::optional<QImage> leer_imagen_dentro_de(QIODevice& origen, const QSize& caja);
 // Scaled to exactly `tamano`, the aspect ratio not kept.
-std::optional<QImage> leer_imagen_a(const QString& ruta, const QSize& tamano);
+std::optional<QImage> leer_imagen_a(QIODevice& origen, const QSize& tamano);

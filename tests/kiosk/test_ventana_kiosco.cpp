@@ -177,6 +177,7 @@ void TestVentanaKiosco::escanear(const QString& texto) {
 // "marcador": the placeholder with its caption; "inicial": the placeholder as
 // at start, without it; otherwise the name of the photo's colour.
 void TestVentanaKiosco::compara_foto(const QString& esperada) {
+    QTRY_VERIFY(!ventana_->esperando_foto());
     const QImage imagen = etiqueta("foto")->pixmap().toImage();
     const bool es_marcador = esperada == QLatin1String("marcador") || esperada == QLatin1String("inicial");
     QCOMPARE(etiqueta("leyenda_foto")->isVisible(), esperada == QLatin1String("marcador"));
@@ -360,6 +361,7 @@ void TestVentanaKiosco::foto_girada_se_muestra_derecha() {
     foto.write(jpeg_de_costado());
     foto.close();
     escanear(QStringLiteral("30111222"));
+    QTRY_VERIFY(!ventana_->esperando_foto());
     const QImage imagen = etiqueta("foto")->pixmap().toImage();
     QCOMPARE(imagen.size(), QSize(300, 300));
     // Turned upright, the stored left half is on top.

@@ -129,6 +129,7 @@ void TestEntradas::dni_de_mil_cifras() {
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
     QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT dni FROM usuarios")), mil_cifras);
     QCOMPARE(texto_en_kiosco(kiosco, mil_cifras), QStringLiteral("¡Bienvenido/a, Largo Dni!"));
+    QTRY_VERIFY(!kiosco.esperando_foto());
     QVERIFY(hijo<QLabel>(&kiosco, "leyenda_foto")->isVisible());
 
     auto* renovacion = new VentanaRenovacion(&panel);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <sstream>
 
@@ -22,6 +24,25 @@ void crear_archivo(const QString& ruta, const QByteArray& contenido = QByteArray
 QSet<QString> archivos_en(const QString& carpeta) {
     const QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
     return {nombres.cbegin(), nombres.cend()};
+}
+
+// "kind:name" makes something other than a regular file under that name:
+// carpeta, fifo, roto (a dangling symlink), bucle (a symlink to itself),
+// dispositivo (a symlink to /dev/zero), enlace (a symlink to the regular file
+// "otra.png"); a bare name makes a regular file.
+void crear_en_fotos(const QString& especificacion) {
+    const qsizetype dos_puntos = especificacion.indexOf(QLatin1Char(':'));
+    const QString clase = dos_puntos < 0 ? QString() : especificacion.left(dos_puntos);
+    const QString ruta = en_fotos(especificacion.mid(dos_puntos + 1));
+    QVERIFY(QDir().mkpath(ruta_fotos()));
+    const QByteArray nativa = QFile::encodeName(ruta);
+    if (clase.isEmpty()) crear_archivo(ruta);
+    if (clase == QLatin1String("carpeta")) QVERIFY(QDir().mkpath(ruta));
+    if (clase == QLatin1String("fifo")) QCOMPARE(::mkfifo(nativa.constData(), 0644), 0);
+    if (clase == QLatin1String("roto")) QCOMPARE(::symlink("no-existe.jpg", nativa.constData()), 0);
+    if (clase == QLatin1String("bucle")) QCOMPARE(::symlink(nativa.constData(), nativa.constData()), 0);
+    if (clase == QLatin1String("dispositivo")) QCOMPARE(::symlink("/dev/zero", nativa.constData()), 0);
+    if (clase == QLatin1String("enlace")) QCOMPARE(::symlink("otra.png", nativa.constData()), 0);
 }
 
 QString nombre_de(const std::optional<QString>& ruta) {
@@ -49,26 +70,39 @@ void TestFotos::orden_de_busqueda_data() {
     QTest::addColumn<QStringList>("archivos");
     QTest::addColumn<QString>("kiosco");
     QTest::addColumn<QString>("visor");
-    QTest::newRow("ninguno") << QStringList() << "-" << "-";
-    QTest::newRow("solo png") << QStringList{"123.png"} << "123.png" << "123.png";
-    QTest::newRow("solo jpeg") << QStringList{"123.jpeg"} << "123.jpeg" << "123.jpeg";
-    QTest::newRow("jpg tapa png") << QStringList{"123.png", "123.jpg"} << "123.jpg" << "123.jpg";
-    QTest::newRow("jpg tapa todo") << QStringList{"123.jpeg", "123.png", "123.jpg"} << "123.jpg" << "123.jpg";
-    QTest::newRow("png y jpeg: cada uno su orden") << QStringList{"123.jpeg", "123.png"} << "123.png" << "123.jpeg";
-    QTest::newRow("bmp nunca") << QStringList{"123.bmp"} << "-" << "-";
-    QTest::newRow("sin extensión nunca") << QStringList{"123"} << "-" << "-";
-    QTest::newRow("mayúsculas no en este sistema") << QStringList{"123.JPG", "123.PNG"} << "-" << "-";
-    QTest::newRow("otro DNI no") << QStringList{"1234.jpg", "12.jpg", "0123.jpg"} << "-" << "-";
-    QTest::newRow("ilegible igual se encuentra") << QStringList{"123.jpg"} << "123.jpg" << "123.jpg";
+    QTest::addColumn<QString>("nombre_visor");  // what the viewer names when no regular file is there
+    QTest::newRow("ninguno") << QStringList() << "-" << "-" << "-";
+    QTest::newRow("solo png") << QStringList{"123.png"} << "123.png" << "123.png" << "123.png";
+    QTest::newRow("solo jpeg") << QStringList{"123.jpeg"} << "123.jpeg" << "123.jpeg" << "123.jpeg";
+    QTest::newRow("jpg tapa png") << QStringList{"123.png", "123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
+    QTest::newRow("jpg tapa todo") << QStringList{"123.jpeg", "123.png", "123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
+    QTest::newRow("png y jpeg: cada uno su orden") << QStringList{"123.jpeg", "123.png"} << "123.png" << "123.jpeg" << "123.jpeg";
+    QTest::newRow("bmp nunca") << QStringList{"123.bmp"} << "-" << "-" << "-";
+    QTest::newRow("sin extensión nunca") << QStringList{"123"} << "-" << "-" << "-";
+    QTest::newRow("mayúsculas no en este sistema") << QStringList{"123.JPG", "123.PNG"} << "-" << "-" << "-";
+    QTest::newRow("otro DNI no") << QStringList{"1234.jpg", "12.jpg", "0123.jpg"} << "-" << "-" << "-";
+    QTest::newRow("ilegible igual se encuentra") << QStringList{"123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
+    // Only regular files are photos; the order holds among them.
+    QTest::newRow("fifo no es foto") << QStringList{"fifo:123.jpg"} << "-" << "-" << "123.jpg";
+    QTest::newRow("fifo cede al png") << QStringList{"fifo:123.jpg", "123.png"} << "123.png" << "123.png" << "123.png";
+    QTest::newRow("carpeta cede al jpeg") << QStringList{"carpeta:123.jpg", "123.jpeg"} << "123.jpeg" << "123.jpeg"
+                                          << "123.jpeg";
+    QTest::newRow("dispositivo no es foto") << QStringList{"dispositivo:123.jpg"} << "-" << "-" << "123.jpg";
+    QTest::newRow("enlace roto") << QStringList{"roto:123.jpg"} << "-" << "-" << "-";
+    QTest::newRow("enlace en bucle") << QStringList{"bucle:123.jpg"} << "-" << "-" << "-";
+    QTest::newRow("enlace a foto") << QStringList{"otra.png", "enlace:123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
 }
 
 void TestFotos::orden_de_busqueda() {
     QFETCH(QStringList, archivos);
     QFETCH(QString, kiosco);
     QFETCH(QString, visor);
-    for (const QString& archivo : archivos) crear_archivo(en_fotos(archivo));
+    QFETCH(QString, nombre_visor);
+    for (const QString& archivo : archivos) crear_en_fotos(archivo);
     QCOMPARE(nombre_de(buscar_foto_kiosco(QStringLiteral("123"))), kiosco);
     QCOMPARE(nombre_de(buscar_foto_visor(QStringLiteral("123"))), visor);
+    const std::optional<QString> cualquiera = buscar_foto_visor(QStringLiteral("123"));
+    QCOMPARE(nombre_de(cualquiera ? cualquiera : buscar_nombre_de_foto_visor(QStringLiteral("123"))), nombre_visor);
     if (kiosco != QLatin1String("-")) QCOMPARE(*buscar_foto_kiosco(QStringLiteral("123")), en_fotos(kiosco));
 }
 
