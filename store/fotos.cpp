@@ -50,6 +50,12 @@ void copiar(const fs::path& origen, const fs::path& destino) {
     std::error_code codigo;
     if (!fs::is_regular_file(origen, codigo)) lanzar(codigo ? codigo : std::make_error_code(std::errc::no_such_file_or_directory), origen);
     fs::copy_file(origen, destino, fs::copy_options::overwrite_existing, codigo);
+    // The copy takes the source's mode; in the shared folder the other accounts
+    // of the computer must read and replace it too.
+    if (!codigo && usa_carpeta_compartida()) {
+        fs::permissions(destino, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write, fs::perm_options::add, codigo);
+    }
     if (codigo) {
         std::error_code ignorado;
         fs::remove(destino, ignorado);
