@@ -10,6 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The build passes both (GYM_CARPETA_DATOS, GYM_GRUPO_DATOS in store/CMakeLists.txt);
+// these are for a file compiled on its own, as the fuzzers do.
+#ifndef GYM_CARPETA_DATOS
+#define GYM_CARPETA_DATOS "/var/lib/gimnasio"
+#endif
+#ifndef GYM_GRUPO_DATOS
+#define GYM_GRUPO_DATOS "gimnasio"
+#endif
+
 namespace {
 std::optional<CarpetaDatos>& carpeta_fijada() {
     static std::optional<CarpetaDatos> carpeta;
