@@ -5,6 +5,10 @@
 #   ./frontdesk.sh test   installs what is missing, builds and runs the whole test suite
 #   ./frontdesk.sh bench  installs what is missing, builds and runs the benchmarks, then
 #                         measures each program's start-up and ADMIN's memory
+#   ./frontdesk.sh paquete [VERSIÓN]
+#                         installs what is missing and builds the Debian package
+#                         gimnasio_<versión>_<arquitectura>.deb in this folder
+#                         (an optional VERSIÓN raises the project's)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -51,6 +55,27 @@ probar_fuzzers() {
   done
 }
 
+# The Debian package, built as Debian builds its own (dpkg-buildflags, hardened),
+# into build-paquete; the .deb is copied here.
+PAQUETES_DEB=(dpkg-dev librsvg2-bin lintian desktop-file-utils appstream)
+construir_paquete() {  # $1: version, empty for the project's
+  instalar_faltantes "${PAQUETES_DEB[@]}"
+  local lanzador=()
+  command -v ccache >/dev/null && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cmake -S . -B build-paquete -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYM_TESTS=OFF -DGYM_PAQUETE=ON \
+    -DCMAKE_INSTALL_PREFIX=/usr -DGYM_VERSION="${1:-}" "${lanzador[@]}" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+  cmake --build build-paquete -j "$JOBS"
+  rm -f build-paquete/gimnasio_*.deb
+  (cd build-paquete && cpack -G DEB >/dev/null)
+  PAQUETE_DEB="$(ls build-paquete/gimnasio_*.deb)"
+  cp "$PAQUETE_DEB" .
+  PAQUETE_DEB="$(basename "$PAQUETE_DEB")"
+  echo "Paquete: $PWD/$PAQUETE_DEB"
+}
+
 case "${1:-}" in
   run)
     instalar_faltantes
@@ -64,6 +89,8 @@ case "${1:-}" in
     instalar_faltantes
     compilar build
     probar_fuzzers
+    construir_paquete ""
+    paquete/comprobar.sh "$PAQUETE_DEB"
     cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
     ;;
   bench)
@@ -74,8 +101,11 @@ case "${1:-}" in
     # Start-up to window and ADMIN's memory with the member list open, on the large file.
     bench/medir_arranque.sh build-bench
     ;;
+  paquete)
+    construir_paquete "${2:-}"
+    ;;
   *)
-    echo "uso: $0 run|test|bench" >&2
+    echo "uso: $0 run|test|bench|paquete [VERSIÓN]" >&2
     exit 2
     ;;
 esac

@@ -20,9 +20,10 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
     return std::make_unique<VentanaKiosco>();
 }
 
-int ejecutar_kiosco() {
+int ejecutar_kiosco(bool pantalla_completa) {
     const std::unique_ptr<VentanaKiosco> ventana = abrir_kiosco();
     if (!ventana) return 1;
-    ventana->show();
+    if (pantalla_completa) ventana->showFullScreen();
+    else ventana->show();
     return QApplication::exec();
 }

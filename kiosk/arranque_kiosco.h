@@ -10,6 +10,7 @@
 std::unique_ptr<VentanaKiosco> abrir_kiosco();
 
 // The whole program after the application object and its fonts exist: shows
-// the window and runs the event loop until it closes. Returns the exit status,
-// 1 when the database could not be used.
-int ejecutar_kiosco();
+// the window (full screen when asked; F11 still toggles) and runs the event
+// loop until it closes. Returns the exit status, 1 when the database could not
+// be used.
+int ejecutar_kiosco(bool pantalla_completa = false);

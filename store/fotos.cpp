@@ -77,8 +77,12 @@ void copiar(const fs::path& origen, const fs::path& destino) {
     }
     if (!copia.flush()) fallar(copia.errorString());
     struct stat datos {};
-    if (::fstat(fuente->handle(), &datos) == 0 && ::fchmod(copia.handle(), datos.st_mode & 07777) != 0) {
-        fallar(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fstat(fuente->handle(), &datos) == 0) {
+        mode_t modo = datos.st_mode & 07777;
+        // In the shared folder the other accounts of the computer must read
+        // and replace the photo too, whatever the source's own mode.
+        if (usa_carpeta_compartida()) modo |= S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+        if (::fchmod(copia.handle(), modo) != 0) fallar(QString::fromLocal8Bit(std::strerror(errno)));
     }
     copia.close();
     if (copia.error() != QFileDevice::NoError) fallar(copia.errorString());
