@@ -98,7 +98,7 @@ bool usa_carpeta_compartida() { return carpeta_elegida().compartida; }
 
 QString preparar_carpeta_datos() {
     if (!usa_carpeta_compartida()) return {};
-    umask(002);
+    umask(007);  // group-writable, hidden from accounts outside the group
     const QString carpeta = obtener_ruta_base();
     if (!QFileInfo(carpeta).isDir() && !QDir().mkpath(carpeta)) {
         return QStringLiteral("La carpeta de datos %1 no existe y no se pudo crear. Instalá el paquete gimnasio, "

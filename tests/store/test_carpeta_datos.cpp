@@ -160,9 +160,9 @@ void TestCarpetaDatos::carpeta_propia_queda_como_siempre() {
 // a photo copy takes its source's mode. In the shared folder all must reach
 // the group.
 void TestCarpetaDatos::carpeta_compartida_abre_todo_al_grupo() {
-    fijar_ruta_base(crear_carpeta(en_temporal(QStringLiteral("datos")), 02775), true);
+    fijar_ruta_base(crear_carpeta(en_temporal(QStringLiteral("datos")), 02770), true);
     QCOMPARE(preparar_carpeta_datos(), QString());
-    QCOMPARE(umask_actual(), mode_t{002});
+    QCOMPARE(umask_actual(), mode_t{007});
     QCOMPARE(modo(ruta_db()) & 0660, mode_t{0660});
     QVERIFY(linea_carpeta_datos().contains(grupo_datos_compartidos()));
 
@@ -195,7 +195,7 @@ void TestCarpetaDatos::dos_cuentas_del_grupo_comparten_los_datos() {
     constexpr gid_t grupo = 4100;
     const QString datos = crear_carpeta(en_temporal(QStringLiteral("datos")), 0755);
     QCOMPARE(chown(QFile::encodeName(datos).constData(), 0, grupo), 0);
-    cambiar_modo(datos, 02775);
+    cambiar_modo(datos, 02770);
     fijar_ruta_base(datos, true);
     // The staff's photo as in its own home: only its owner reads it.
     const QString origen_personal = en_temporal(QStringLiteral("personal.jpg"));
