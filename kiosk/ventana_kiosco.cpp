@@ -1,6 +1,7 @@
 #include "ventana_kiosco.h"
 
 #include "acceso.h"
+#include "dni.h"
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
@@ -53,13 +54,6 @@ QWidget* con_margen_vertical(QWidget* widget, int margen, Qt::Alignment alineaci
 // not jump; a line with text takes the height its text asks for.
 void reservar_altura(QLabel* linea) {
     linea->setMinimumHeight(linea->text().isEmpty() ? linea->fontMetrics().height() : 0);
-}
-
-bool solo_digitos(const QString& texto) {
-    for (const QChar c : texto) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return true;
 }
 
 // Red for an expiry that has come, amber for one that is near.
@@ -226,7 +220,7 @@ void VentanaKiosco::ingresar_dni() {
         preparar_siguiente(false);
         return;
     }
-    if (!solo_digitos(dni)) {
+    if (!es_dni(dni)) {
         mostrar_mensaje(QStringLiteral("El DNI debe contener solo números."), rojo_rechazo);
         preparar_siguiente(true);
         return;

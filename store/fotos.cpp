@@ -1,13 +1,14 @@
 #include "fotos.h"
 
 #include "base.h"
+#include "diagnostico.h"
+#include "dni.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -73,13 +74,7 @@ void quitar(const fs::path& ruta) {
 }
 }  // namespace
 
-bool dni_apto_para_foto(const QString& dni) {
-    if (dni.isEmpty()) return false;
-    for (const QChar c : dni) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return true;
-}
+bool dni_apto_para_foto(const QString& dni) { return es_dni(dni); }
 
 std::optional<QString> buscar_foto_kiosco(const QString& dni) {
     return primera_existente(dni, {".jpg", ".png", ".jpeg"});
@@ -158,10 +153,10 @@ void eliminar_foto_usuario(const QString& dni) {
         std::error_code codigo;
         if (!fs::exists(ruta, codigo)) continue;
         quitar(ruta);
-        std::cout << "Foto eliminada: " << ruta.string() << std::endl;
+        escribir_linea(QStringLiteral("Foto eliminada: ") + de_ruta(ruta));
         return;
     }
-    std::cout << "No se encontró una foto para eliminar." << std::endl;
+    escribir_linea(QStringLiteral("No se encontró una foto para eliminar."));
 }
 
 void eliminar_foto_jpg(const QString& dni) {

@@ -9,6 +9,7 @@ struct ErrorArchivo : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A DNI names a photo file only when it is a DNI of digits (es_dni).
 bool dni_apto_para_foto(const QString& dni);
 
 // Lookups: the first file that exists in the reader's own order, readable or not.
