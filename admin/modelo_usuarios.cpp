@@ -1,5 +1,7 @@
 #include "modelo_usuarios.h"
 
+#include "fechas.h"
+
 ModeloUsuarios::ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre)
     : QAbstractTableModel(padre), columnas_(std::move(columnas)), centrar_(centrar) {}
 
@@ -39,7 +41,7 @@ QString ModeloUsuarios::titulo(Columna columna) {
         case Columna::TipoMembresia: return QStringLiteral("Tipo de Membresía");
         case Columna::FechaVencimiento: return QStringLiteral("Fecha de Vencimiento");
         case Columna::NumeroEmergencia: return QStringLiteral("Número de Emergencia");
-        case Columna::UltimoAcceso: return QStringLiteral("Último Acceso");
+        case Columna::UltimoIngreso: return QStringLiteral("Último Acceso");
     }
     return {};
 }
@@ -50,11 +52,13 @@ QString ModeloUsuarios::texto(const Usuario& usuario, Columna columna) {
         case Columna::Nombre: return usuario.nombre;
         case Columna::Apellido: return usuario.apellido;
         case Columna::TipoMembresia: return usuario.tipo_membresia;
-        case Columna::FechaVencimiento: return usuario.fecha_vencimiento;
+        // "%Y-%m-%d"; a stored text that does not read that way is shown as it is.
+        case Columna::FechaVencimiento:
+            return usuario.vencimiento.isValid() ? texto_fecha(usuario.vencimiento) : usuario.fecha_vencimiento;
         // Rows older than the emergency column show an empty cell.
         case Columna::NumeroEmergencia: return usuario.numero_emergencia.value_or(QString());
-        case Columna::UltimoAcceso:
-            return usuario.ultimo_acceso.value_or(QStringLiteral("Sin ingresos registrados"));
+        case Columna::UltimoIngreso:
+            return usuario.ultimo_ingreso.value_or(QStringLiteral("Sin ingresos registrados"));
     }
     return {};
 }

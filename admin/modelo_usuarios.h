@@ -10,7 +10,7 @@
 class ModeloUsuarios : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class Columna { Dni, Nombre, Apellido, TipoMembresia, FechaVencimiento, NumeroEmergencia, UltimoAcceso };
+    enum class Columna { Dni, Nombre, Apellido, TipoMembresia, FechaVencimiento, NumeroEmergencia, UltimoIngreso };
 
     // `centrar` centres the cell text (the renewal finder's table).
     ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre = nullptr);

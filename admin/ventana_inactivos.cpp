@@ -17,10 +17,10 @@ const QColor fondo_ventana(QStringLiteral("#2e2e2e"));
 constexpr int caracteres_de_ancho = 60;
 constexpr int lineas_de_alto = 10;
 
-QStringList lineas_de(const QList<Candidato>& candidatos) {
+QStringList lineas_de(const QList<Usuario>& candidatos) {
     QStringList lineas;
     lineas.reserve(candidatos.size());
-    for (const Candidato& c : candidatos) {
+    for (const Usuario& c : candidatos) {
         lineas.append(QStringLiteral("%1 - %2 %3 (Venció: %4)").arg(c.dni, c.nombre, c.apellido, c.fecha_vencimiento));
     }
     return lineas;
@@ -41,7 +41,7 @@ public:
 };
 }  // namespace
 
-VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Candidato> candidatos)
+VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Usuario> candidatos)
     : QWidget(ventana_principal, Qt::Window), ventana_principal_(ventana_principal), candidatos_(std::move(candidatos)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Usuarios a eliminar"));
@@ -134,7 +134,7 @@ void VentanaInactivos::confirmar_eliminacion() {
 }
 
 QWidget* previsualizar_y_eliminar_inactivos(QWidget* ventana_principal) {
-    QList<Candidato> candidatos;
+    QList<Usuario> candidatos;
     try {
         candidatos = buscar_inactivos();
     } catch (const std::exception& e) {

@@ -29,7 +29,7 @@ const QList<Columna> columnas_listado = {Columna::Dni,
                                          Columna::TipoMembresia,
                                          Columna::FechaVencimiento,
                                          Columna::NumeroEmergencia,
-                                         Columna::UltimoAcceso};
+                                         Columna::UltimoIngreso};
 
 // A typical value per column: widths come from the font, never from measuring rows.
 QString muestra(Columna columna) {
@@ -40,7 +40,7 @@ QString muestra(Columna columna) {
         case Columna::TipoMembresia: return QStringLiteral("3 veces por semana");
         case Columna::FechaVencimiento: return QStringLiteral("0000-00-00");
         case Columna::NumeroEmergencia: return QStringLiteral("000000000000");
-        case Columna::UltimoAcceso: return QStringLiteral("Sin ingresos registrados");
+        case Columna::UltimoIngreso: return QStringLiteral("Sin ingresos registrados");
     }
     return {};
 }

@@ -13,7 +13,7 @@
 #include "inactivos.h"
 #include "informe.h"
 #include "sin_sincronizar.h"
-#include "ultimos_accesos.h"
+#include "ultimos_ingresos.h"
 #include "usuarios.h"
 #include "ventana_buscador.h"
 #include "ventana_control_caja.h"
@@ -163,7 +163,7 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) {
                  e.PauseTiming();
-                 olvidar_ultimos_accesos();
+                 olvidar_ultimos_ingresos();
                  e.ResumeTiming();
                  benchmark::DoNotOptimize(obtener_usuarios());
              }

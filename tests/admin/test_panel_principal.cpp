@@ -1,4 +1,4 @@
-#include "acceso.h"
+#include "puerta.h"
 #include "dialogos.h"
 #include "entorno_prueba.h"
 #include "estilo.h"

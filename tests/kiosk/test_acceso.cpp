@@ -1,6 +1,7 @@
 // The decision at the door at fixed dates, on tables made by the kiosk, by
 // ADMIN, and by the kiosk then completed by ADMIN.
 #include "acceso.h"
+#include "puerta.h"
 #include "entorno_prueba.h"
 #include "fechas.h"
 

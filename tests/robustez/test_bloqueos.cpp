@@ -43,8 +43,10 @@ QList<Operacion> operaciones() {
         {"puerta mensual", [] { return puerta(QStringLiteral("704")); }, error_generico},
         {"puerta clases", [] { return puerta(QStringLiteral("705")); }, error_generico},
         {"purga", [] {
-             const ResultadoPurga r = eliminar_inactivos(
-                 {{QStringLiteral("706"), QStringLiteral("G"), QStringLiteral("X"), QStringLiteral("2026-01-01")}});
+             Usuario candidato;
+             candidato.dni = QStringLiteral("706");
+             candidato.fecha_vencimiento = QStringLiteral("2026-01-01");
+             const ResultadoPurga r = eliminar_inactivos({candidato});
              return Resultado{r.exito, r.mensaje};
          },
          bloqueada},
@@ -112,7 +114,7 @@ void TestBloqueos::bloqueo_largo_falla_y_luego_funciona() {
     const QString antes = estado_de_las_filas();
     ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("120000")});
     QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
-    auto listado_futuro = std::async(std::launch::async, obtener_usuarios);
+    auto listado_futuro = std::async(std::launch::async, [] { return obtener_usuarios(); });
     auto ingresos_futuro = std::async(std::launch::async, obtener_ingresos_hoy);
     const QList<Operacion> lista = operaciones();
     const QList<Resultado> resultados = llamar_todas(lista);

@@ -89,7 +89,7 @@ QStringList filas_de(const QString& consulta_sql, const QStringList& parametros)
 QString como_fila(const Usuario& u) {
     return QStringList{u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento,
                        QString::number(u.accesos), u.numero_emergencia.value_or(QStringLiteral("<null>")),
-                       u.ultimo_acceso.value_or(QStringLiteral("<null>"))}
+                       u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
         .join(u'|');
 }
 
@@ -105,8 +105,8 @@ class TestConsultas : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void usuarios_con_ultimo_acceso_data();
-    void usuarios_con_ultimo_acceso();
+    void usuarios_con_ultimo_ingreso_data();
+    void usuarios_con_ultimo_ingreso();
     void usuarios_al_dia_tras_cada_cambio_data();
     void usuarios_al_dia_tras_cada_cambio();
     void usuarios_de_otro_archivo_en_la_misma_carpeta();
@@ -145,7 +145,7 @@ void columnas_forma_e_indices() {
 }
 }  // namespace
 
-void TestConsultas::usuarios_con_ultimo_acceso_data() { columnas_forma_e_indices(); }
+void TestConsultas::usuarios_con_ultimo_ingreso_data() { columnas_forma_e_indices(); }
 
 namespace {
 // The plain query of the member list, its expiry shown as the list shows it.
@@ -169,7 +169,7 @@ QStringList usuarios_obtenidos() {
 }
 }  // namespace
 
-void TestConsultas::usuarios_con_ultimo_acceso() {
+void TestConsultas::usuarios_con_ultimo_ingreso() {
     QFETCH(int, forma);
     QFETCH(bool, con_indices);
     preparar(static_cast<Forma>(forma), con_indices);

@@ -45,9 +45,9 @@ bool existe_foto(const EntornoPrueba& entorno, const QString& nombre) {
 
 int socios() { return EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"); }
 
-QStringList dnis(const QList<Candidato>& candidatos) {
+QStringList dnis(const QList<Usuario>& candidatos) {
     QStringList lista;
-    for (const Candidato& c : candidatos) lista.append(c.dni);
+    for (const Usuario& c : candidatos) lista.append(c.dni);
     return lista;
 }
 }  // namespace
@@ -123,7 +123,7 @@ void TestInactivos::candidato_con_sus_datos_tal_como_estan() {
     EntornoPrueba entorno;
     crear_tablas();
     socio("42", QStringLiteral("05/01/2026"));
-    const QList<Candidato> candidatos = buscar_inactivos();
+    const QList<Usuario> candidatos = buscar_inactivos();
     QCOMPARE(candidatos.size(), 1);
     QCOMPARE(candidatos[0].nombre, QStringLiteral("Nom42"));
     QCOMPARE(candidatos[0].apellido, QStringLiteral("Ape42"));
@@ -157,8 +157,8 @@ void TestInactivos::renovado_despues_de_la_vista_se_queda() {
     socio("10", QStringLiteral("2026-01-01"));
     socio("20", QStringLiteral("2026-02-01"));
     foto(entorno, "20.jpg");
-    const QList<Candidato> primera_vista = buscar_inactivos();
-    const QList<Candidato> segunda_vista = buscar_inactivos();
+    const QList<Usuario> primera_vista = buscar_inactivos();
+    const QList<Usuario> segunda_vista = buscar_inactivos();
     QCOMPARE(primera_vista.size(), 2);
 
     QVERIFY(renovar_membresia("20", "2026-07-10").exito);

@@ -53,7 +53,7 @@ private Q_SLOTS:
     void actualizacion_rechazada();
     void eliminacion();
     void eliminacion_con_foto_que_no_se_puede_quitar();
-    void listado_en_orden_de_texto_con_ultimo_acceso();
+    void listado_en_orden_de_texto_con_ultimo_ingreso();
     void listado_conserva_fecha_ilegible();
     void ingresos_de_hoy();
     void ingresos_sin_tabla_es_cero();
@@ -302,7 +302,7 @@ void TestUsuarios::eliminacion_con_foto_que_no_se_puede_quitar() {
     QCOMPARE(contar("usuarios"), 0);
 }
 
-void TestUsuarios::listado_en_orden_de_texto_con_ultimo_acceso() {
+void TestUsuarios::listado_en_orden_de_texto_con_ultimo_ingreso() {
     for (const char* dni : {"25", "100", "0123", "9", "1000"}) {
         QVERIFY(registrar_usuario(dni, QStringLiteral("N") + dni, "A", tipo_mensual, "").exito);
     }
@@ -313,9 +313,9 @@ void TestUsuarios::listado_en_orden_de_texto_con_ultimo_acceso() {
     QStringList orden;
     for (const Usuario& usuario : usuarios) orden << usuario.dni;
     QCOMPARE(orden, (QStringList{"0123", "100", "1000", "25", "9"}));
-    QCOMPARE(usuarios[3].ultimo_acceso, QStringLiteral("2026-06-09 07:59:59"));
-    QCOMPARE(usuarios[1].ultimo_acceso, QStringLiteral("2026-01-02 10:00:00"));
-    QVERIFY(!usuarios[0].ultimo_acceso);
+    QCOMPARE(usuarios[3].ultimo_ingreso, QStringLiteral("2026-06-09 07:59:59"));
+    QCOMPARE(usuarios[1].ultimo_ingreso, QStringLiteral("2026-01-02 10:00:00"));
+    QVERIFY(!usuarios[0].ultimo_ingreso);
     QCOMPARE(usuarios[0].nombre, QStringLiteral("N0123"));
     QCOMPARE(usuarios[0].fecha_vencimiento, QStringLiteral("2026-07-10"));
     QCOMPARE(usuarios[0].vencimiento, QDate(2026, 7, 10));

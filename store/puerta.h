@@ -1,0 +1,54 @@
+#pragma once
+// The door's data. One check at the kiosk is one connection: it takes the write
+// lock first, reads the member and the member's entries of the day and of the
+// week, and writes the entry (with a class pack's class) before it lets the lock
+// go. Two kiosks therefore never admit against the same last place of a limit
+// or the same last class. What the data means is the door's rules' business.
+#include "registros.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// What a check reads.
+struct LecturaDePuerta {
+    std::optional<Usuario> usuario;  // no value: the DNI is not registered
+    int ingresos_hoy = 0;            // the member's entries dated on the day of the check
+    int ingresos_semana = 0;         // ... dated from the week's first day to that day
+};
+
+// What an admission writes.
+struct EscrituraDePuerta {
+    bool anotar_ingreso = false;  // one entry, dated now
+    bool tomar_clase = false;     // one class less; only together with its entry
+};
+
+class ControlDePuerta {
+public:
+    // Opens the check's connection and takes the write lock, waiting up to 5 s
+    // for another program's. When the lock cannot be had (another program keeps
+    // it, a read-only file) the check still reads, without waiting again, and
+    // every write then fails with the lock's error. Throws when the file cannot
+    // be opened.
+    ControlDePuerta();
+    ~ControlDePuerta();  // undoes what was not committed and closes
+    ControlDePuerta(const ControlDePuerta&) = delete;
+    ControlDePuerta& operator=(const ControlDePuerta&) = delete;
+
+    // The member row of `dni` and its entries between `inicio_semana` and `dia`.
+    // Throws on a database failure.
+    LecturaDePuerta leer(const QString& dni, const QDate& dia, const QDate& inicio_semana);
+
+    // Writes what the admission asks for and commits, all or nothing. Throws on
+    // a failure; nothing is written then.
+    void escribir(const QString& dni, const EscrituraDePuerta& escritura);
+
+private:
+    struct Conexion;
+    std::unique_ptr<Conexion> conexion_;
+};
+
+// One entry of the DNI at the current local time, on a connection of its own,
+// committed. A failure writes "Error al registrar ingreso: {e}" and is not thrown.
+void registrar_acceso(const QString& dni);
