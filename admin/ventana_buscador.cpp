@@ -27,14 +27,14 @@ QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) 
 }  // namespace
 
 QWidget* abrir_buscador(QWidget* ventana_renovacion, QLineEdit* campo_dni) {
-    auto* buscador = new BuscadorClientes(ventana_renovacion, campo_dni);
+    auto* buscador = new BuscadorUsuarios(ventana_renovacion, campo_dni);
     buscador->show();
     buscador->raise();
     buscador->activateWindow();
     return buscador;
 }
 
-BuscadorClientes::BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo_dni)
+BuscadorUsuarios::BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo_dni)
     : QWidget(ventana_renovacion, Qt::Window), campo_dni_(campo_dni) {
     setObjectName(QStringLiteral("buscador_clientes"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -70,7 +70,7 @@ BuscadorClientes::BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo
     campo_filtro_->setFocus();
 }
 
-QTableView* BuscadorClientes::crear_tabla() {
+QTableView* BuscadorUsuarios::crear_tabla() {
     using Columna = ModeloUsuarios::Columna;
     modelo_ = new ModeloUsuarios({Columna::Dni, Columna::Nombre, Columna::Apellido}, true, this);
     tabla_ = new QTableView;
@@ -94,26 +94,26 @@ QTableView* BuscadorClientes::crear_tabla() {
     tabla_->verticalHeader()->setDefaultSectionSize(alto_fila);
     tabla_->setMinimumHeight(tabla_->horizontalHeader()->sizeHint().height() + alto_fila * filas_visibles +
                              2 * tabla_->frameWidth());
-    connect(tabla_, &QTableView::doubleClicked, this, &BuscadorClientes::doble_click);
+    connect(tabla_, &QTableView::doubleClicked, this, &BuscadorUsuarios::doble_click);
     return tabla_;
 }
 
-void BuscadorClientes::filtrar() {
+void BuscadorUsuarios::filtrar() {
     const QString texto = preparar_busqueda(campo_filtro_->text());
     QList<Usuario> coincidentes;
-    for (Usuario& usuario : obtener_usuarios()) {
+    for (Usuario& usuario : obtener_usuarios(&lineas_escritas_)) {
         if (coincide_busqueda(usuario, texto)) coincidentes.append(std::move(usuario));
     }
     modelo_->reemplazar(std::move(coincidentes));
 }
 
-void BuscadorClientes::doble_click(const QModelIndex& indice) {
+void BuscadorUsuarios::doble_click(const QModelIndex& indice) {
     if (!indice.isValid()) return;
     if (campo_dni_) campo_dni_->setText(modelo_->usuario(indice.row()).dni);
     close();
 }
 
-bool BuscadorClientes::eventFilter(QObject* objeto, QEvent* evento) {
+bool BuscadorUsuarios::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == campo_filtro_ && evento->type() == QEvent::KeyRelease) filtrar();
     return QWidget::eventFilter(objeto, evento);
 }

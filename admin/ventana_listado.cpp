@@ -165,7 +165,7 @@ TablaUsuarios* VentanaListado::crear_tabla() {
 void VentanaListado::buscar_usuario() {
     const QString texto = preparar_busqueda(campo_busqueda_->text());
     // One read serves the rows and the counter of all members.
-    QList<Usuario> todos = obtener_usuarios();
+    QList<Usuario> todos = obtener_usuarios(&lineas_escritas_);
     const qsizetype total = todos.size();
     QList<Usuario> coincidentes;
     if (texto.isEmpty()) {
@@ -192,12 +192,23 @@ void VentanaListado::mostrar_menu(const QPoint& posicion) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setTearOffEnabled(false);
     // The first three act on the row under the pointer; "Ver foto" on the selected one.
-    menu->addAction(QStringLiteral("Modificar"), this, [this, dni] { modificar_usuario(ventana_principal_, this, dni); });
+    const Usuario usuario = modelo_->usuario(indice.row());
+    menu->addAction(QStringLiteral("Modificar"), this, [this, usuario] { abrir_modificar(usuario); });
     menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); });
     menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
                     [this, dni] { cambiar_foto_usuario(ventana_principal_, dni); });
     menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
     menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+}
+
+// The list is refilled and raised after each save of a modify window it opened,
+// while the list is open (a modify window outlives a closed list).
+void VentanaListado::abrir_modificar(const Usuario& usuario) {
+    VentanaModificar* ventana = modificar_usuario(ventana_principal_, usuario);
+    connect(ventana, &VentanaModificar::modificacion_guardada, this, [this] {
+        buscar_usuario();
+        volver_al_frente();
+    });
 }
 
 void VentanaListado::eliminar_usuario(const QString& dni) {

@@ -183,7 +183,7 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
         {"buscador/tecla_gonz",
          [](benchmark::State& e, const Copia& c) {
              QLineEdit campo_dni;
-             const auto buscador = ventana_en_blanco<BuscadorClientes>(c, nullptr, &campo_dni);
+             const auto buscador = ventana_en_blanco<BuscadorUsuarios>(c, nullptr, &campo_dni);
              auto* campo = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
              for (auto _ : e) soltar_tecla(buscador.get(), campo, QStringLiteral("gonz"));
          }},

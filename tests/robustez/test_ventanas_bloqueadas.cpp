@@ -11,6 +11,7 @@
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "proceso_ayudante.h"
+#include "usuarios.h"
 #include "ventana_kiosco.h"
 #include "ventana_modificar.h"
 
@@ -42,9 +43,12 @@ QString ingresar(VentanaKiosco& kiosco, const QString& dni) {
     return hijo<QLabel>(&kiosco, "mensaje")->text();
 }
 
-// A modify window opened (it reads the member) and filled in; saved later.
+// A modify window opened for the member as the list read it, and filled in; saved later.
 QWidget* abrir_modificacion(PanelPrincipal& panel, const QString& nombre) {
-    QWidget* ventana = modificar_usuario(&panel, nullptr, QStringLiteral("10"));
+    QWidget* ventana = nullptr;
+    for (const Usuario& usuario : obtener_usuarios()) {
+        if (usuario.dni == QLatin1String("10")) ventana = modificar_usuario(&panel, usuario);
+    }
     if (ventana == nullptr) return nullptr;
     QLineEdit* campo = hijo<QLineEdit>(ventana, "campo_nombre");
     campo->clear();
