@@ -1,6 +1,7 @@
 #include "ventana_buscador.h"
 
 #include "busqueda.h"
+#include "colores.h"
 #include "estilo.h"
 #include "modelo_usuarios.h"
 #include "usuarios.h"
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor fondo_buscador(QStringLiteral("#2e2e2e"));
+const QColor& fondo_buscador = colores::admin_fondo_lista;
 constexpr int filas_visibles = 10;
 constexpr int ancho_columna = 160;
 
@@ -53,7 +54,7 @@ BuscadorUsuarios::BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo
     disposicion->setSpacing(0);
     disposicion->addSpacing(10);
     disposicion->addWidget(etiqueta(QStringLiteral("Buscar por DNI, Nombre o Apellido"),
-                                    fuente(QStringLiteral("Arial"), 13, true), Qt::white),
+                                    fuente(QStringLiteral("Arial"), 13, true), colores::blanco),
                            0, Qt::AlignHCenter);
     disposicion->addSpacing(10);
     disposicion->addWidget(campo_filtro_);
@@ -62,7 +63,7 @@ BuscadorUsuarios::BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo
     disposicion->addSpacing(15);
     disposicion->addSpacing(5);
     disposicion->addWidget(etiqueta(QStringLiteral("💡 Doble click para seleccionar"),
-                                    fuente(QStringLiteral("Arial"), 10, false, true), QColor(QStringLiteral("#888"))),
+                                    fuente(QStringLiteral("Arial"), 10, false, true), colores::admin_pista),
                            0, Qt::AlignHCenter);
     disposicion->addSpacing(5);
 

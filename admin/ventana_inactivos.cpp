@@ -1,5 +1,6 @@
 #include "ventana_inactivos.h"
 
+#include "colores.h"
 #include "estilo.h"
 #include "mensajes.h"
 
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor fondo_ventana(QStringLiteral("#2e2e2e"));
+const QColor& fondo_ventana = colores::admin_fondo_lista;
 constexpr int caracteres_de_ancho = 60;
 constexpr int lineas_de_alto = 10;
 
@@ -52,7 +53,7 @@ VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Usuario> ca
     disposicion->setSpacing(10);
     auto* etiqueta = new QLabel(QStringLiteral("Estos usuarios serán eliminados:"), this);
     etiqueta->setFont(fuente(QStringLiteral("Arial"), 14));
-    pintar(etiqueta, fondo_ventana, QColor(QStringLiteral("white")));
+    pintar(etiqueta, fondo_ventana, colores::blanco);
     etiqueta->setAlignment(Qt::AlignHCenter);
     disposicion->addWidget(etiqueta);
 
@@ -91,7 +92,7 @@ QWidget* VentanaInactivos::crear_botones() {
     auto* eliminar = new QPushButton(QStringLiteral("Eliminar Usuarios"), columna);
     eliminar->setObjectName(QStringLiteral("boton_eliminar"));
     eliminar->setFont(fuente(QStringLiteral("Arial"), 12));
-    estilo_boton(eliminar, QStringLiteral("red"), QStringLiteral("white"), 10, 5);
+    estilo_boton(eliminar, colores::boton_eliminar_usuarios, colores::blanco, 10, 5);
     pila->addWidget(eliminar, 0, Qt::AlignHCenter);
     connect(eliminar, &QPushButton::clicked, this, &VentanaInactivos::confirmar_eliminacion);
 

@@ -1,6 +1,7 @@
 #include "ventana_listado.h"
 
 #include "busqueda.h"
+#include "colores.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "modelo_usuarios.h"
@@ -129,7 +130,7 @@ QLabel* VentanaListado::etiqueta(const QString& texto) {
     auto* label = new QLabel(texto);
     label->setFont(fuente_listado());
     label->setContentsMargins(4, 1, 4, 1);
-    pintar(label, QColor(QStringLiteral("#2e2e2e")), Qt::white);
+    pintar(label, colores::admin_fondo_lista, colores::blanco);
     return label;
 }
 

@@ -23,7 +23,7 @@ public:
     // no readable photo for the DNI.
     static std::optional<QPixmap> mostrar_foto_usuario(const QString& dni);
 
-    // 300 × 300 of "#2C2C2C" inside a 5-pixel "#26A69A" border.
+    // 300 × 300 of kiosco_sin_foto inside a 5-pixel border of kiosco_admitido.
     static QPixmap crear_marcador();
 
 protected:
