@@ -7,6 +7,7 @@
 #include "archivos.h"
 #include "base.h"
 #include "casos.h"
+#include "conexion.h"
 #include "db.h"
 #include "estilo.h"
 #include "historial.h"

@@ -1,7 +1,7 @@
 #include "inactivos.h"
 
 #include "base.h"
-#include "db.h"
+#include "conexion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"

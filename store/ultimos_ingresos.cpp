@@ -1,7 +1,7 @@
 #include "ultimos_ingresos.h"
 
 #include "base.h"
-#include "db.h"
+#include "conexion.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <cstdint>

@@ -2,6 +2,7 @@
 // A fresh temporary base folder per test, a pinned clock, and direct SQL for
 // seeding and checking rows.
 #include "base.h"
+#include "conexion.h"
 #include "db.h"
 
 #include <QDir>

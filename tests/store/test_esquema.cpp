@@ -222,8 +222,10 @@ void TestEsquema::admin_sobre_un_archivo_que_no_es_base() {
     }
     QCOMPARE(arrancar_admin(), QStringLiteral("Error al agregar la columna: file is not a database\n"
                                               "Error al crear tablas: file is not a database\n"));
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, inicializar_db_cliente());
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, comprobar_db());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, inicializar_db_cliente());
+    const EstadoDeLaBase estado = comprobar_db();
+    QCOMPARE(estado.estado, EstadoDeLaBase::Inutilizable);
+    QCOMPARE(estado.error, QStringLiteral("file is not a database"));
     QFile archivo(ruta_db());
     QVERIFY(archivo.open(QIODevice::ReadOnly));
     QCOMPARE(archivo.readAll(), basura);
