@@ -33,6 +33,17 @@ QVariant ModeloUsuarios::headerData(int seccion, Qt::Orientation orientacion, in
     return titulo(columnas_.at(seccion));
 }
 
+QString ModeloUsuarios::texto_mas_largo(int columna) const {
+    if (columna < 0 || columna >= columnas_.size()) return {};
+    const Columna cual = columnas_.at(columna);
+    QString mas_largo;
+    for (const Usuario& usuario : usuarios_) {
+        QString celda = texto(usuario, cual);
+        if (celda.size() > mas_largo.size()) mas_largo = std::move(celda);
+    }
+    return mas_largo;
+}
+
 QString ModeloUsuarios::titulo(Columna columna) {
     switch (columna) {
         case Columna::Dni: return QStringLiteral("DNI");

@@ -24,6 +24,10 @@ public:
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
 
+    // The longest text of the column's cells by number of characters (the
+    // widest, in practice), looked up once per fill without measuring each.
+    QString texto_mas_largo(int columna) const;
+
     static QString titulo(Columna columna);
     static QString texto(const Usuario& usuario, Columna columna);
 

@@ -4,6 +4,7 @@
 #include "colores.h"
 #include "estilo.h"
 #include "modelo_usuarios.h"
+#include "tablas.h"
 #include "usuarios.h"
 
 #include <QApplication>
@@ -85,7 +86,8 @@ QTableView* BuscadorUsuarios::crear_tabla() {
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long surname widens its column past the table: then, and only then, a bar below.
+    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tabla_->verticalHeader()->hide();
     tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tabla_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -106,6 +108,7 @@ void BuscadorUsuarios::filtrar() {
         if (coincide_busqueda(usuario, texto)) coincidentes.append(std::move(usuario));
     }
     modelo_->reemplazar(std::move(coincidentes));
+    ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); }, ancho_columna);
 }
 
 void BuscadorUsuarios::doble_click(const QModelIndex& indice) {

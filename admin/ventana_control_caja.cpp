@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
@@ -101,7 +102,10 @@ void VentanaControlCaja::crear_tabla() {
     QHeaderView* cabecera = tabla_->horizontalHeader();
     cabecera->setMinimumSectionSize(ancho_minimo_columna);
     cabecera->setStretchLastSection(false);
-    const std::array<int, 5> anchos = {80, 120, 200, 100, 300};
+    std::array<int, 5> anchos = {80, 120, 200, 100, 300};
+    // "Movimiento" as wide as its longest kind, "MEMBRESIA CAMBIADA", in the table's font.
+    const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 8;
+    anchos[1] = std::max(anchos[1], tabla_->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA")) + margen);
     for (int columna = 0; columna < static_cast<int>(anchos.size()); ++columna) {
         tabla_->setColumnWidth(columna, qMax(anchos.at(static_cast<std::size_t>(columna)), ancho_minimo_columna));
     }

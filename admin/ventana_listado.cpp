@@ -5,6 +5,7 @@
 #include "estilo.h"
 #include "mensajes.h"
 #include "modelo_usuarios.h"
+#include "tablas.h"
 #include "usuarios.h"
 #include "ventana_foto.h"
 #include "ventana_modificar.h"
@@ -31,20 +32,6 @@ const QList<Columna> columnas_listado = {Columna::Dni,
                                          Columna::FechaVencimiento,
                                          Columna::NumeroEmergencia,
                                          Columna::UltimoIngreso};
-
-// A typical value per column: widths come from the font, never from measuring rows.
-QString muestra(Columna columna) {
-    switch (columna) {
-        case Columna::Dni: return QStringLiteral("00000000000");
-        case Columna::Nombre:
-        case Columna::Apellido: return QStringLiteral("Maximiliano Ezequiel");
-        case Columna::TipoMembresia: return QStringLiteral("3 veces por semana");
-        case Columna::FechaVencimiento: return QStringLiteral("0000-00-00");
-        case Columna::NumeroEmergencia: return QStringLiteral("000000000000");
-        case Columna::UltimoIngreso: return QStringLiteral("Sin ingresos registrados");
-    }
-    return {};
-}
 
 QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
 
@@ -151,13 +138,6 @@ TablaUsuarios* VentanaListado::crear_tabla() {
     QHeaderView* cabecera = tabla_->horizontalHeader();
     cabecera->setSectionResizeMode(QHeaderView::Interactive);
     cabecera->setStretchLastSection(true);
-    const QFontMetrics medidas = tabla_->fontMetrics();
-    for (int i = 0; i < columnas_listado.size(); ++i) {
-        const Columna columna = columnas_listado.at(i);
-        const int ancho = std::max(medidas.horizontalAdvance(ModeloUsuarios::titulo(columna)),
-                                   medidas.horizontalAdvance(muestra(columna))) + 24;
-        cabecera->resizeSection(i, ancho);
-    }
     tabla_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabla_, &QWidget::customContextMenuRequested, this, &VentanaListado::mostrar_menu);
     return tabla_;
@@ -177,6 +157,7 @@ void VentanaListado::buscar_usuario() {
         }
     }
     modelo_->reemplazar(std::move(coincidentes));  // the reset clears the selection
+    ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); });
     actualizar_contador(total);
 }
 

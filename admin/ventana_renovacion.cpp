@@ -6,6 +6,7 @@
 #include "fechas.h"
 #include "mensajes.h"
 #include "usuarios.h"
+#include "tablas.h"
 #include "validadores.h"
 #include "ventana_buscador.h"
 
@@ -49,6 +50,7 @@ void preparar_calendario(QCalendarWidget* calendario, const QPalette& usual, con
     // A window of its own: it inherits neither the field's locale nor its week start.
     calendario->setLocale(idioma);
     calendario->setFirstDayOfWeek(Qt::Monday);
+    atenuar_otros_meses(calendario);
 }
 }  // namespace
 
