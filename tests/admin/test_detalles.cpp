@@ -1,0 +1,141 @@
+// What a member of staff sees at a glance: long values shown from their start,
+// columns wide enough for what they hold, the calendar's other months in grey,
+// and the toolkit's file dialog in Spanish.
+#include "colores.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "idioma.h"
+#include "usuarios.h"
+#include "ventana_buscador.h"
+#include "ventana_control_caja.h"
+#include "ventana_listado.h"
+#include "ventana_modificar.h"
+#include "ventana_renovacion.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QTextCharFormat>
+#include <memory>
+
+namespace {
+const QString nombre_largo = QStringLiteral("María de los Ángeles Guadalupe");
+const QString apellido_largo = QStringLiteral("Fernández de la Torre y Ezcurra Larrañaga");
+const QString emergencia_larga = QStringLiteral("+54 9 11 4444-5555 (hermana, después de las 18)");
+
+// Every column at least as wide as its widest text in the table's font.
+void columnas_caben(QTableView* tabla) {
+    const QFontMetrics medidas = tabla->fontMetrics();
+    for (int columna = 0; columna < tabla->model()->columnCount(); ++columna) {
+        for (int fila = 0; fila < tabla->model()->rowCount(); ++fila) {
+            const QString texto = tabla->model()->index(fila, columna).data().toString();
+            QVERIFY2(tabla->columnWidth(columna) >= medidas.horizontalAdvance(texto),
+                     qPrintable(QStringLiteral("column %1 cuts '%2'").arg(columna).arg(texto)));
+        }
+    }
+}
+}  // namespace
+
+class TestDetalles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void init();
+    void cleanup();
+    void modificar_muestra_el_comienzo_de_cada_valor();
+    void columnas_del_listado_y_del_buscador_caben();
+    void columna_movimiento_del_reporte_cabe();
+    void calendario_atenua_los_otros_meses();
+    void dialogo_de_archivos_en_espanol();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<QWidget> principal_;
+};
+
+void TestDetalles::init() {
+    entorno_ = std::make_unique<EntornoPrueba>();
+    crear_tablas();
+    QVERIFY(registrar_usuario("30111222", nombre_largo, apellido_largo, tipo_mensual, emergencia_larga).exito);
+    QVERIFY(registrar_usuario("25", "Ana", "Paz", tipo_tres_veces, "").exito);
+    QVERIFY(actualizar_usuario("25", "Ana", "Paz", tipo_mensual, "").exito);  // a "MEMBRESIA CAMBIADA"
+    principal_ = std::make_unique<QWidget>();
+    principal_->show();
+}
+
+void TestDetalles::cleanup() {
+    principal_.reset();
+    entorno_.reset();
+}
+
+void TestDetalles::modificar_muestra_el_comienzo_de_cada_valor() {
+    Usuario usuario = obtener_usuarios().constLast();
+    QCOMPARE(usuario.nombre, nombre_largo);
+    QPointer<VentanaModificar> ventana = modificar_usuario(principal_.get(), usuario);
+    QVERIFY(QTest::qWaitForWindowExposed(ventana));
+    for (const char* nombre : {"campo_nombre", "campo_apellido", "campo_emergencia"}) {
+        auto* campo = ventana->findChild<QLineEdit*>(QString::fromLatin1(nombre));
+        QCOMPARE(campo->cursorPosition(), 0);
+        // The text cursor, and with it the visible part, at the text's start.
+        QVERIFY2(campo->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < campo->width() / 4, nombre);
+    }
+}
+
+void TestDetalles::columnas_del_listado_y_del_buscador_caben() {
+    QPointer<QWidget> lista = mostrar_usuarios(principal_.get());
+    QVERIFY(lista);
+    columnas_caben(lista->findChild<QTableView*>(QStringLiteral("tabla_usuarios")));
+
+    QLineEdit campo_dni;
+    QPointer<QWidget> buscador = abrir_buscador(principal_.get(), &campo_dni);
+    auto* tabla = buscador->findChild<QTableView*>(QStringLiteral("tabla_clientes"));
+    columnas_caben(tabla);
+    for (int columna = 0; columna < 3; ++columna) QVERIFY(tabla->columnWidth(columna) >= 160);
+    // A narrower fill gives the columns back their usual width.
+    auto* filtro = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
+    QTest::keyClicks(filtro, QStringLiteral("paz"));
+    QCOMPARE(tabla->model()->rowCount(), 1);
+    QCOMPARE(tabla->columnWidth(2), 160);
+    buscador->close();
+}
+
+void TestDetalles::columna_movimiento_del_reporte_cabe() {
+    QPointer<QWidget> reporte = abrir_control_caja(principal_.get());
+    auto* tabla = reporte->findChild<QTableView*>(QStringLiteral("tabla_movimientos"));
+    QCOMPARE(tabla->model()->index(0, 1).data().toString(), QStringLiteral("MEMBRESIA CAMBIADA"));
+    QVERIFY(tabla->columnWidth(1) >= tabla->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA")));
+    QCOMPARE(tabla->columnWidth(2), 200);  // the others keep their widths
+    QCOMPARE(tabla->columnWidth(4), 300);
+}
+
+void TestDetalles::calendario_atenua_los_otros_meses() {
+    QPointer<QWidget> ventana = renovar_membresia_gui(principal_.get());
+    QCalendarWidget* calendario = ventana->findChild<QDateEdit*>(QStringLiteral("selector_fecha"))->calendarWidget();
+    const auto gris = [calendario](const QDate& dia) {
+        return calendario->dateTextFormat(dia).foreground().color() == colores::dia_de_otro_mes;
+    };
+    // Today is 10 June 2026: May's last days and July's first are grey, June's are not.
+    QVERIFY(gris(QDate(2026, 5, 31)) && gris(QDate(2026, 7, 1)));
+    QVERIFY(!gris(QDate(2026, 6, 1)) && !gris(QDate(2026, 6, 30)));
+    calendario->showNextMonth();
+    QVERIFY(gris(QDate(2026, 6, 30)) && gris(QDate(2026, 8, 1)));
+    QVERIFY(!gris(QDate(2026, 7, 1)) && !gris(QDate(2026, 7, 31)));
+    ventana->close();
+}
+
+void TestDetalles::dialogo_de_archivos_en_espanol() {
+    instalar_idioma();
+    QCOMPARE(QLocale().language(), QLocale::Spanish);
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+             QStringLiteral("Carpeta"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
+    QCOMPARE(QLocale().toString(QDate(2026, 12, 15), QStringLiteral("d MMM yyyy")), QStringLiteral("15 dic 2026"));
+}
+
+QTEST_MAIN(TestDetalles)
+#include "test_detalles.moc"
