@@ -1,4 +1,5 @@
 #include "arranque_admin.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -96,13 +97,12 @@ void TestArranque::base_creada_por_el_kiosco() {
     EntornoPrueba entorno;
     MensajesDePrueba mensajes;
     inicializar_db_cliente();
-    EntornoPrueba::sql("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                       "VALUES ('1', 'Ana', 'Paz', 'mensual', '2026-07-01')");
+    base_prueba::sembrar_usuario({"1", "Ana", "Paz", tipo_mensual, "2026-07-01"});
     QVERIFY(!tiene_columna("usuarios", "fecha_registro"));
     QVERIFY(preparar_base_admin());
     QVERIFY(tiene_columna("usuarios", "fecha_registro"));
     QVERIFY(tiene_columna("usuarios", "numero_emergencia"));
-    QVERIFY(!EntornoPrueba::valor("SELECT fecha_registro FROM usuarios WHERE dni = '1'"));
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("1"), "fecha_registro"));
     QVERIFY(preparar_base_admin());  // a second start changes nothing
 
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();

@@ -110,6 +110,9 @@ void TestControlCaja::ventana_y_columnas() {
         anchos.append(cabecera->sectionSize(columna));
     }
     QCOMPARE(titulos, QStringList({"Hora", "Movimiento", "Cliente", "DNI", QString::fromUtf8("Membresía")}));
+    // "Movimiento" is wider than its 120 px so that "MEMBRESIA CAMBIADA" fits.
+    QVERIFY(anchos[1] >= std::max(120, tabla()->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA"))));
+    anchos[1] = 120;
     QCOMPARE(anchos, QList<int>({100, 120, 200, 100, 300}));
     QCOMPARE(cabecera->minimumSectionSize(), 100);
     QVERIFY(tabla()->verticalHeader()->isHidden());

@@ -1,4 +1,5 @@
 // The purge preview and its confirmation, driven as the staff use them.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -29,7 +30,7 @@ void socio(const QString& dni, const QString& nombre, const QString& apellido, c
     alta.exec();
 }
 
-int socios() { return EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"); }
+int socios() { return base_prueba::contar_filas("usuarios"); }
 
 QStringList lineas(QListView* lista) {
     QStringList texto;

@@ -1,6 +1,7 @@
 // The member list, its right-click menu, the modify window and deletion,
 // driven by keys and clicks with preset answers.
 #include "casos_busqueda.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -231,8 +232,8 @@ void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
 
     elegir(menu, "Eliminar");
     QCOMPARE(mensajes.ultimo().texto, QString("Usuario con DNI 25 eliminado correctamente."));
-    QVERIFY(EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '0123'").has_value());
-    QVERIFY(!EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '25'").has_value());
+    QVERIFY(base_prueba::dato_de_usuario(QStringLiteral("0123"), "dni").has_value());
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("25"), "dni").has_value());
     QVERIFY(!mensajes.quedan_respuestas());
 }
 
@@ -370,9 +371,9 @@ void TestListado::modificar_paquete_de_clases_y_emergencia_ausente() {
     QCOMPARE(ventana->findChild<QLineEdit*>("campo_emergencia")->text(), QString());
     QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
-    QCOMPARE(EntornoPrueba::valor("SELECT tipo_membresia FROM usuarios WHERE dni = '0777'"),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "tipo_membresia"),
              std::optional<QString>("clases mensuales"));
-    QCOMPARE(EntornoPrueba::valor("SELECT numero_emergencia FROM usuarios WHERE dni = '0777'"),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "numero_emergencia"),
              std::optional<QString>(""));
     QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE tipo_movimiento = "
                                    "'MEMBRESIA CAMBIADA'"),
@@ -409,7 +410,7 @@ void TestListado::modificar_despues_de_cerrar_el_listado() {
     QCOMPARE(mensajes.ultimo().titulo, QString("Resultado"));
     QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
     QTRY_VERIFY(!ventana);
-    QCOMPARE(EntornoPrueba::valor("SELECT apellido FROM usuarios WHERE dni = '25'"), std::optional<QString>("Gomez"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("25"), "apellido"), std::optional<QString>("Gomez"));
 }
 
 void TestListado::eliminar_quita_fila_foto_y_cuenta() {
@@ -447,7 +448,7 @@ void TestListado::eliminar_respondiendo_no() {
     QCOMPARE(mensajes.mostrados().size(), 1);
     QCOMPARE(tabla()->model()->rowCount(), 4);
     QCOMPARE(contador(), QString("Total de usuarios: 4"));
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), 4);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 4);
     QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("25.jpg")));
     QVERIFY(!mensajes.quedan_respuestas());
 }

@@ -1,5 +1,6 @@
 #include "puerta.h"
 #include "dialogos.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -243,7 +244,7 @@ void TestPanelPrincipal::campos_obligatorios() {
     escena.llenar(dni, nombre, apellido);
     escena.pulsar("boton_registrar");
     QCOMPARE(escena.unico_mensaje(), registrado ? caja_exito : caja_obligatorios);
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), registrado ? 1 : 0);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), registrado ? 1 : 0);
     if (registrado) {
         QCOMPARE(EntornoPrueba::valor("SELECT nombre FROM usuarios"), nombre);
     } else {
@@ -293,11 +294,11 @@ void TestPanelPrincipal::cantidad_de_clases() {
     escena.pulsar("boton_registrar");
     if (guardadas < 0) {
         QCOMPARE(escena.unico_mensaje(), caja_clases);
-        QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), 0);
+        QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
         return;
     }
     QCOMPARE(escena.unico_mensaje(), caja_exito);
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '7'"), guardadas);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("7"), "clases_disponibles").value_or(QString()).toInt(), guardadas);
     QVERIFY(escena.hijo("campo_clases")->isVisible());  // the row stays, emptied
     QVERIFY(escena.hijo("campo_clases")->text().isEmpty());
 }
@@ -338,7 +339,7 @@ void TestPanelPrincipal::clases_que_no_se_pueden_guardar() {
     QCOMPARE(mostrados[0].titulo, QStringLiteral("Advertencia"));
     QCOMPARE(mostrados[0].texto, QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: disco lleno"));
     QCOMPARE(mostrados[1].texto, QStringLiteral("Usuario registrado exitosamente."));
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '9'"), 0);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("9"), "clases_disponibles").value_or(QString()).toInt(), 0);
 }
 
 void TestPanelPrincipal::foto_elegida() {

@@ -2,6 +2,7 @@
 // "Preparando la base de datos por única vez, espere por favor...".
 #include "arranque_admin.h"
 #include "aviso_preparacion.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "indices.h"
@@ -63,7 +64,7 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     if (hecha_por_el_kiosco) inicializar_db_cliente();
     else crear_tablas();
     if (historia_larga) EntornoPrueba::sql(::historia_larga);
-    const int ingresos = EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos"));
+    const int ingresos = base_prueba::contar_filas("accesos");
     ObservadorDeAvisos observador;
     QVERIFY(preparar_base_admin());
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
@@ -71,7 +72,7 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     QVERIFY(!faltan_indices());
     QVERIFY(preparar_base_admin());  // the next start finds them: no notice
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), ingresos);
+    QCOMPARE(base_prueba::contar_filas("accesos"), ingresos);
 }
 
 QTEST_MAIN(TestPreparacionIndices)

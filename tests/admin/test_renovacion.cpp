@@ -1,5 +1,6 @@
 // The renewal window and its finder, driven by keys and clicks with preset answers.
 #include "casos_busqueda.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -278,7 +279,7 @@ void TestRenovacion::paquete_de_clases_conserva_sus_clases() {
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(vencimiento("777"), QString("2026-08-20"));
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '777'"), 3);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("777"), "clases_disponibles").value_or(QString()).toInt(), 3);
     QCOMPARE(EntornoPrueba::valor("SELECT detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
                                   "'RENOVACION'"),
              std::optional<QString>("clases mensuales"));

@@ -1,5 +1,6 @@
 // A registration killed (SIGKILL) at each write of its transaction: the file
 // stays sound, and a member and its "REGISTRO" movement exist together or not at all.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "proceso_ayudante.h"
 #include "usuarios.h"
@@ -25,7 +26,7 @@ QStringList fotos_huerfanas(const QString& carpeta) {
     QStringList huerfanas;
     for (const QString& nombre : QDir(carpeta).entryList(QDir::Files)) {
         const QString dni = nombre.section(QLatin1Char('.'), 0, 0);
-        if (EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = ?"), {dni}) == 0) {
+        if (!base_prueba::dato_de_usuario(dni, "dni")) {
             huerfanas.append(nombre);
         }
     }
@@ -67,7 +68,7 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
         registro.matar();
         interrumpidos.append(dni);
 
-        QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
         QCOMPARE(socios_sin_registro(), 0);
         QCOMPARE(registros_sin_socio(), 0);
         // The photo goes in place just before the commit: a kill in between may
@@ -79,14 +80,14 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
     }
     // The file takes writes again, and every interrupted DNI is either whole or absent.
     for (const QString& dni : interrumpidos) {
-        const bool estaba = EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = ?"), {dni}) == 1;
+        const bool estaba = base_prueba::dato_de_usuario(dni, "dni").has_value();
         const Resultado r = registrar_usuario(dni, QStringLiteral("Otra"), QStringLiteral("Vez"),
                                               QStringLiteral("mensual"), QString());
         QCOMPARE(r.mensaje, estaba ? QStringLiteral("El DNI ya existe.") : QStringLiteral("Usuario registrado exitosamente."));
     }
     QCOMPARE(socios_sin_registro(), 0);
     QCOMPARE(registros_sin_socio(), 0);
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestCaidas)

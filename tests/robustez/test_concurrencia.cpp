@@ -2,6 +2,7 @@
 // processes on one file; afterwards every call's reported outcome must match
 // what the file holds.
 #include "db.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "escenario.h"
 #include "proceso_ayudante.h"
@@ -79,7 +80,7 @@ void TestConcurrencia::puerta_y_oficina_a_la_vez() {
     QVERIFY2(!puerta.salida().contains(QStringLiteral("locked")), qPrintable(puerta.salida()));
     QVERIFY2(!oficina.salida().contains(QStringLiteral("locked")), qPrintable(oficina.salida()));
 
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
     comprobar_puerta(leer_registro(carpeta + QStringLiteral("/puerta.log")));
     comprobar_oficina(leer_registro(carpeta + QStringLiteral("/oficina.log")), entorno.fotos());
 }
@@ -175,8 +176,7 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
         QCOMPARE(QFile::exists(fotos + QLatin1Char('/') + dni + QStringLiteral(".jpg")), queda && con_foto(i));
         if (!queda) continue;
         const auto campo = [&](const char* columna) {
-            return EntornoPrueba::valor(QStringLiteral("SELECT %1 FROM usuarios WHERE dni = ?").arg(QLatin1String(columna)),
-                                        {dni});
+            return base_prueba::dato_de_usuario(dni, columna);
         };
         QCOMPARE(campo("nombre"), nombre_oficina(i, v));
         QCOMPARE(campo("apellido"), apellido_oficina(i));

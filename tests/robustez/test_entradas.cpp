@@ -5,6 +5,7 @@
 #include "acceso.h"
 #include "db.h"
 #include "dialogos.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fotos.h"
@@ -119,8 +120,8 @@ void TestEntradas::dni_de_mil_cifras() {
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
     QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("Error: ")), qPrintable(mensajes.ultimo().texto));
     qInfo("%s", qPrintable(mensajes.ultimo().texto.left(60)));
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 0);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")), 0);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
+    QCOMPARE(base_prueba::contar_filas("historial_pagos"), 0);
     QCOMPARE(QDir(entorno.fotos()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(hijo<QLineEdit>(&panel, "campo_dni")->text(), mil_cifras);  // the form keeps what was typed
 
@@ -152,8 +153,7 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
         registrar_en_panel(panel, socio);
         QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
         const auto campo = [&](const char* columna) {
-            return EntornoPrueba::valor(QStringLiteral("SELECT %1 FROM usuarios WHERE dni = ?").arg(QLatin1String(columna)),
-                                        {socio.dni});
+            return base_prueba::dato_de_usuario(socio.dni, columna);
         };
         QCOMPARE(campo("nombre"), socio.nombre);
         QCOMPARE(campo("apellido"), socio.apellido);
@@ -167,8 +167,8 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
     QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
                                                   "AND name IN ('usuarios', 'accesos', 'historial_pagos')")),
              3);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios")), socios_raros().size());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), socios_raros().size());
+    QCOMPARE(base_prueba::contar_filas("usuarios"), socios_raros().size());
+    QCOMPARE(base_prueba::contar_filas("accesos"), socios_raros().size());
 
     // The list shows each text as stored.
     auto* lista = qobject_cast<VentanaListado*>(mostrar_usuarios(&panel));
@@ -245,7 +245,7 @@ void TestEntradas::busquedas_con_caracteres_raros() {
     buscador->close();
     renovacion->close();
     lista->close();
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios")), socios_raros().size());
+    QCOMPARE(base_prueba::contar_filas("usuarios"), socios_raros().size());
 }
 
 // A DNI typed or stored as path text never names a file outside the photo folder.

@@ -2,6 +2,7 @@
 // can answer. Each is compared here with the plain form it stands for, on a
 // file holding every kind of value the programs write, with the indexes and
 // without them, on every shape of file the two programs leave.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fechas.h"
 #include "historial.h"
@@ -339,7 +340,7 @@ void TestConsultas::indices_en_ambas_formas() {
     QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
                                                   "AND name LIKE 'idx_%'")),
              3);
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")).value_or(QString()), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestConsultas)

@@ -1,5 +1,6 @@
 // Both programs' tables, in the order the programs may first meet a file, and
 // the lines the start-up migrations write.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 
 #include <QFile>
@@ -150,9 +151,9 @@ void TestEsquema::base_anterior_a_la_columna_de_emergencia() {
         "INSERT INTO usuarios (dni, nombre, tipo_membresia) VALUES ('1', 'Ana', 'mensual');"));
     QCOMPARE(arrancar_admin(), columna_agregada);
     QCOMPARE(columnas("usuarios").constLast(), QStringLiteral("numero_emergencia TEXT - 0"));
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT numero_emergencia FROM usuarios WHERE dni = '1'")),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "numero_emergencia"),
              std::nullopt);
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT nombre FROM usuarios WHERE dni = '1'")),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "nombre"),
              std::optional<QString>(QStringLiteral("Ana")));
     QCOMPARE(columnas("historial_pagos"), historial_columnas);
 }
@@ -256,7 +257,7 @@ void TestEsquema::borrar_socio_deja_sus_accesos() {
     EntornoPrueba::sql(QStringLiteral("INSERT INTO usuarios (dni, tipo_membresia) VALUES ('7', 'mensual');"
                                       "INSERT INTO accesos (dni, fecha_acceso) VALUES ('7', '2026-06-10 10:00:00');"
                                       "DELETE FROM usuarios WHERE dni = '7';"));
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '7'")), 1);
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("7")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEsquema)

@@ -1,4 +1,5 @@
 // The purge: who is inactive at a pinned clock, and what a confirmation deletes.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "inactivos.h"
 #include "usuarios.h"
@@ -43,7 +44,7 @@ bool existe_foto(const EntornoPrueba& entorno, const QString& nombre) {
     return QFileInfo::exists(QDir(entorno.fotos()).filePath(nombre));
 }
 
-int socios() { return EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"); }
+int socios() { return base_prueba::contar_filas("usuarios"); }
 
 QStringList dnis(const QList<Usuario>& candidatos) {
     QStringList lista;
@@ -147,8 +148,8 @@ void TestInactivos::elimina_socios_y_solo_fotos_jpg() {
     QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios"), QStringLiteral("30"));
     QVERIFY(!existe_foto(entorno, "10.jpg"));
     for (const char* queda : {"10.png", "20.jpeg", "20.JPG", "30.jpg"}) QVERIFY2(existe_foto(entorno, queda), queda);
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM accesos"), 1);
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos"), 0);
+    QCOMPARE(base_prueba::contar_filas("accesos"), 1);
+    QCOMPARE(base_prueba::contar_filas("historial_pagos"), 0);
 }
 
 void TestInactivos::renovado_despues_de_la_vista_se_queda() {
@@ -165,7 +166,7 @@ void TestInactivos::renovado_despues_de_la_vista_se_queda() {
     const ResultadoPurga primera = eliminar_inactivos(primera_vista);
     QVERIFY(primera.exito);
     QCOMPARE(primera.mensaje, QStringLiteral("Se eliminaron 1 usuarios inactivos."));
-    QCOMPARE(EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = '20'"),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("20"), "fecha_vencimiento"),
              QStringLiteral("2026-07-10"));
     QVERIFY(existe_foto(entorno, "20.jpg"));
 

@@ -1,3 +1,4 @@
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
 #include "usuarios.h"
@@ -10,17 +11,6 @@
 namespace {
 const QString mensaje_registrado = QStringLiteral("Usuario registrado exitosamente.");
 const QString mensaje_dni_existe = QStringLiteral("El DNI ya existe.");
-
-void escribir_archivo(const QString& ruta, const QByteArray& contenido) {
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly));
-    archivo.write(contenido);
-}
-
-QByteArray leer_archivo(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
 
 int contar(const QString& tabla) { return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM ") + tabla); }
 
@@ -92,7 +82,7 @@ void TestUsuarios::vencimiento() {
         QCOMPARE(calcular_fecha_vencimiento(tipo), esperado);
     }
     QCOMPARE(registrar_usuario("1", "Ana", "Paz", tipo_mensual, "").mensaje, mensaje_registrado);
-    QCOMPARE(EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = '1'"), esperado);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "fecha_vencimiento"), esperado);
 }
 
 void TestUsuarios::registro_guarda_socio_y_movimiento() {
@@ -129,13 +119,13 @@ void TestUsuarios::registro_rechazado() {
     QCOMPARE(resultado.mensaje, mensaje_dni_existe);
     QCOMPARE(contar("usuarios"), socios);
     QCOMPARE(contar("historial_pagos"), 1);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre FROM usuarios WHERE dni = '500'"), QStringLiteral("Ana"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("500"), "nombre"), QStringLiteral("Ana"));
 }
 
 void TestUsuarios::registro_con_foto_conserva_extension_y_fecha() {
     const QString origen = QDir(entorno_->carpeta()).filePath("mis.fotos/retrato.Final.PNG");
     QVERIFY(QDir().mkpath(QFileInfo(origen).path()));
-    escribir_archivo(origen, "contenido de la foto");
+    QVERIFY(escribir_archivo(origen, "contenido de la foto"));
     const QDateTime modificado(QDate(2020, 5, 4), QTime(3, 2, 1));
     {
         QFile archivo(origen);
@@ -150,7 +140,7 @@ void TestUsuarios::registro_con_foto_conserva_extension_y_fecha() {
     QVERIFY(QFile::exists(origen));  // copied, not moved
 
     const QString sin_extension = QDir(entorno_->carpeta()).filePath(".retrato");
-    escribir_archivo(sin_extension, "otra");
+    QVERIFY(escribir_archivo(sin_extension, "otra"));
     QVERIFY(registrar_usuario("778", "Eva", "Sol", tipo_mensual, "", sin_extension).exito);
     QCOMPARE(leer_archivo(QDir(entorno_->fotos()).filePath("778")), QByteArray("otra"));
 }
@@ -164,7 +154,7 @@ void TestUsuarios::registro_sin_foto_por_copia_fallida_data() {
 void TestUsuarios::registro_sin_foto_por_copia_fallida() {
     QFETCH(bool, destino_ocupado_por_carpeta);
     const QString origen = QDir(entorno_->carpeta()).filePath("foto.jpg");
-    escribir_archivo(origen, "jpeg");
+    QVERIFY(escribir_archivo(origen, "jpeg"));
     if (destino_ocupado_por_carpeta) {
         QVERIFY(QDir().mkpath(QDir(entorno_->fotos()).filePath("900.jpg/dentro")));
     } else {
@@ -183,9 +173,9 @@ void TestUsuarios::registro_sin_foto_por_copia_fallida() {
 
 void TestUsuarios::registro_rechazado_no_toca_la_foto_existente() {
     const QString origen = QDir(entorno_->carpeta()).filePath("nueva.jpg");
-    escribir_archivo(origen, "nueva");
+    QVERIFY(escribir_archivo(origen, "nueva"));
     QVERIFY(QDir().mkpath(entorno_->fotos()));
-    escribir_archivo(QDir(entorno_->fotos()).filePath("42.jpg"), "original");
+    QVERIFY(escribir_archivo(QDir(entorno_->fotos()).filePath("42.jpg"), "original"));
     QVERIFY(registrar_usuario("42", "Ana", "Paz", tipo_mensual, "").exito);
     QCOMPARE(registrar_usuario("42", "Otra", "Persona", tipo_mensual, "", origen).mensaje, mensaje_dni_existe);
     QCOMPARE(leer_archivo(QDir(entorno_->fotos()).filePath("42.jpg")), QByteArray("original"));
@@ -195,7 +185,7 @@ void TestUsuarios::registro_rechazado_no_toca_la_foto_existente() {
 void TestUsuarios::clases_disponibles() {
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_clases, "").exito);
     QVERIFY(fijar_clases_disponibles("10", 99).exito);
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '10'"), 99);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "clases_disponibles").value_or(QString()).toInt(), 99);
     EntornoPrueba::sql("DROP TABLE usuarios");
     const Resultado fallido = fijar_clases_disponibles("10", 5);
     QVERIFY(!fallido.exito);
@@ -211,9 +201,9 @@ void TestUsuarios::renovacion() {
         const Resultado resultado = renovar_membresia("10", fecha);
         QVERIFY(resultado.exito);
         QCOMPARE(resultado.mensaje, QStringLiteral("Membresía renovada correctamente."));
-        QCOMPARE(EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = '10'"), fecha);
+        QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "fecha_vencimiento"), fecha);
     }
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '10'"), 7);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "clases_disponibles").value_or(QString()).toInt(), 7);
     QCOMPARE(EntornoPrueba::valor("SELECT nombre_completo || '|' || detalle_membresia || '|' || fecha_pago "
                                   "FROM historial_pagos WHERE tipo_movimiento = 'RENOVACION' ORDER BY id DESC"),
              QStringLiteral("Ana María Paz|clases mensuales|2026-07-01 18:30:00"));
@@ -270,7 +260,7 @@ void TestUsuarios::actualizacion_rechazada() {
     QVERIFY(!tipo_invalido.exito);
     QVERIFY2(tipo_invalido.mensaje.startsWith("Error al actualizar los datos: CHECK constraint failed"),
              qPrintable(tipo_invalido.mensaje));
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre FROM usuarios WHERE dni = '10'"), QStringLiteral("Ana"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "nombre"), QStringLiteral("Ana"));
     QCOMPARE(contar("historial_pagos"), 1);
 }
 
@@ -350,7 +340,7 @@ void TestUsuarios::ingresos_sin_tabla_es_cero() {
 
 void TestUsuarios::ingresos_sobre_archivo_que_no_es_base_lanza() {
     QVERIFY(QFile::remove(ruta_db()));
-    escribir_archivo(ruta_db(), QByteArray("esto no es una base de datos, es texto plano ").repeated(40));
+    QVERIFY(escribir_archivo(ruta_db(), QByteArray("esto no es una base de datos, es texto plano ").repeated(40)));
     QVERIFY_THROWS_EXCEPTION(SQLite::Exception, obtener_ingresos_hoy());
 }
 
