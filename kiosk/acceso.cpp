@@ -16,21 +16,24 @@ Decision verificar_acceso(const QString& dni) {
     try {
         const QDate dia = hoy();
         ControlDePuerta puerta;
-        const LecturaDePuerta lectura = puerta.leer(dni, dia, inicio_de_semana(dia));
-        if (!lectura.usuario) return decision_no_encontrado();
-        const Dictamen dictamen = decidir_acceso(*lectura.usuario, lectura.ingresos_hoy, lectura.ingresos_semana, dia);
-        if (!dictamen.error.isEmpty()) return error_al_verificar(dictamen.error);
-        const EscrituraDePuerta& escritura = dictamen.escritura;
-        if (escritura.tomar_clase) {
-            puerta.escribir(dni, escritura);
-        } else if (escritura.anotar_ingreso) {
+        for (;;) {
+            const LecturaDePuerta lectura = puerta.leer(dni, dia, inicio_de_semana(dia));
+            if (!lectura.usuario) return decision_no_encontrado();
+            const Dictamen dictamen =
+                decidir_acceso(*lectura.usuario, lectura.ingresos_hoy, lectura.ingresos_semana, dia);
+            if (!dictamen.error.isEmpty()) return error_al_verificar(dictamen.error);
+            const EscrituraDePuerta& escritura = dictamen.escritura;
+            if (!escritura.anotar_ingreso) return dictamen.decision;
             try {
-                puerta.escribir(dni, escritura);
+                if (puerta.escribir(dni, escritura)) return dictamen.decision;
             } catch (const std::exception& e) {
+                if (escritura.tomar_clase) throw;  // no class without its entry
                 escribir_linea(QStringLiteral("Error al registrar ingreso: ") + QString::fromUtf8(e.what()));
+                return dictamen.decision;
             }
+            // The staff's program was writing: read and decide again, holding the write lock.
+            puerta.tomar_bloqueo();
         }
-        return dictamen.decision;
     } catch (const std::exception& e) {
         return error_al_verificar(QString::fromUtf8(e.what()));
     }

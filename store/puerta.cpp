@@ -7,6 +7,7 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -57,22 +58,27 @@ void tomar_clase(SQLite::Database& db, const QString& dni) {
 
 struct ControlDePuerta::Conexion {
     SQLite::Database db = conectar_db();
-    std::optional<SQLite::Transaction> bloqueo;
+    // Reads take the shared lock; the first write asks for the write lock.
+    std::optional<SQLite::Transaction> transaccion{std::in_place, db};
+    bool con_bloqueo = false;                      // begun holding the write lock
     std::optional<SQLite::Exception> sin_bloqueo;  // why the write lock could not be had
-
-    Conexion() {
-        try {
-            bloqueo.emplace(db, SQLite::TransactionBehavior::IMMEDIATE);
-        } catch (const SQLite::Exception& e) {
-            // The 5 s are spent: the reads that follow do not wait again.
-            sin_bloqueo = e;
-            db.setBusyTimeout(0);
-        }
-    }
 };
 
 ControlDePuerta::ControlDePuerta() : conexion_(std::make_unique<Conexion>()) {}
 ControlDePuerta::~ControlDePuerta() = default;
+
+void ControlDePuerta::tomar_bloqueo() {
+    Conexion& c = *conexion_;
+    c.transaccion.reset();  // undone: it wrote nothing
+    c.con_bloqueo = true;
+    try {
+        c.transaccion.emplace(c.db, SQLite::TransactionBehavior::IMMEDIATE);
+    } catch (const SQLite::Exception& e) {
+        // The 5 s are spent: the reads that follow do not wait again.
+        c.sin_bloqueo = e;
+        c.db.setBusyTimeout(0);
+    }
+}
 
 LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, const QDate& inicio_semana) {
     SQLite::Database& db = conexion_->db;
@@ -90,14 +96,21 @@ LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, cons
     return lectura;
 }
 
-void ControlDePuerta::escribir(const QString& dni, const EscrituraDePuerta& escritura) {
-    if (conexion_->sin_bloqueo) throw *conexion_->sin_bloqueo;
-    SQLite::Database& db = conexion_->db;
-    // The class and its entry stand together or not at all.
-    if (escritura.tomar_clase) tomar_clase(db, dni);
-    if (escritura.anotar_ingreso) anotar_ingreso(db, dni);
-    SQLite::Transaction& transaccion = *conexion_->bloqueo;
-    transaccion.commit();
+bool ControlDePuerta::escribir(const QString& dni, const EscrituraDePuerta& escritura) {
+    Conexion& c = *conexion_;
+    if (c.sin_bloqueo) throw *c.sin_bloqueo;
+    try {
+        // The class and its entry stand together or not at all.
+        if (escritura.tomar_clase) tomar_clase(c.db, dni);
+        if (escritura.anotar_ingreso) anotar_ingreso(c.db, dni);
+    } catch (const SQLite::Exception& e) {
+        // The shared lock cannot become the write lock while another program
+        // holds that one: the engine answers at once, without waiting.
+        if (c.con_bloqueo || (e.getErrorCode() & 0xff) != SQLITE_BUSY) throw;
+        return false;
+    }
+    c.transaccion->commit();  // waits up to 5 s for the other program's readers
+    return true;
 }
 
 void registrar_acceso(const QString& dni) {

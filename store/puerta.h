@@ -1,9 +1,11 @@
 #pragma once
-// The door's data. One check at the kiosk is one connection: it takes the write
-// lock first, reads the member and the member's entries of the day and of the
-// week, and writes the entry (with a class pack's class) before it lets the lock
-// go. Two kiosks therefore never admit against the same last place of a limit
-// or the same last class. What the data means is the door's rules' business.
+// The door's data. One check at the kiosk is one connection and one transaction:
+// it reads the member and the member's entries of the day and of the week, and an
+// admission writes its entry (with a class pack's class) in that same
+// transaction, so nothing can change between what was read and what is written:
+// two kiosks never admit against the same last place of a limit or the same last
+// class. A refusal never takes the write lock, so a busy door does not hold the
+// staff's program back. What the data means is the door's rules' business.
 #include "registros.h"
 
 #include <QDate>
@@ -26,11 +28,8 @@ struct EscrituraDePuerta {
 
 class ControlDePuerta {
 public:
-    // Opens the check's connection and takes the write lock, waiting up to 5 s
-    // for another program's. When the lock cannot be had (another program keeps
-    // it, a read-only file) the check still reads, without waiting again, and
-    // every write then fails with the lock's error. Throws when the file cannot
-    // be opened.
+    // Opens the check's connection and begins its transaction. Throws when the
+    // file cannot be opened.
     ControlDePuerta();
     ~ControlDePuerta();  // undoes what was not committed and closes
     ControlDePuerta(const ControlDePuerta&) = delete;
@@ -40,9 +39,17 @@ public:
     // Throws on a database failure.
     LecturaDePuerta leer(const QString& dni, const QDate& dia, const QDate& inicio_semana);
 
-    // Writes what the admission asks for and commits, all or nothing. Throws on
-    // a failure; nothing is written then.
-    void escribir(const QString& dni, const EscrituraDePuerta& escritura);
+    // Writes what the admission asks for and commits, all or nothing. False when
+    // another program was writing at that moment: nothing was written, and the
+    // check is to be read and decided again after tomar_bloqueo(). Throws on a
+    // failure; nothing is written then.
+    bool escribir(const QString& dni, const EscrituraDePuerta& escritura);
+
+    // Starts the check again holding the write lock, waiting up to 5 s for the
+    // other program's; from then on escribir() never answers false. When the
+    // lock cannot be had (another program keeps it, a read-only file) the check
+    // still reads, without waiting again, and escribir() fails with the lock's error.
+    void tomar_bloqueo();
 
 private:
     struct Conexion;

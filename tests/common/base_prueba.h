@@ -167,6 +167,17 @@ inline QString integridad() {
     return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
 }
 
+// While it lives, another connection holds the write lock, as the staff's
+// program does in the middle of a write: readers go on, writers wait.
+class BloqueoDeEscritura {
+public:
+    BloqueoDeEscritura() : db_(conectar_db()), transaccion_(db_, SQLite::TransactionBehavior::IMMEDIATE) {}
+
+private:
+    SQLite::Database db_;
+    SQLite::Transaction transaccion_;
+};
+
 enum class Escritura { Alta, Cambio, Baja };  // a new row, a changed row, a removed row
 
 // While it lives, every `escritura` of `tabla` fails with the engine's error

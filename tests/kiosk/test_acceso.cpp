@@ -106,6 +106,7 @@ private Q_SLOTS:
     void clase_y_ingreso_juntos();
     void ingreso_fallido_igual_admite_data();
     void ingreso_fallido_igual_admite();
+    void con_la_oficina_escribiendo();
     void base_inutilizable_da_error_generico_data();
     void base_inutilizable_da_error_generico();
     void registrar_acceso_anota_la_hora();
@@ -356,6 +357,31 @@ void TestAcceso::ingreso_fallido_igual_admite() {
     falla.quitar();
     ingreso_previo(dia_hora(0, QStringLiteral("11:00:00")));
     QCOMPARE(ingresos(), 1);
+}
+
+// The staff's program holds the write lock: a refusal is decided at once (it
+// never asks for the lock); an admission waits for it, and past the 5 s a class
+// pack gets the generic error with nothing taken, while a monthly member gets in.
+void TestAcceso::con_la_oficina_escribiendo() {
+    crear_tablas_de(Forma::Admin);
+    sembrar_usuarios({FilaUsuario{"1", "Ana", "Pérez", tipo_mensual, dia(-1)},
+                      FilaUsuario{"2", "Ana", "Pérez", tipo_clases, dia(20), {}, 3},
+                      FilaUsuario{"3", "Ana", "Pérez", tipo_mensual, dia(20)}});
+    {
+        BloqueoDeEscritura oficina;
+        SalidaCapturada salida;
+        compara_decision(verificar_acceso("1"), false,
+                         QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."), QString());
+        QCOMPARE(salida.texto(), QString());
+        compara_decision(verificar_acceso("2"), false, error_generico, QVariant());
+        QCOMPARE(salida.texto(), QStringLiteral("Error: database is locked\n"));
+        compara_decision(verificar_acceso("3"), true, bienvenida, QString());
+        QVERIFY(salida.texto().endsWith(QStringLiteral("Error al registrar ingreso: database is locked\n")));
+    }
+    QCOMPARE(contar_filas("accesos"), 0);
+    QCOMPARE(dato_de_usuario("2", "clases_disponibles"), QStringLiteral("3"));
+    compara_decision(verificar_acceso("2"), true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."), QString());
+    QCOMPARE(contar_ingresos("2"), 1);
 }
 
 void TestAcceso::base_inutilizable_da_error_generico_data() {
