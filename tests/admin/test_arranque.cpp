@@ -18,10 +18,7 @@ QByteArray leer(const QString& ruta) {
     return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
 }
 
-bool tiene_columna(const QString& tabla, const QString& columna) {
-    return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE name = ?").arg(tabla),
-                                 {columna}) == 1;
-}
+bool tiene_columna(const char* tabla, const char* columna) { return base_prueba::tiene_columna(tabla, columna); }
 
 // Closes the main window once the event loop runs, so that the start-up returns.
 void cerrar_panel_al_arrancar() {
@@ -87,7 +84,7 @@ void TestArranque::carpeta_nueva() {
     QCOMPARE(arrancar_admin(), 0);
     QCOMPARE(mensajes.mostrados().size(), 0);
     for (const char* tabla : {"usuarios", "accesos", "historial_pagos"}) {
-        QVERIFY2(EntornoPrueba::entero("SELECT COUNT(*) FROM sqlite_master WHERE name = ?", {tabla}) == 1, tabla);
+        QVERIFY2(base_prueba::existe_tabla(tabla), tabla);
     }
     QVERIFY(tiene_columna("usuarios", "numero_emergencia"));
     QVERIFY(tiene_columna("usuarios", "fecha_registro"));
@@ -113,9 +110,9 @@ void TestArranque::base_creada_por_el_kiosco() {
     }
     QTest::mouseClick(panel->findChild<QPushButton*>("boton_registrar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
-    QCOMPARE(EntornoPrueba::valor("SELECT fecha_registro || '|' || fecha_vencimiento FROM usuarios WHERE dni = '2'"),
+    QCOMPARE(base_prueba::fila_de_usuario("2", {"fecha_registro", "fecha_vencimiento"}),
              QStringLiteral("2026-06-10 10:00:00|2026-07-10"));
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE dni = '2'"), 1);
+    QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("2")), 1);
 }
 
 void TestArranque::base_bloqueada_solo_demora() {

@@ -15,10 +15,7 @@
 namespace {
 const QString texto_aviso = QStringLiteral("Preparando la base de datos por única vez, espere por favor...");
 
-int indices_del_proyecto() {
-    return EntornoPrueba::entero(
-        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"));
-}
+int indices_del_proyecto() { return base_prueba::contar_indices_propios(); }
 }  // namespace
 
 class TestPreparacionIndices : public QObject {
@@ -42,13 +39,6 @@ void TestPreparacionIndices::aviso_visible_mientras_trabaja() {
     for (QWidget* ventana : QApplication::topLevelWidgets()) QVERIFY(ventana->objectName() != "aviso_preparacion");
 }
 
-namespace {
-// An access log long enough for the notice: 50,000 entries.
-const QString historia_larga = QStringLiteral(
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-    "INSERT INTO accesos (dni, fecha_acceso) SELECT CAST(i % 700 AS TEXT), '2026-06-10 09:00:00' FROM n");
-}  // namespace
-
 void TestPreparacionIndices::arranque_crea_los_indices_una_vez_data() {
     QTest::addColumn<bool>("hecha_por_el_kiosco");
     QTest::addColumn<bool>("historia_larga");
@@ -63,7 +53,8 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     EntornoPrueba entorno;
     if (hecha_por_el_kiosco) inicializar_db_cliente();
     else crear_tablas();
-    if (historia_larga) EntornoPrueba::sql(::historia_larga);
+    // An access log long enough for the notice: 50,000 entries.
+    if (historia_larga) base_prueba::sembrar_muchos_ingresos(50000, 700, QStringLiteral("2026-06-10 09:00:00"));
     const int ingresos = base_prueba::contar_filas("accesos");
     ObservadorDeAvisos observador;
     QVERIFY(preparar_base_admin());

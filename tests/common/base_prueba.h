@@ -147,6 +147,139 @@ inline std::optional<QString> dato_de_usuario(const QString& dni, const char* co
     return columna_texto_opcional(consulta, 0);
 }
 
+// The member's columns joined by '|' (NULL as an empty text); no value when no such member.
+inline std::optional<QString> fila_de_usuario(const QString& dni, const QStringList& columnas) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, ("SELECT " + columnas.join(QLatin1Char(',')) + " FROM usuarios WHERE dni = ?")
+                                       .toStdString());
+    vincular(consulta, 1, dni);
+    if (!consulta.executeStep()) return std::nullopt;
+    QStringList valores;
+    for (int i = 0; i < columnas.size(); ++i) valores.append(columna_texto(consulta, i));
+    return valores.join(QLatin1Char('|'));
+}
+
+// Every member's DNI, in DNI text order.
+inline QStringList dnis_de_usuarios() {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, "SELECT dni FROM usuarios ORDER BY dni");
+    QStringList dnis;
+    while (consulta.executeStep()) dnis.append(columna_texto(consulta, 0));
+    return dnis;
+}
+
+// Movements, oldest first, as their columns joined by '|'; of one kind and one
+// member when those are given.
+inline QStringList movimientos(const QStringList& columnas, const QString& tipo = {}, const QString& dni = {}) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, ("SELECT " + columnas.join(QLatin1Char(',')) +
+                                    " FROM historial_pagos WHERE (? = '' OR tipo_movimiento = ?) "
+                                    "AND (? = '' OR dni = ?) ORDER BY id")
+                                       .toStdString());
+    for (int i : {1, 2}) vincular(consulta, i, tipo);
+    for (int i : {3, 4}) vincular(consulta, i, dni);
+    QStringList filas;
+    while (consulta.executeStep()) {
+        QStringList valores;
+        for (int i = 0; i < columnas.size(); ++i) valores.append(columna_texto(consulta, i));
+        filas.append(valores.join(QLatin1Char('|')));
+    }
+    return filas;
+}
+
+inline int contar_movimientos(const QString& tipo = {}, const QString& dni = {}) {
+    return static_cast<int>(movimientos({QStringLiteral("id")}, tipo, dni).size());
+}
+
+// `cantidad` entries of one day, spread over `socios` DNIs ("0" to socios - 1),
+// written in one statement: a long access log in a blink.
+inline void sembrar_muchos_ingresos(int cantidad, int socios, const QString& fecha_hora) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement insercion(db,
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                "INSERT INTO accesos (dni, fecha_acceso) SELECT CAST(i % ? AS TEXT), ? FROM n");
+    insercion.bind(1, cantidad);
+    insercion.bind(2, socios);
+    vincular(insercion, 3, fecha_hora);
+    insercion.exec();
+}
+
+// `cantidad` members, DNIs from `primer_dni` on, all monthly with that expiry.
+inline void sembrar_muchos_usuarios(int cantidad, int primer_dni, const QString& vencimiento) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement insercion(db,
+                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                                "SELECT CAST(? + i AS TEXT), 'Nombre', 'Apellido', 'mensual', ? FROM n");
+    insercion.bind(1, cantidad);
+    insercion.bind(2, primer_dni);
+    vincular(insercion, 3, vencimiento);
+    insercion.exec();
+}
+
+inline bool existe_tabla(const char* tabla) {
+    SQLite::Database db = conectar_db();
+    return db.tableExists(tabla);
+}
+
+inline bool tiene_columna(const char* tabla, const char* columna) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, std::string("PRAGMA table_info(") + tabla + ")");
+    while (consulta.executeStep()) {
+        if (consulta.getColumn(1).getString() == columna) return true;
+    }
+    return false;
+}
+
+// The indexes of the programs' own ("idx_..."), of one table when given.
+inline int contar_indices_propios(const QString& tabla = {}) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db,
+                               "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' "
+                               "AND (? = '' OR tbl_name = ?)");
+    vincular(consulta, 1, tabla);
+    vincular(consulta, 2, tabla);
+    consulta.executeStep();
+    return consulta.getColumn(0).getInt();
+}
+
+// The entries of the DNI at exactly that stored date-time.
+inline int contar_ingresos_en(const QString& dni, const QString& fecha_hora) {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, "SELECT COUNT(*) FROM accesos WHERE dni = ? AND fecha_acceso = ?");
+    vincular(consulta, 1, dni);
+    vincular(consulta, 2, fecha_hora);
+    consulta.executeStep();
+    return consulta.getColumn(0).getInt();
+}
+
+// Every member row (DNI, name, type, expiry, classes) in DNI order, and the
+// number of entries and movements: what "nothing changed" compares.
+inline QString estado_de_las_filas() {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db,
+                               "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || "
+                               "clases_disponibles, ';') FROM (SELECT * FROM usuarios ORDER BY dni)");
+    consulta.executeStep();
+    return columna_texto(consulta, 0) + QLatin1Char('|') + QString::number(contar_filas("accesos")) +
+           QLatin1Char('|') + QString::number(contar_filas("historial_pagos"));
+}
+
+// Registrations that do not stand whole: members without exactly one
+// "REGISTRO" movement, and "REGISTRO" movements without their member.
+inline int usuarios_sin_su_registro() {
+    SQLite::Database db = conectar_db();
+    return db.execAndGet("SELECT COUNT(*) FROM usuarios u WHERE (SELECT COUNT(*) FROM historial_pagos h "
+                         "WHERE h.dni = u.dni AND h.tipo_movimiento = 'REGISTRO') != 1")
+        .getInt();
+}
+inline int registros_sin_usuario() {
+    SQLite::Database db = conectar_db();
+    return db.execAndGet("SELECT COUNT(*) FROM historial_pagos h WHERE h.tipo_movimiento = 'REGISTRO' "
+                         "AND NOT EXISTS (SELECT 1 FROM usuarios u WHERE u.dni = h.dni)")
+        .getInt();
+}
+
 // Changes one column of the member's row behind the programs' back.
 inline void cambiar_dato_de_usuario(const QString& dni, const char* columna, const QVariant& valor) {
     SQLite::Database db = conectar_db();

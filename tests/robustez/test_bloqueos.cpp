@@ -75,14 +75,7 @@ QList<Resultado> llamar_todas(const QList<Operacion>& lista) {
     return resultados;
 }
 
-QString estado_de_las_filas() {
-    return EntornoPrueba::valor(QStringLiteral(
-               "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || clases_disponibles, ';') "
-               "FROM (SELECT * FROM usuarios ORDER BY dni)"))
-               .value_or(QString()) +
-           QString::number(base_prueba::contar_filas("accesos")) +
-           QString::number(base_prueba::contar_filas("historial_pagos"));
-}
+QString estado_de_las_filas() { return base_prueba::estado_de_las_filas(); }
 }  // namespace
 
 class TestBloqueos : public QObject {

@@ -11,16 +11,8 @@
 #include <QTest>
 
 namespace {
-int socios_sin_registro() {
-    return EntornoPrueba::entero(QStringLiteral(
-        "SELECT COUNT(*) FROM usuarios u WHERE (SELECT COUNT(*) FROM historial_pagos h "
-        "WHERE h.dni = u.dni AND h.tipo_movimiento = 'REGISTRO') != 1"));
-}
-int registros_sin_socio() {
-    return EntornoPrueba::entero(QStringLiteral(
-        "SELECT COUNT(*) FROM historial_pagos h WHERE h.tipo_movimiento = 'REGISTRO' "
-        "AND NOT EXISTS (SELECT 1 FROM usuarios u WHERE u.dni = h.dni)"));
-}
+int socios_sin_registro() { return base_prueba::usuarios_sin_su_registro(); }
+int registros_sin_socio() { return base_prueba::registros_sin_usuario(); }
 // Photos under a member's name whose member does not exist.
 QStringList fotos_huerfanas(const QString& carpeta) {
     QStringList huerfanas;

@@ -40,11 +40,7 @@ QString crear_origen(const QString& carpeta) {
 // Every row and every file under the base folder, so that "nothing changed" is one comparison.
 QString huella(const QString& carpeta, const QString& excepto = {}) {
     QStringList partes;
-    partes << EntornoPrueba::valor(QStringLiteral(
-                  "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || clases_disponibles, ';') "
-                  "FROM (SELECT * FROM usuarios ORDER BY dni)")).value_or(QString())
-           << QString::number(base_prueba::contar_filas("accesos"))
-           << QString::number(base_prueba::contar_filas("historial_pagos"));
+    partes << base_prueba::estado_de_las_filas();
     QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (archivos.hasNext()) {
         const QString ruta = archivos.next();
@@ -223,7 +219,7 @@ void TestDisco::carpeta_fotos_de_solo_lectura() {
     QVERIFY(QFile::exists(entorno.fotos() + QStringLiteral("/30.jpg")));
     QCOMPARE(buscar_foto_kiosco(QStringLiteral("30")), entorno.fotos() + QStringLiteral("/30.jpg"));
     solo_lectura.deshacer();
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni IN ('40', '30')")), 0);
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("40"), "dni") && !base_prueba::dato_de_usuario(QStringLiteral("30"), "dni"));
     QVERIFY(huella(entorno.carpeta()) != antes);  // only member 30's row is gone
     QVERIFY(registrar_usuario(QStringLiteral("30"), QStringLiteral("Ciro"), QStringLiteral("Luz"),
                               QStringLiteral("mensual"), QString()).exito);

@@ -128,7 +128,7 @@ void TestEntradas::dni_de_mil_cifras() {
     // Without a photo it is a member like any other.
     QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT dni FROM usuarios")), mil_cifras);
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{mil_cifras});
     QCOMPARE(texto_en_kiosco(kiosco, mil_cifras), QStringLiteral("¡Bienvenido/a, Largo Dni!"));
     QVERIFY(hijo<QLabel>(&kiosco, "leyenda_foto")->isVisible());
 
@@ -138,7 +138,7 @@ void TestEntradas::dni_de_mil_cifras() {
     QTest::mouseClick(hijo<QPushButton>(renovacion, "boton_confirmar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Membresía renovada correctamente."));
     QVERIFY(!mensajes.quedan_respuestas());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = ?"), {mil_cifras}), 2);
+    QCOMPARE(base_prueba::contar_movimientos({}, mil_cifras), 2);
 }
 
 void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
@@ -158,15 +158,13 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
         QCOMPARE(campo("nombre"), socio.nombre);
         QCOMPARE(campo("apellido"), socio.apellido);
         QCOMPARE(campo("numero_emergencia"), socio.emergencia);
-        QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT nombre_completo FROM historial_pagos WHERE dni = ?"), {socio.dni}),
-                 socio.nombre + QLatin1Char(' ') + socio.apellido);
+        QCOMPARE(base_prueba::movimientos({"nombre_completo"}, {}, socio.dni),
+                 QStringList{socio.nombre + QLatin1Char(' ') + socio.apellido});
         QCOMPARE(texto_en_kiosco(kiosco, socio.dni),
                  QStringLiteral("¡Bienvenido/a, ") + socio.nombre + QLatin1Char(' ') + socio.apellido + QLatin1Char('!'));
     }
     // Every table is still there, with every row.
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                                  "AND name IN ('usuarios', 'accesos', 'historial_pagos')")),
-             3);
+    for (const char* tabla : {"usuarios", "accesos", "historial_pagos"}) QVERIFY(base_prueba::existe_tabla(tabla));
     QCOMPARE(base_prueba::contar_filas("usuarios"), socios_raros().size());
     QCOMPARE(base_prueba::contar_filas("accesos"), socios_raros().size());
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <memory>
 #include <iostream>
 #include <sstream>
 
@@ -23,14 +24,10 @@ private:
     std::streambuf* anterior_;
 };
 
+// "Nom{dni} Ape{dni}", monthly; no expiry value when none is given.
 void socio(const QString& dni, const std::optional<QString>& vencimiento) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement alta(db,
-                           "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                           "VALUES (?, 'Nom' || ?, 'Ape' || ?, 'mensual', ?)");
-    for (int i = 1; i <= 3; ++i) alta.bind(i, dni.toStdString());
-    if (vencimiento) alta.bind(4, vencimiento->toStdString());
-    alta.exec();
+    base_prueba::sembrar_usuario(
+        {dni, "Nom" + dni, "Ape" + dni, QVariant(tipo_mensual), vencimiento ? QVariant(*vencimiento) : QVariant()});
 }
 
 void foto(const EntornoPrueba& entorno, const QString& nombre) {
@@ -137,7 +134,7 @@ void TestInactivos::elimina_socios_y_solo_fotos_jpg() {
     socio("10", QStringLiteral("2026-01-01"));
     socio("20", QStringLiteral("01/02/2026"));
     socio("30", QStringLiteral("2026-06-01"));
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('10', '2026-01-01 09:00:00')");
+    base_prueba::sembrar_ingreso(QStringLiteral("10"), QStringLiteral("2026-01-01 09:00:00"));
     for (const char* nombre : {"10.jpg", "10.png", "20.jpeg", "20.JPG", "30.jpg"}) foto(entorno, nombre);
 
     const ResultadoPurga resultado = eliminar_inactivos(buscar_inactivos());
@@ -145,7 +142,7 @@ void TestInactivos::elimina_socios_y_solo_fotos_jpg() {
     QCOMPARE(resultado.eliminados, 2);
     QCOMPARE(resultado.mensaje, QStringLiteral("Se eliminaron 2 usuarios inactivos."));
     QCOMPARE(dnis(buscar_inactivos()), QStringList{});
-    QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios"), QStringLiteral("30"));
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"30"});
     QVERIFY(!existe_foto(entorno, "10.jpg"));
     for (const char* queda : {"10.png", "20.jpeg", "20.JPG", "30.jpg"}) QVERIFY2(existe_foto(entorno, queda), queda);
     QCOMPARE(base_prueba::contar_filas("accesos"), 1);
@@ -192,9 +189,10 @@ void TestInactivos::falla_en_el_borrado_no_toca_nada() {
     socio("30", QStringLiteral("2026-01-03"));
     foto(entorno, "10.jpg");
     foto(entorno, "30.jpg");
+    std::unique_ptr<base_prueba::FallaDeEscritura> negar;
     if (falla == QLatin1String("trigger")) {
-        EntornoPrueba::sql("CREATE TRIGGER negar BEFORE DELETE ON usuarios WHEN old.dni = '30' "
-                           "BEGIN SELECT RAISE(ABORT, 'borrado negado'); END");
+        negar = std::make_unique<base_prueba::FallaDeEscritura>("usuarios", base_prueba::Escritura::Baja,
+                                                                QStringLiteral("borrado negado"), QStringLiteral("30"));
     } else {
         // A folder named like the photo, with something inside: no removal can take it.
         QVERIFY(QDir().mkpath(QDir(entorno.fotos()).filePath("20.jpg/dentro")));

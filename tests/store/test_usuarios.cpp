@@ -12,7 +12,9 @@ namespace {
 const QString mensaje_registrado = QStringLiteral("Usuario registrado exitosamente.");
 const QString mensaje_dni_existe = QStringLiteral("El DNI ya existe.");
 
-int contar(const QString& tabla) { return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM ") + tabla); }
+using namespace base_prueba;
+
+int contar(const char* tabla) { return contar_filas(tabla); }
 
 // Names in the photo folder, temporary leftovers included.
 QStringList archivos_en_fotos(const EntornoPrueba& entorno) {
@@ -90,13 +92,11 @@ void TestUsuarios::registro_guarda_socio_y_movimiento() {
     const Resultado resultado = registrar_usuario("0123", "José María", "Núñez", tipo_clases, "11 4444-5555 'x'; --");
     QVERIFY(resultado.exito);
     QCOMPARE(resultado.mensaje, mensaje_registrado);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || apellido || '|' || tipo_membresia || '|' || fecha_registro "
-                                  "|| '|' || fecha_vencimiento || '|' || numero_emergencia || '|' || clases_disponibles "
-                                  "|| '|' || accesos FROM usuarios WHERE dni = '0123'"),
+    QCOMPARE(fila_de_usuario("0123", {"nombre", "apellido", "tipo_membresia", "fecha_registro", "fecha_vencimiento",
+                                      "numero_emergencia", "clases_disponibles", "accesos"}),
              QStringLiteral("José María|Núñez|clases mensuales|2026-06-10 09:05:07|2026-07-10|11 4444-5555 'x'; --|0|0"));
-    QCOMPARE(EntornoPrueba::valor("SELECT dni || '|' || nombre_completo || '|' || tipo_movimiento || '|' || "
-                                  "detalle_membresia || '|' || fecha_pago FROM historial_pagos"),
-             QStringLiteral("0123|José María Núñez|REGISTRO|clases mensuales|2026-06-10 09:05:07"));
+    QCOMPARE(movimientos({"dni", "nombre_completo", "tipo_movimiento", "detalle_membresia", "fecha_pago"}),
+             QStringList{"0123|José María Núñez|REGISTRO|clases mensuales|2026-06-10 09:05:07"});
     QVERIFY(!QDir(entorno_->fotos()).exists());  // no photo chosen: the folder is not even made
 }
 
@@ -186,7 +186,7 @@ void TestUsuarios::clases_disponibles() {
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_clases, "").exito);
     QVERIFY(fijar_clases_disponibles("10", 99).exito);
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "clases_disponibles").value_or(QString()).toInt(), 99);
-    EntornoPrueba::sql("DROP TABLE usuarios");
+    borrar_tabla("usuarios");
     const Resultado fallido = fijar_clases_disponibles("10", 5);
     QVERIFY(!fallido.exito);
     QVERIFY2(fallido.mensaje.contains("no such table"), qPrintable(fallido.mensaje));
@@ -195,7 +195,7 @@ void TestUsuarios::clases_disponibles() {
 void TestUsuarios::renovacion() {
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_clases, "").exito);
     QVERIFY(fijar_clases_disponibles("10", 7).exito);
-    EntornoPrueba::sql("UPDATE usuarios SET nombre = 'Ana María' WHERE dni = '10'");
+    cambiar_dato_de_usuario("10", "nombre", QStringLiteral("Ana María"));
     fijar_reloj(QDateTime(QDate(2026, 7, 1), QTime(18, 30)));
     for (const QString& fecha : {QStringLiteral("2026-12-31"), QStringLiteral("2020-01-01")}) {
         const Resultado resultado = renovar_membresia("10", fecha);
@@ -204,8 +204,7 @@ void TestUsuarios::renovacion() {
         QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "fecha_vencimiento"), fecha);
     }
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "clases_disponibles").value_or(QString()).toInt(), 7);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre_completo || '|' || detalle_membresia || '|' || fecha_pago "
-                                  "FROM historial_pagos WHERE tipo_movimiento = 'RENOVACION' ORDER BY id DESC"),
+    QCOMPARE(movimientos({"nombre_completo", "detalle_membresia", "fecha_pago"}, "RENOVACION").constLast(),
              QStringLiteral("Ana María Paz|clases mensuales|2026-07-01 18:30:00"));
     QCOMPARE(contar("historial_pagos"), 3);
 }
@@ -232,21 +231,19 @@ void TestUsuarios::actualizacion() {
     QFETCH(QString, tipo_nuevo);
     QFETCH(QString, detalle);
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_mensual, "111").exito);
-    EntornoPrueba::sql("UPDATE usuarios SET clases_disponibles = 4, fecha_vencimiento = '2026-08-01' WHERE dni = '10'");
+    cambiar_dato_de_usuario("10", "clases_disponibles", 4);
+    cambiar_dato_de_usuario("10", "fecha_vencimiento", QStringLiteral("2026-08-01"));
     const Resultado resultado = actualizar_usuario("10", "Eva", "Sol", tipo_nuevo, "222");
     QVERIFY(resultado.exito);
     QCOMPARE(resultado.mensaje, QStringLiteral("Datos actualizados exitosamente."));
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || apellido || '|' || tipo_membresia || '|' || "
-                                  "numero_emergencia || '|' || clases_disponibles || '|' || fecha_vencimiento "
-                                  "FROM usuarios WHERE dni = '10'"),
+    QCOMPARE(fila_de_usuario("10", {"nombre", "apellido", "tipo_membresia", "numero_emergencia", "clases_disponibles",
+                                    "fecha_vencimiento"}),
              QStringLiteral("Eva|Sol|%1|222|4|2026-08-01").arg(tipo_nuevo));
-    const auto movimiento = EntornoPrueba::valor(
-        "SELECT nombre_completo || '|' || detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
-        "'MEMBRESIA CAMBIADA'");
+    const QStringList cambios = movimientos({"nombre_completo", "detalle_membresia"}, "MEMBRESIA CAMBIADA");
     if (detalle.isEmpty()) {
-        QVERIFY(!movimiento);
+        QVERIFY(cambios.isEmpty());
     } else {
-        QCOMPARE(movimiento, QStringLiteral("Eva Sol|") + detalle);
+        QCOMPARE(cambios, QStringList{QStringLiteral("Eva Sol|") + detalle});
     }
 }
 
@@ -270,7 +267,7 @@ void TestUsuarios::eliminacion() {
     QCOMPARE(inexistente.mensaje, QStringLiteral("Usuario con DNI 31 eliminado correctamente."));
 
     QVERIFY(registrar_usuario("32", "Ana", "Paz", tipo_mensual, "").exito);
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('32', '2026-06-09 08:00:00')");
+    sembrar_ingreso("32", "2026-06-09 08:00:00");
     QVERIFY(QDir().mkpath(entorno_->fotos()));
     for (const char* nombre : {"32.png", "32.jpeg"}) escribir_archivo(QDir(entorno_->fotos()).filePath(nombre), "x");
     const Resultado resultado = eliminar_usuario_desde_lista("32");
@@ -296,9 +293,9 @@ void TestUsuarios::listado_en_orden_de_texto_con_ultimo_ingreso() {
     for (const char* dni : {"25", "100", "0123", "9", "1000"}) {
         QVERIFY(registrar_usuario(dni, QStringLiteral("N") + dni, "A", tipo_mensual, "").exito);
     }
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('25', '2026-06-01 08:00:00'), "
-                       "('25', '2026-06-09 07:59:59'), ('25', '2026-05-30 22:00:00'), ('100', '2026-01-02 10:00:00')");
-    EntornoPrueba::sql("UPDATE usuarios SET numero_emergencia = NULL WHERE dni = '9'");
+    sembrar_ingresos({{"25", "2026-06-01 08:00:00"}, {"25", "2026-06-09 07:59:59"}, {"25", "2026-05-30 22:00:00"},
+                      {"100", "2026-01-02 10:00:00"}});
+    cambiar_dato_de_usuario("9", "numero_emergencia", QVariant());
     const QList<Usuario> usuarios = obtener_usuarios();
     QStringList orden;
     for (const Usuario& usuario : usuarios) orden << usuario.dni;
@@ -317,7 +314,7 @@ void TestUsuarios::listado_en_orden_de_texto_con_ultimo_ingreso() {
 void TestUsuarios::listado_conserva_fecha_ilegible() {
     QVERIFY(registrar_usuario("1", "Ana", "Paz", tipo_mensual, "").exito);
     QVERIFY(registrar_usuario("2", "Eva", "Sol", tipo_mensual, "").exito);
-    EntornoPrueba::sql("UPDATE usuarios SET fecha_vencimiento = '12/03/2026' WHERE dni = '1'");
+    cambiar_dato_de_usuario("1", "fecha_vencimiento", QStringLiteral("12/03/2026"));
     const QList<Usuario> usuarios = obtener_usuarios();
     QCOMPARE(usuarios.size(), 2);
     QCOMPARE(usuarios[0].fecha_vencimiento, QStringLiteral("12/03/2026"));
@@ -327,14 +324,13 @@ void TestUsuarios::listado_conserva_fecha_ilegible() {
 
 void TestUsuarios::ingresos_de_hoy() {
     QCOMPARE(obtener_ingresos_hoy(), 0);
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 00:00:00'), "
-                       "('2', '2026-06-10 23:59:59'), ('1', '2026-06-09 23:59:59'), ('3', '2026-06-11 00:00:00'), "
-                       "('9', '2026-06-10 10:00:00')");
+    sembrar_ingresos({{"1", "2026-06-10 00:00:00"}, {"2", "2026-06-10 23:59:59"}, {"1", "2026-06-09 23:59:59"},
+                      {"3", "2026-06-11 00:00:00"}, {"9", "2026-06-10 10:00:00"}});
     QCOMPARE(obtener_ingresos_hoy(), 3);
 }
 
 void TestUsuarios::ingresos_sin_tabla_es_cero() {
-    EntornoPrueba::sql("DROP TABLE accesos");
+    borrar_tabla("accesos");
     QCOMPARE(obtener_ingresos_hoy(), 0);
 }
 
