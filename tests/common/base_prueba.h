@@ -311,6 +311,40 @@ private:
     SQLite::Transaction transaccion_;
 };
 
+// While it lives (or until liberar()), another connection holds the exclusive
+// lock: nobody reads or writes the file.
+class BloqueoExclusivo {
+public:
+    BloqueoExclusivo() : db_(conectar_db()) { db_.exec("BEGIN EXCLUSIVE"); }
+    ~BloqueoExclusivo() { liberar(); }
+    BloqueoExclusivo(const BloqueoExclusivo&) = delete;
+    BloqueoExclusivo& operator=(const BloqueoExclusivo&) = delete;
+    void liberar() {
+        if (liberado_) return;
+        liberado_ = true;
+        db_.exec("ROLLBACK");
+    }
+
+private:
+    SQLite::Database db_;
+    bool liberado_ = false;
+};
+
+// The file's tables by name, in name order.
+inline QStringList tablas() {
+    SQLite::Database db = conectar_db();
+    SQLite::Statement consulta(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    QStringList nombres;
+    while (consulta.executeStep()) nombres << columna_texto(consulta, 0);
+    return nombres;
+}
+
+// A table of some other program's, with one column.
+inline void crear_tabla_ajena(const char* nombre) {
+    SQLite::Database db = conectar_db();
+    db.exec(std::string("CREATE TABLE ") + nombre + " (x)");
+}
+
 enum class Escritura { Alta, Cambio, Baja };  // a new row, a changed row, a removed row
 
 // While it lives, every `escritura` of `tabla` fails with the engine's error
