@@ -6,7 +6,6 @@
 #include "fechas.h"
 #include "mensajes.h"
 #include "usuarios.h"
-#include "tablas.h"
 #include "validadores.h"
 #include "ventana_buscador.h"
 
@@ -35,11 +34,13 @@ QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) 
 }
 
 // The pop-up calendar: Spanish, weeks from Monday, the usual colours but for
-// its dark blue month and year bar.
+// its dark blue month and year bar; the days of the months before and after the
+// one shown in grey (the calendar draws them in the disabled text colour).
 void preparar_calendario(QCalendarWidget* calendario, const QPalette& usual, const QLocale& idioma) {
     QPalette paleta = calendario->palette();
     paleta.setColor(QPalette::Base, usual.color(QPalette::Base));
     paleta.setColor(QPalette::Text, usual.color(QPalette::Text));
+    paleta.setColor(QPalette::Disabled, QPalette::Text, colores::dia_de_otro_mes);
     calendario->setPalette(paleta);
     if (auto* barra = calendario->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
         QPalette paleta_barra = barra->palette();
@@ -50,7 +51,6 @@ void preparar_calendario(QCalendarWidget* calendario, const QPalette& usual, con
     // A window of its own: it inherits neither the field's locale nor its week start.
     calendario->setLocale(idioma);
     calendario->setFirstDayOfWeek(Qt::Monday);
-    atenuar_otros_meses(calendario);
 }
 }  // namespace
 

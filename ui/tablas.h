@@ -1,9 +1,8 @@
 #pragma once
-// Shared helpers of the table views and the date picker's calendar.
+// Shared helpers of the table views.
 #include <QString>
 #include <functional>
 
-class QCalendarWidget;
 class QTableView;
 
 // Sets each column of `tabla` as wide as the wider of its heading and the text
@@ -11,7 +10,3 @@ class QTableView;
 // plus the cell's margins; never narrower than `minimo`. Two measurements per
 // column, whatever the number of rows: call it once per fill.
 void ajustar_columnas(QTableView* tabla, const std::function<QString(int)>& mas_largo, int minimo = 0);
-
-// Draws the days of the months before and after the one shown in grey, page
-// after page.
-void atenuar_otros_meses(QCalendarWidget* calendario);

@@ -113,18 +113,33 @@ void TestDetalles::columna_movimiento_del_reporte_cabe() {
     QCOMPARE(tabla->columnWidth(4), 300);
 }
 
+// What the calendar paints: each day cell's text colour, as its view asks its model.
 void TestDetalles::calendario_atenua_los_otros_meses() {
     QPointer<QWidget> ventana = renovar_membresia_gui(principal_.get());
     QCalendarWidget* calendario = ventana->findChild<QDateEdit*>(QStringLiteral("selector_fecha"))->calendarWidget();
-    const auto gris = [calendario](const QDate& dia) {
-        return calendario->dateTextFormat(dia).foreground().color() == colores::dia_de_otro_mes;
+    const auto* vista = calendario->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(vista);
+    const QAbstractItemModel* dias = vista->model();
+    const auto revisar_pagina = [&]() {
+        int grises = 0;
+        for (int fila = 1; fila < dias->rowCount(); ++fila) {
+            for (int columna = 0; columna < dias->columnCount(); ++columna) {
+                const QModelIndex celda = dias->index(fila, columna);
+                bool es_dia = false;
+                const int dia = celda.data().toInt(&es_dia);
+                if (!es_dia || vista->isColumnHidden(columna) || columna == 0) continue;
+                // A day of the shown month never appears as a big number in the first row, nor as a small one at the end.
+                const bool de_otro_mes = (fila == 1 && dia > 20) || (fila >= dias->rowCount() - 2 && dia < 15);
+                const QColor color = celda.data(Qt::ForegroundRole).value<QBrush>().color();
+                QCOMPARE(color == colores::dia_de_otro_mes, de_otro_mes);
+                grises += de_otro_mes;
+            }
+        }
+        QVERIFY(grises > 0);
     };
-    // Today is 10 June 2026: May's last days and July's first are grey, June's are not.
-    QVERIFY(gris(QDate(2026, 5, 31)) && gris(QDate(2026, 7, 1)));
-    QVERIFY(!gris(QDate(2026, 6, 1)) && !gris(QDate(2026, 6, 30)));
+    revisar_pagina();  // June 2026
     calendario->showNextMonth();
-    QVERIFY(gris(QDate(2026, 6, 30)) && gris(QDate(2026, 8, 1)));
-    QVERIFY(!gris(QDate(2026, 7, 1)) && !gris(QDate(2026, 7, 31)));
+    revisar_pagina();  // July 2026
     ventana->close();
 }
 
