@@ -122,11 +122,9 @@ void TestArranque::base_bloqueada_solo_demora() {
     // Another program holds the file longer than one operation waits.
     std::atomic<bool> tomada{false};
     std::thread otro_programa([&tomada] {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::EXCLUSIVE);
+        base_prueba::BloqueoExclusivo bloqueo;
         tomada = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(6500));
-        transaccion.commit();
     });
     while (!tomada) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool preparada = preparar_base_admin();

@@ -1,4 +1,5 @@
 // The movement report window, driven as the staff use it.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "usuarios.h"
@@ -182,7 +183,7 @@ void TestControlCaja::falla_de_la_base_deja_la_tabla_vacia_y_usable() {
     QVERIFY(registrar_usuario("111", "Ana", "Pérez", tipo_mensual, "").exito);
     abrir();
     QCOMPARE(filas(tabla()).size(), 1);
-    EntornoPrueba::sql("ALTER TABLE historial_pagos RENAME TO historial_guardado");
+    base_prueba::renombrar_tabla("historial_pagos", "historial_guardado");
     {
         SalidaCapturada salida;
         elegir_dia(fechas(), 0);
@@ -191,7 +192,7 @@ void TestControlCaja::falla_de_la_base_deja_la_tabla_vacia_y_usable() {
     }
     QVERIFY(filas(tabla()).isEmpty());
     QVERIFY(reporte_->isVisible());
-    EntornoPrueba::sql("ALTER TABLE historial_guardado RENAME TO historial_pagos");
+    base_prueba::renombrar_tabla("historial_guardado", "historial_pagos");
     elegir_dia(fechas(), 0);
     QCOMPARE(filas(tabla()).size(), 1);
 }

@@ -289,6 +289,11 @@ inline void cambiar_dato_de_usuario(const QString& dni, const char* columna, con
     cambio.exec();
 }
 
+inline void renombrar_tabla(const char* tabla, const char* nuevo_nombre) {
+    SQLite::Database db = conectar_db();
+    db.exec(std::string("ALTER TABLE ") + tabla + " RENAME TO " + nuevo_nombre);
+}
+
 inline void borrar_tabla(const char* tabla) {
     SQLite::Database db = conectar_db();
     db.exec(std::string("DROP TABLE ") + tabla);

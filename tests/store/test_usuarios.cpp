@@ -337,7 +337,7 @@ void TestUsuarios::ingresos_sin_tabla_es_cero() {
 void TestUsuarios::ingresos_sobre_archivo_que_no_es_base_lanza() {
     QVERIFY(QFile::remove(ruta_db()));
     QVERIFY(escribir_archivo(ruta_db(), QByteArray("esto no es una base de datos, es texto plano ").repeated(40)));
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, obtener_ingresos_hoy());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, obtener_ingresos_hoy());
 }
 
 QTEST_GUILESS_MAIN(TestUsuarios)
