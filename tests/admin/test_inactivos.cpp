@@ -7,7 +7,6 @@
 #include "ventana_inactivos.h"
 
 #include <QFile>
-#include <SQLiteCpp/Transaction.h>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>

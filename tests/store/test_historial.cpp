@@ -5,7 +5,6 @@
 #include "usuarios.h"
 
 #include <QTest>
-#include <SQLiteCpp/Exception.h>
 
 namespace {
 void a_las(const QDate& dia, const QTime& hora) { fijar_reloj(QDateTime(dia, hora)); }
