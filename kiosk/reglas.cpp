@@ -23,7 +23,8 @@ Dictamen sin_juicio(const QString& causa) { return {decision_de_error(), {}, cau
 
 Dictamen reglas_mensual(const Usuario& usuario, bool vencida, const QString& aviso) {
     if (vencida) {
-        return rechazo(usuario.nombre_completo() + QStringLiteral(" \n Membresía vencida. No se puede ingresar."), aviso);
+        return rechazo(usuario.nombre_completo() + QStringLiteral(" \n Membresía vencida. No se puede ingresar."),
+                       aviso);
     }
     return admision(bienvenida_con_nombre.arg(usuario.nombre_completo()), aviso);
 }
@@ -32,7 +33,8 @@ Dictamen reglas_mensual(const Usuario& usuario, bool vencida, const QString& avi
 Dictamen reglas_tres_veces(const Usuario& usuario, bool vencida, int ingresos_hoy, int ingresos_semana,
                            const QString& aviso) {
     const QString nombre = usuario.nombre_completo();
-    if (ingresos_hoy > 0) return rechazo(nombre + QStringLiteral("\nYa ingresó hoy. No puede ingresar nuevamente."), aviso);
+    if (ingresos_hoy > 0)
+        return rechazo(nombre + QStringLiteral("\nYa ingresó hoy. No puede ingresar nuevamente."), aviso);
     if (vencida) return rechazo(nombre + QStringLiteral("\nMembresía vencida. No se puede ingresar."), aviso);
     if (ingresos_semana >= ingresos_por_semana) {
         return rechazo(nombre + QStringLiteral("\nLímite semanal de accesos alcanzado."), aviso);

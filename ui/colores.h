@@ -13,15 +13,15 @@ inline const QColor kiosco_fondo(QStringLiteral("#121212"));
 inline const QColor kiosco_encabezado(QStringLiteral("#1F1F1F"));
 inline const QColor kiosco_marco(QStringLiteral("#212121"));
 inline const QColor kiosco_campo(QStringLiteral("#424242"));
-inline const QColor kiosco_espera(QStringLiteral("#888888"));      // "Esperando DNI..."
-inline const QColor kiosco_leyenda(QStringLiteral("#AAAAAA"));     // "(Sin foto)"
-inline const QColor kiosco_admitido(QStringLiteral("#26A69A"));    // also the placeholder's border
+inline const QColor kiosco_espera(QStringLiteral("#888888"));    // "Esperando DNI..."
+inline const QColor kiosco_leyenda(QStringLiteral("#AAAAAA"));   // "(Sin foto)"
+inline const QColor kiosco_admitido(QStringLiteral("#26A69A"));  // also the placeholder's border
 inline const QColor kiosco_rechazado(QStringLiteral("#FF6B6B"));
 inline const QColor kiosco_vencido(QStringLiteral("#FF5252"));     // an expiry that has come
 inline const QColor kiosco_por_vencer(QStringLiteral("#FFCA28"));  // an expiry near, an empty DNI
 inline const QColor kiosco_boton(QStringLiteral("#2E7D32"));
 inline const QColor kiosco_boton_pulsado(QStringLiteral("#1B5E20"));
-inline const QColor kiosco_sin_foto(QStringLiteral("#2C2C2C"));    // inside the placeholder
+inline const QColor kiosco_sin_foto(QStringLiteral("#2C2C2C"));  // inside the placeholder
 
 // ADMIN.
 inline const QColor admin_fondo(QStringLiteral("#1e1e1e"));        // main panel, renewal, report
@@ -35,12 +35,12 @@ inline const QColor admin_indicador(QStringLiteral("#b0b0b0"));    // a radio bu
 inline const QColor admin_calendario(QStringLiteral("darkblue"));  // date field and month bar
 // The main panel's buttons, and any button while pressed.
 inline const QColor boton_foto(QStringLiteral("#007acc"));
-inline const QColor boton_registrar(QStringLiteral("#28a745"));    // also "💾 CONFIRMAR RENOVACIÓN"
+inline const QColor boton_registrar(QStringLiteral("#28a745"));  // also "💾 CONFIRMAR RENOVACIÓN"
 inline const QColor boton_renovar(QStringLiteral("#17a2b8"));
 inline const QColor boton_usuarios(QStringLiteral("#795b02"));
 inline const QColor boton_caja(QStringLiteral("#6f42c1"));
 inline const QColor boton_inactivos(QStringLiteral("#dc3545"));
-inline const QColor boton_pulsado(QStringLiteral("#444"));         // also "🔍 Buscar"
+inline const QColor boton_pulsado(QStringLiteral("#444"));  // also "🔍 Buscar"
 inline const QColor boton_buscar_pulsado(QStringLiteral("#555"));
 inline const QColor boton_confirmar_pulsado(QStringLiteral("#218838"));
 inline const QColor boton_cerrar_reporte(QStringLiteral("#d32f2f"));

@@ -1,6 +1,7 @@
 // What a member of staff sees at a glance: long values shown from their start,
 // columns wide enough for what they hold, the calendar's other months in grey,
 // and the toolkit's file dialog in Spanish.
+#include "base_prueba.h"
 #include "colores.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
@@ -21,12 +22,28 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextCharFormat>
+#include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace {
 const QString nombre_largo = QStringLiteral("María de los Ángeles Guadalupe");
 const QString apellido_largo = QStringLiteral("Fernández de la Torre y Ezcurra Larrañaga");
 const QString emergencia_larga = QStringLiteral("+54 9 11 4444-5555 (hermana, después de las 18)");
+
+// Standard output while it lives, for the diagnostic lines.
+class SalidaCapturada {
+public:
+    SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
+    ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
+    SalidaCapturada(const SalidaCapturada&) = delete;
+    SalidaCapturada& operator=(const SalidaCapturada&) = delete;
+    int lineas_con(const QString& texto) const { return QString::fromStdString(texto_.str()).count(texto); }
+
+private:
+    std::ostringstream texto_;
+    std::streambuf* anterior_;
+};
 
 // Every column at least as wide as its widest text in the table's font.
 void columnas_caben(QTableView* tabla) {
@@ -52,6 +69,7 @@ private Q_SLOTS:
     void columna_movimiento_del_reporte_cabe();
     void calendario_atenua_los_otros_meses();
     void dialogo_de_archivos_en_espanol();
+    void fecha_ilegible_avisada_una_vez_por_ventana();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -128,7 +146,8 @@ void TestDetalles::calendario_atenua_los_otros_meses() {
                 bool es_dia = false;
                 const int dia = celda.data().toInt(&es_dia);
                 if (!es_dia || vista->isColumnHidden(columna) || columna == 0) continue;
-                // A day of the shown month never appears as a big number in the first row, nor as a small one at the end.
+                // A day of the shown month never appears as a big number in the first row, nor as a small one at the
+                // end.
                 const bool de_otro_mes = (fila == 1 && dia > 20) || (fila >= dias->rowCount() - 2 && dia < 15);
                 const QColor color = celda.data(Qt::ForegroundRole).value<QBrush>().color();
                 QCOMPARE(color == colores::dia_de_otro_mes, de_otro_mes);
@@ -150,6 +169,26 @@ void TestDetalles::dialogo_de_archivos_en_espanol() {
              QStringLiteral("Carpeta"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
     QCOMPARE(QLocale().toString(QDate(2026, 12, 15), QStringLiteral("d MMM yyyy")), QStringLiteral("15 dic 2026"));
+}
+
+// A member whose expiry does not read: its diagnostic line when a list window
+// reads the members, not again on each key release in its search field; a new
+// window (another read of the list) writes it again.
+void TestDetalles::fecha_ilegible_avisada_una_vez_por_ventana() {
+    base_prueba::cambiar_dato_de_usuario("25", "fecha_vencimiento", QStringLiteral("12/03/2026"));
+    const QString linea = QStringLiteral("Error al obtener usuarios: fecha de vencimiento ilegible para el DNI 25");
+    SalidaCapturada salida;
+    QPointer<QWidget> lista = mostrar_usuarios(principal_.get());
+    auto* busqueda = lista->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
+    QTest::keyClicks(busqueda, QStringLiteral("ana"));
+    QTest::keyClick(busqueda, Qt::Key_Backspace);
+    QCOMPARE(salida.lineas_con(linea), 1);
+
+    QLineEdit campo_dni;
+    QPointer<QWidget> buscador = abrir_buscador(principal_.get(), &campo_dni);
+    QTest::keyClicks(buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro")), QStringLiteral("pa"));
+    QCOMPARE(salida.lineas_con(linea), 2);
+    buscador->close();
 }
 
 QTEST_MAIN(TestDetalles)

@@ -5,13 +5,13 @@
 #include "conexion.h"
 #include "registros.h"
 
+#include <SQLiteCpp/Transaction.h>
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <SQLiteCpp/Transaction.h>
 #include <optional>
 #include <utility>
 
@@ -150,8 +150,8 @@ inline std::optional<QString> dato_de_usuario(const QString& dni, const char* co
 // The member's columns joined by '|' (NULL as an empty text); no value when no such member.
 inline std::optional<QString> fila_de_usuario(const QString& dni, const QStringList& columnas) {
     SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, ("SELECT " + columnas.join(QLatin1Char(',')) + " FROM usuarios WHERE dni = ?")
-                                       .toStdString());
+    SQLite::Statement consulta(
+        db, ("SELECT " + columnas.join(QLatin1Char(',')) + " FROM usuarios WHERE dni = ?").toStdString());
     vincular(consulta, 1, dni);
     if (!consulta.executeStep()) return std::nullopt;
     QStringList valores;
@@ -261,22 +261,26 @@ inline QString estado_de_las_filas() {
                                "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || "
                                "clases_disponibles, ';') FROM (SELECT * FROM usuarios ORDER BY dni)");
     consulta.executeStep();
-    return columna_texto(consulta, 0) + QLatin1Char('|') + QString::number(contar_filas("accesos")) +
-           QLatin1Char('|') + QString::number(contar_filas("historial_pagos"));
+    return columna_texto(consulta, 0) + QLatin1Char('|') + QString::number(contar_filas("accesos")) + QLatin1Char('|') +
+           QString::number(contar_filas("historial_pagos"));
 }
 
 // Registrations that do not stand whole: members without exactly one
 // "REGISTRO" movement, and "REGISTRO" movements without their member.
 inline int usuarios_sin_su_registro() {
     SQLite::Database db = conectar_db();
-    return db.execAndGet("SELECT COUNT(*) FROM usuarios u WHERE (SELECT COUNT(*) FROM historial_pagos h "
-                         "WHERE h.dni = u.dni AND h.tipo_movimiento = 'REGISTRO') != 1")
+    return db
+        .execAndGet(
+            "SELECT COUNT(*) FROM usuarios u WHERE (SELECT COUNT(*) FROM historial_pagos h "
+            "WHERE h.dni = u.dni AND h.tipo_movimiento = 'REGISTRO') != 1")
         .getInt();
 }
 inline int registros_sin_usuario() {
     SQLite::Database db = conectar_db();
-    return db.execAndGet("SELECT COUNT(*) FROM historial_pagos h WHERE h.tipo_movimiento = 'REGISTRO' "
-                         "AND NOT EXISTS (SELECT 1 FROM usuarios u WHERE u.dni = h.dni)")
+    return db
+        .execAndGet(
+            "SELECT COUNT(*) FROM historial_pagos h WHERE h.tipo_movimiento = 'REGISTRO' "
+            "AND NOT EXISTS (SELECT 1 FROM usuarios u WHERE u.dni = h.dni)")
         .getInt();
 }
 
@@ -358,7 +362,9 @@ class FallaDeEscritura {
 public:
     FallaDeEscritura(const char* tabla, Escritura escritura, const QString& mensaje = QStringLiteral("x"),
                      const QString& dni = {}) {
-        const char* operacion = escritura == Escritura::Alta ? "INSERT" : escritura == Escritura::Cambio ? "UPDATE" : "DELETE";
+        const char* operacion = escritura == Escritura::Alta     ? "INSERT"
+                                : escritura == Escritura::Cambio ? "UPDATE"
+                                                                 : "DELETE";
         const char* fila = escritura == Escritura::Alta ? "new" : "old";
         SQLite::Database db = conectar_db();
         const QString condicion =

@@ -27,13 +27,15 @@ inline QString socios_sembrados() {
 // the week's edges (Monday 8, Sunday 7), for members, for a prefix of a DNI,
 // for deleted members, and one without a date.
 inline QString ingresos_sembrados() {
-    const QStringList filas = {
-        "('100', '2026-06-10 00:00:00')", "('100', '2026-06-10 23:59:59')", "('100', '2026-06-09 23:59:59')",
-        "('100', '2026-06-11 00:00:00')", "('25', '2026-06-08 00:00:00')",  "('25', '2026-06-07 23:59:59')",
-        "('25', '2026-06-14 23:59:59')",  "('25', '2026-06-15 00:00:00')",  "('0123', '2026-06-10 12:00:00')",
-        "('123', '2026-06-09 08:00:00')", "('12345678', '2016-06-10 07:00:00')", "('1234567', '2026-06-10 09:00:00')",
-        "('555', '2026-06-10 10:00:00')", "('555', '2026-06-11 10:00:00')", "('9', '2026-06-12 23:59:59')",
-        "('9', NULL)",                    "('', '2026-06-10 11:00:00')",    "('100', '2026-06-10 23:59:59')"};
+    const QStringList filas = {"('100', '2026-06-10 00:00:00')",      "('100', '2026-06-10 23:59:59')",
+                               "('100', '2026-06-09 23:59:59')",      "('100', '2026-06-11 00:00:00')",
+                               "('25', '2026-06-08 00:00:00')",       "('25', '2026-06-07 23:59:59')",
+                               "('25', '2026-06-14 23:59:59')",       "('25', '2026-06-15 00:00:00')",
+                               "('0123', '2026-06-10 12:00:00')",     "('123', '2026-06-09 08:00:00')",
+                               "('12345678', '2016-06-10 07:00:00')", "('1234567', '2026-06-10 09:00:00')",
+                               "('555', '2026-06-10 10:00:00')",      "('555', '2026-06-11 10:00:00')",
+                               "('9', '2026-06-12 23:59:59')",        "('9', NULL)",
+                               "('', '2026-06-10 11:00:00')",         "('100', '2026-06-10 23:59:59')"};
     return QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ") + filas.join(u',') + u';';
 }
 
@@ -71,12 +73,11 @@ inline QStringList filas_de(const QString& consulta_sql, const QStringList& para
     return filas_de(db, consulta_sql, parametros);
 }
 
-
 // All three in one transaction.
 inline void sembrar_todo() {
     SQLite::Database db = conectar_db();
-    db.exec((QStringLiteral("BEGIN IMMEDIATE;") + socios_sembrados() + ingresos_sembrados() +
-             movimientos_sembrados() + QStringLiteral("COMMIT;"))
+    db.exec((QStringLiteral("BEGIN IMMEDIATE;") + socios_sembrados() + ingresos_sembrados() + movimientos_sembrados() +
+             QStringLiteral("COMMIT;"))
                 .toStdString());
 }
 

@@ -3,9 +3,9 @@
 // that made the tables, the connection's settings.
 #include "conexion.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <QString>
 #include <QStringList>
-#include <SQLiteCpp/Exception.h>
 
 // One "name type default pk" entry per column, in the table's order.
 inline QStringList columnas(const char* tabla) {
@@ -60,13 +60,13 @@ inline bool acepta_tipo(const QString& tipo) {
     }
 }
 
-
 // ADMIN's table as it was before the emergency-number column.
 inline void crear_usuarios_sin_emergencia() {
     SQLite::Database db = conectar_db();
-    db.exec("CREATE TABLE usuarios (dni TEXT PRIMARY KEY, nombre TEXT, apellido TEXT, tipo_membresia TEXT "
-            "CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales')), fecha_registro DATETIME, "
-            "fecha_vencimiento DATE, clases_disponibles INTEGER DEFAULT 0, accesos INTEGER DEFAULT 0)");
+    db.exec(
+        "CREATE TABLE usuarios (dni TEXT PRIMARY KEY, nombre TEXT, apellido TEXT, tipo_membresia TEXT "
+        "CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales')), fecha_registro DATETIME, "
+        "fecha_vencimiento DATE, clases_disponibles INTEGER DEFAULT 0, accesos INTEGER DEFAULT 0)");
 }
 
 // A member's row deleted as any writer may, with the connection's default settings.

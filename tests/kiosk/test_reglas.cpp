@@ -61,42 +61,65 @@ void TestReglas::decision_data() {
 
     const int limite_semanal = ingresos_por_semana;
     // Monthly: only the expiry counts; entries before do not limit.
-    QTest::newRow("mensual, vence en 11 días") << ana(tipo_mensual, 11) << 0 << 0 << true << bienvenida << QString() << int(Ingreso);
-    QTest::newRow("mensual, vence en 10 días") << ana(tipo_mensual, 10) << 0 << 0 << true << bienvenida << quedan(10) << int(Ingreso);
-    QTest::newRow("mensual, vence mañana") << ana(tipo_mensual, 1) << 0 << 0 << true << bienvenida << quedan(1) << int(Ingreso);
-    QTest::newRow("mensual, vence hoy") << ana(tipo_mensual, 0) << 0 << 0 << true << bienvenida << expira_hoy << int(Ingreso);
+    QTest::newRow("mensual, vence en 11 días")
+        << ana(tipo_mensual, 11) << 0 << 0 << true << bienvenida << QString() << int(Ingreso);
+    QTest::newRow("mensual, vence en 10 días")
+        << ana(tipo_mensual, 10) << 0 << 0 << true << bienvenida << quedan(10) << int(Ingreso);
+    QTest::newRow("mensual, vence mañana")
+        << ana(tipo_mensual, 1) << 0 << 0 << true << bienvenida << quedan(1) << int(Ingreso);
+    QTest::newRow("mensual, vence hoy") << ana(tipo_mensual, 0) << 0 << 0 << true << bienvenida << expira_hoy
+                                        << int(Ingreso);
     QTest::newRow("mensual, venció ayer")
         << ana(tipo_mensual, -1) << 0 << 0 << false
         << QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar.") << QString() << int(Nada);
-    QTest::newRow("mensual, ya ingresó hoy y en la semana") << ana(tipo_mensual, 30) << 1 << 5 << true << bienvenida << QString() << int(Ingreso);
+    QTest::newRow("mensual, ya ingresó hoy y en la semana")
+        << ana(tipo_mensual, 30) << 1 << 5 << true << bienvenida << QString() << int(Ingreso);
     // Three times a week: today, then expiry, then the week's limit.
-    QTest::newRow("tres veces, sin ingresos") << ana(tipo_tres_veces, 30) << 0 << 0 << true << bienvenida << QString() << int(Ingreso);
+    QTest::newRow("tres veces, sin ingresos")
+        << ana(tipo_tres_veces, 30) << 0 << 0 << true << bienvenida << QString() << int(Ingreso);
     QTest::newRow("tres veces, un lugar libre en la semana")
         << ana(tipo_tres_veces, 30) << 0 << limite_semanal - 1 << true << bienvenida << QString() << int(Ingreso);
-    QTest::newRow("tres veces, límite semanal") << ana(tipo_tres_veces, 30) << 0 << limite_semanal << false << limite << QString() << int(Nada);
-    QTest::newRow("tres veces, más que el límite") << ana(tipo_tres_veces, 30) << 0 << 7 << false << limite << QString() << int(Nada);
-    QTest::newRow("tres veces, ya ingresó hoy") << ana(tipo_tres_veces, 30) << 1 << 1 << false << ya_ingreso << QString() << int(Nada);
-    QTest::newRow("tres veces, ya ingresó hoy y está vencida") << ana(tipo_tres_veces, -5) << 1 << 1 << false << ya_ingreso << QString() << int(Nada);
+    QTest::newRow("tres veces, límite semanal")
+        << ana(tipo_tres_veces, 30) << 0 << limite_semanal << false << limite << QString() << int(Nada);
+    QTest::newRow("tres veces, más que el límite")
+        << ana(tipo_tres_veces, 30) << 0 << 7 << false << limite << QString() << int(Nada);
+    QTest::newRow("tres veces, ya ingresó hoy")
+        << ana(tipo_tres_veces, 30) << 1 << 1 << false << ya_ingreso << QString() << int(Nada);
+    QTest::newRow("tres veces, ya ingresó hoy y está vencida")
+        << ana(tipo_tres_veces, -5) << 1 << 1 << false << ya_ingreso << QString() << int(Nada);
     QTest::newRow("tres veces, vencida con la semana llena")
         << ana(tipo_tres_veces, -1) << 0 << limite_semanal << false
         << QStringLiteral("Ana Pérez\nMembresía vencida. No se puede ingresar.") << QString() << int(Nada);
-    QTest::newRow("tres veces, rechazada con aviso") << ana(tipo_tres_veces, 3) << 1 << 1 << false << ya_ingreso << quedan(3) << int(Nada);
-    QTest::newRow("tres veces, vence hoy") << ana(tipo_tres_veces, 0) << 0 << 2 << true << bienvenida << expira_hoy << int(Ingreso);
+    QTest::newRow("tres veces, rechazada con aviso")
+        << ana(tipo_tres_veces, 3) << 1 << 1 << false << ya_ingreso << quedan(3) << int(Nada);
+    QTest::newRow("tres veces, vence hoy")
+        << ana(tipo_tres_veces, 0) << 0 << 2 << true << bienvenida << expira_hoy << int(Ingreso);
     // Class pack: expiry, then today, then the classes; the message counts the class taken.
-    QTest::newRow("clases, una clase") << ana(tipo_clases, 20, 1) << 0 << 0 << true << quedan_clases(0) << QString() << int(ClaseEIngreso);
-    QTest::newRow("clases, cinco con aviso") << ana(tipo_clases, 2, 5) << 0 << 0 << true << quedan_clases(4) << quedan(2) << int(ClaseEIngreso);
-    QTest::newRow("clases, vence hoy") << ana(tipo_clases, 0, 3) << 0 << 3 << true << quedan_clases(2) << expira_hoy << int(ClaseEIngreso);
-    QTest::newRow("clases, sin clases") << ana(tipo_clases, 20, 0) << 0 << 0 << false << sin_clases << QString() << int(Nada);
-    QTest::newRow("clases, negativas") << ana(tipo_clases, 20, -2) << 0 << 0 << false << sin_clases << QString() << int(Nada);
-    QTest::newRow("clases, vencida") << ana(tipo_clases, -1, 3) << 0 << 0 << false << QStringLiteral("Ana Pérez\nMembresía vencida.") << QString() << int(Nada);
+    QTest::newRow("clases, una clase") << ana(tipo_clases, 20, 1) << 0 << 0 << true << quedan_clases(0) << QString()
+                                       << int(ClaseEIngreso);
+    QTest::newRow("clases, cinco con aviso")
+        << ana(tipo_clases, 2, 5) << 0 << 0 << true << quedan_clases(4) << quedan(2) << int(ClaseEIngreso);
+    QTest::newRow("clases, vence hoy") << ana(tipo_clases, 0, 3) << 0 << 3 << true << quedan_clases(2) << expira_hoy
+                                       << int(ClaseEIngreso);
+    QTest::newRow("clases, sin clases") << ana(tipo_clases, 20, 0) << 0 << 0 << false << sin_clases << QString()
+                                        << int(Nada);
+    QTest::newRow("clases, negativas") << ana(tipo_clases, 20, -2) << 0 << 0 << false << sin_clases << QString()
+                                       << int(Nada);
+    QTest::newRow("clases, vencida") << ana(tipo_clases, -1, 3) << 0 << 0 << false
+                                     << QStringLiteral("Ana Pérez\nMembresía vencida.") << QString() << int(Nada);
     QTest::newRow("clases, vencida e ingresó hoy")
-        << ana(tipo_clases, -1, 3) << 1 << 1 << false << QStringLiteral("Ana Pérez\nMembresía vencida.") << QString() << int(Nada);
-    QTest::newRow("clases, ya ingresó hoy") << ana(tipo_clases, 20, 3) << 1 << 1 << false << QStringLiteral("Ana Pérez\nYa ingresó hoy.") << QString() << int(Nada);
+        << ana(tipo_clases, -1, 3) << 1 << 1 << false << QStringLiteral("Ana Pérez\nMembresía vencida.") << QString()
+        << int(Nada);
+    QTest::newRow("clases, ya ingresó hoy") << ana(tipo_clases, 20, 3) << 1 << 1 << false
+                                            << QStringLiteral("Ana Pérez\nYa ingresó hoy.") << QString() << int(Nada);
     QTest::newRow("clases, ya ingresó hoy y sin clases")
-        << ana(tipo_clases, 20, 0) << 1 << 1 << false << QStringLiteral("Ana Pérez\nYa ingresó hoy.") << QString() << int(Nada);
+        << ana(tipo_clases, 20, 0) << 1 << 1 << false << QStringLiteral("Ana Pérez\nYa ingresó hoy.") << QString()
+        << int(Nada);
     QTest::newRow("clases, ya ingresó hoy y sin valor de clases")
-        << ana(tipo_clases, 20, std::nullopt) << 1 << 1 << false << QStringLiteral("Ana Pérez\nYa ingresó hoy.") << QString() << int(Nada);
-    QTest::newRow("fecha sin ceros") << con_fecha(ana(tipo_mensual, 0), QStringLiteral("2026-6-15")) << 0 << 0 << true << bienvenida << quedan(5) << int(Ingreso);
+        << ana(tipo_clases, 20, std::nullopt) << 1 << 1 << false << QStringLiteral("Ana Pérez\nYa ingresó hoy.")
+        << QString() << int(Nada);
+    QTest::newRow("fecha sin ceros") << con_fecha(ana(tipo_mensual, 0), QStringLiteral("2026-6-15")) << 0 << 0 << true
+                                     << bienvenida << quedan(5) << int(Ingreso);
 }
 
 void TestReglas::decision() {
@@ -122,14 +145,18 @@ void TestReglas::sin_juicio_data() {
     QTest::addColumn<QString>("causa");
     QTest::newRow("vencimiento dd/mm/aaaa") << con_fecha(ana(tipo_mensual, 0), QStringLiteral("20/06/2026"))
                                             << QStringLiteral("la fecha '20/06/2026' no sigue el formato %Y-%m-%d");
-    QTest::newRow("vencimiento con hora") << con_fecha(ana(tipo_mensual, 0), QStringLiteral("2026-06-20 00:00:00"))
-                                          << QStringLiteral("la fecha '2026-06-20 00:00:00' no sigue el formato %Y-%m-%d");
-    QTest::newRow("vencimiento sin valor") << con_fecha(ana(tipo_tres_veces, 0), QString())
-                                           << QStringLiteral("fecha_vencimiento sin valor");
-    QTest::newRow("tipo desconocido") << ana(QStringLiteral("anual"), 20) << QStringLiteral("tipo de membresía desconocido: 'anual'");
-    QTest::newRow("tipo en mayúsculas") << ana(QStringLiteral("Mensual"), 20) << QStringLiteral("tipo de membresía desconocido: 'Mensual'");
+    QTest::newRow("vencimiento con hora")
+        << con_fecha(ana(tipo_mensual, 0), QStringLiteral("2026-06-20 00:00:00"))
+        << QStringLiteral("la fecha '2026-06-20 00:00:00' no sigue el formato %Y-%m-%d");
+    QTest::newRow("vencimiento sin valor")
+        << con_fecha(ana(tipo_tres_veces, 0), QString()) << QStringLiteral("fecha_vencimiento sin valor");
+    QTest::newRow("tipo desconocido") << ana(QStringLiteral("anual"), 20)
+                                      << QStringLiteral("tipo de membresía desconocido: 'anual'");
+    QTest::newRow("tipo en mayúsculas") << ana(QStringLiteral("Mensual"), 20)
+                                        << QStringLiteral("tipo de membresía desconocido: 'Mensual'");
     QTest::newRow("tipo sin valor") << ana(QString(), 20) << QStringLiteral("tipo de membresía desconocido: ''");
-    QTest::newRow("clases sin valor") << ana(tipo_clases, 20, std::nullopt) << QStringLiteral("clases_disponibles sin valor numérico");
+    QTest::newRow("clases sin valor") << ana(tipo_clases, 20, std::nullopt)
+                                      << QStringLiteral("clases_disponibles sin valor numérico");
 }
 
 void TestReglas::sin_juicio() {
