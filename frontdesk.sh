@@ -3,6 +3,10 @@
 #   ./frontdesk.sh run    installs what is missing, builds, installs both programs
 #                         into ./gimnasio and starts the front desk (ADMIN and usuario)
 #   ./frontdesk.sh test   installs what is missing, builds and runs the whole test suite
+#                         (the fuzzers' saved cases included, replayed as ordinary tests)
+#   ./frontdesk.sh fuzz   installs clang, builds the libFuzzer targets and fuzzes each
+#                         for FUZZ_SEGUNDOS seconds (default 60); a new finding is saved
+#                         in fuzz/casos/<fuzzer>/ and reported, exit status 3
 #   ./frontdesk.sh bench  installs what is missing, builds and runs the benchmarks, then
 #                         measures each program's start-up and ADMIN's memory
 #   ./frontdesk.sh paquete [VERSIÓN]
@@ -12,8 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PAQUETES=(build-essential cmake pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev libbenchmark-dev
-          clang libclang-rt-14-dev fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
+PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
+          libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
@@ -32,27 +36,36 @@ instalar_faltantes() {  # extra packages may follow
 
 compilar() {  # $1: build folder, rest: cmake options
   local carpeta="$1"; shift
-  cmake -S . -B "$carpeta" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$carpeta" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@" >/dev/null
   cmake --build "$carpeta" -j "$JOBS"
 }
 
-# The parsers of outside text under libFuzzer (clang): each fuzzer first replays
-# its regression cases in fuzz/casos/<fuzzer>/, then fuzzes for a bounded time.
+# The parsers of outside text under libFuzzer (clang), each for a bounded time,
+# starting from its saved cases. A case that breaks a property is copied into
+# fuzz/casos/<fuzzer>/, where the test suite replays it from then on.
 FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos)
-probar_fuzzers() {
+fuzzear() {
+  local segundos="${FUZZ_SEGUNDOS:-60}" hallazgos=0
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGYM_FUZZ=ON -DGYM_TESTS=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS" --target "${FUZZERS[@]}"
   for f in "${FUZZERS[@]}"; do
-    mkdir -p "build-fuzz/corpus/$f"
-    echo "Fuzzing $f (20 s)"
-    if ! "build-fuzz/fuzz/$f" -max_total_time=20 -timeout=10 -detect_leaks=0 -artifact_prefix="build-fuzz/$f-" \
-        "build-fuzz/corpus/$f" "fuzz/casos/$f" >"build-fuzz/$f.log" 2>&1; then
-      tail -n 60 "build-fuzz/$f.log"
-      echo "$f encontró una falla: el caso quedó en build-fuzz/$f-*" >&2
-      return 1
+    rm -rf "build-fuzz/hallazgos/$f"
+    mkdir -p "build-fuzz/corpus/$f" "build-fuzz/hallazgos/$f"
+    echo "Fuzzing $f ($segundos s)"
+    if ! "build-fuzz/fuzz/$f" -max_total_time="$segundos" -timeout=10 -detect_leaks=0 \
+        -artifact_prefix="build-fuzz/hallazgos/$f/" "build-fuzz/corpus/$f" "fuzz/casos/$f" >"build-fuzz/$f.log" 2>&1; then
+      tail -n 40 "build-fuzz/$f.log"
+      for caso in "build-fuzz/hallazgos/$f"/*; do
+        [ -f "$caso" ] || continue
+        cp "$caso" "fuzz/casos/$f/hallazgo-$(sha1sum "$caso" | cut -c1-12)"
+      done
+      echo "HALLAZGO en $f: el caso quedó en fuzz/casos/$f/hallazgo-* (el ctest fuzz_replay_${f#fuzz_} lo reproduce)" >&2
+      hallazgos=$((hallazgos + 1))
     fi
   done
+  [ "$hallazgos" -eq 0 ] || return 3
 }
 
 # The Debian package, built as Debian builds its own (dpkg-buildflags, hardened),
@@ -88,10 +101,13 @@ case "${1:-}" in
   test)
     instalar_faltantes
     compilar build
-    probar_fuzzers
     construir_paquete ""
     paquete/comprobar.sh "$PAQUETE_DEB"
     cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
+    ;;
+  fuzz)
+    instalar_faltantes clang libclang-rt-14-dev
+    fuzzear
     ;;
   bench)
     instalar_faltantes xvfb x11-utils
@@ -105,7 +121,7 @@ case "${1:-}" in
     construir_paquete "${2:-}"
     ;;
   *)
-    echo "uso: $0 run|test|bench|paquete [VERSIÓN]" >&2
+    echo "uso: $0 run|test|fuzz|bench|paquete [VERSIÓN]" >&2
     exit 2
     ;;
 esac

@@ -3,40 +3,27 @@
 #include "aviso_preparacion.h"
 #include "base.h"
 #include "db.h"
+#include "diagnostico.h"
 #include "indices.h"
 #include "mensajes.h"
 
 #include <QApplication>
-#include <SQLiteCpp/Exception.h>
-#include <sqlite3.h>
-#include <iostream>
 
 namespace {
 constexpr int salida_base_inutilizable = 1;
 
-bool solo_bloqueada(const SQLite::Exception& error) {
-    const int codigo = error.getErrorCode() & 0xff;
-    return codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
-}
-
-void avisar_base_inutilizable(const std::exception& error) {
-    const QString texto = QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ruta_db(), QString::fromUtf8(error.what()));
-    std::cout << texto.toStdString() << std::endl;
+void avisar_base_inutilizable(const QString& error) {
+    const QString texto = QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ruta_db(), error);
+    escribir_linea(texto);
     mensajes::error(nullptr, QStringLiteral("Error"), texto);
 }
 }  // namespace
 
 bool preparar_base_admin() {
-    try {
-        comprobar_db();
-    } catch (const SQLite::Exception& e) {
-        // Another program holding the file only delays us: the operations wait their turn.
-        if (!solo_bloqueada(e)) {
-            avisar_base_inutilizable(e);
-            return false;
-        }
-    } catch (const std::exception& e) {
-        avisar_base_inutilizable(e);
+    // Another program holding the file only delays us: the operations wait their turn.
+    const EstadoDeLaBase base = comprobar_db();
+    if (base.estado == EstadoDeLaBase::Inutilizable) {
+        avisar_base_inutilizable(base.error);
         return false;
     }
     agregar_columna_numero_emergencia();

@@ -1,5 +1,7 @@
 #include "modelo_usuarios.h"
 
+#include "fechas.h"
+
 ModeloUsuarios::ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre)
     : QAbstractTableModel(padre), columnas_(std::move(columnas)), centrar_(centrar) {}
 
@@ -31,6 +33,17 @@ QVariant ModeloUsuarios::headerData(int seccion, Qt::Orientation orientacion, in
     return titulo(columnas_.at(seccion));
 }
 
+QString ModeloUsuarios::texto_mas_largo(int columna) const {
+    if (columna < 0 || columna >= columnas_.size()) return {};
+    const Columna cual = columnas_.at(columna);
+    QString mas_largo;
+    for (const Usuario& usuario : usuarios_) {
+        QString celda = texto(usuario, cual);
+        if (celda.size() > mas_largo.size()) mas_largo = std::move(celda);
+    }
+    return mas_largo;
+}
+
 QString ModeloUsuarios::titulo(Columna columna) {
     switch (columna) {
         case Columna::Dni: return QStringLiteral("DNI");
@@ -39,7 +52,7 @@ QString ModeloUsuarios::titulo(Columna columna) {
         case Columna::TipoMembresia: return QStringLiteral("Tipo de Membresía");
         case Columna::FechaVencimiento: return QStringLiteral("Fecha de Vencimiento");
         case Columna::NumeroEmergencia: return QStringLiteral("Número de Emergencia");
-        case Columna::UltimoAcceso: return QStringLiteral("Último Acceso");
+        case Columna::UltimoIngreso: return QStringLiteral("Último Acceso");
     }
     return {};
 }
@@ -50,11 +63,13 @@ QString ModeloUsuarios::texto(const Usuario& usuario, Columna columna) {
         case Columna::Nombre: return usuario.nombre;
         case Columna::Apellido: return usuario.apellido;
         case Columna::TipoMembresia: return usuario.tipo_membresia;
-        case Columna::FechaVencimiento: return usuario.fecha_vencimiento;
+        // "%Y-%m-%d"; a stored text that does not read that way is shown as it is.
+        case Columna::FechaVencimiento:
+            return usuario.vencimiento.isValid() ? texto_fecha(usuario.vencimiento) : usuario.fecha_vencimiento;
         // Rows older than the emergency column show an empty cell.
         case Columna::NumeroEmergencia: return usuario.numero_emergencia.value_or(QString());
-        case Columna::UltimoAcceso:
-            return usuario.ultimo_acceso.value_or(QStringLiteral("Sin ingresos registrados"));
+        case Columna::UltimoIngreso:
+            return usuario.ultimo_ingreso.value_or(QStringLiteral("Sin ingresos registrados"));
     }
     return {};
 }

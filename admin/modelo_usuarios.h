@@ -10,7 +10,7 @@
 class ModeloUsuarios : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class Columna { Dni, Nombre, Apellido, TipoMembresia, FechaVencimiento, NumeroEmergencia, UltimoAcceso };
+    enum class Columna { Dni, Nombre, Apellido, TipoMembresia, FechaVencimiento, NumeroEmergencia, UltimoIngreso };
 
     // `centrar` centres the cell text (the renewal finder's table).
     ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre = nullptr);
@@ -23,6 +23,10 @@ public:
     int columnCount(const QModelIndex& padre = {}) const override;
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+
+    // The longest text of the column's cells by number of characters (the
+    // widest, in practice), looked up once per fill without measuring each.
+    QString texto_mas_largo(int columna) const;
 
     static QString titulo(Columna columna);
     static QString texto(const Usuario& usuario, Columna columna);

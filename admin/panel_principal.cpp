@@ -2,6 +2,7 @@
 
 #include "diagnostico.h"
 #include "dialogos.h"
+#include "colores.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "registros.h"
@@ -23,8 +24,8 @@
 #include <utility>
 
 namespace {
-const QString fondo_oscuro = QStringLiteral("#1e1e1e");
-const QColor blanco(Qt::white);
+using colores::blanco;
+const QColor& fondo_oscuro = colores::admin_fondo;
 constexpr int intervalo_ingresos_ms = 5000;
 constexpr int paso_rueda = 120;  // one notch of a mouse wheel
 
@@ -55,14 +56,6 @@ private:
     int acumulado_ = 0;
 };
 
-// The radio indicator keeps the dark background inside (also under the
-// pointer) and gets a light ring, so that it stays visible on the dark form.
-const QString estilo_indicador = QStringLiteral(
-    "QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid #b0b0b0; border-radius: 8px;"
-    " background-color: #1e1e1e; }"
-    "QRadioButton::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5,"
-    " fx: 0.5, fy: 0.5, stop: 0 #ffffff, stop: 0.55 #ffffff, stop: 0.65 #1e1e1e, stop: 1 #1e1e1e); }");
-
 // Width of `caracteres` digits of the widget's font, as entries and buttons size themselves.
 int ancho_en_caracteres(const QWidget* widget, int caracteres) {
     return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * caracteres;
@@ -71,7 +64,7 @@ int ancho_en_caracteres(const QWidget* widget, int caracteres) {
 QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
     auto* etiqueta = new QLabel(texto);
     etiqueta->setFont(letra);
-    pintar(etiqueta, QColor(fondo_oscuro), color);
+    pintar(etiqueta, fondo_oscuro, color);
     return etiqueta;
 }
 
@@ -79,7 +72,7 @@ QLineEdit* crear_campo(const QString& nombre, int caracteres) {
     auto* campo = new QLineEdit;
     campo->setObjectName(nombre);
     campo->setFont(fuente(QStringLiteral("Arial"), 14));
-    pintar(campo, QColor(Qt::white), QColor(Qt::black));  // the toolkit's own entry colours, not the form's
+    pintar(campo, colores::blanco, colores::negro);  // the toolkit's own entry colours, not the form's
     campo->setFixedWidth(ancho_en_caracteres(campo, caracteres) + 12);
     return campo;
 }
@@ -89,14 +82,14 @@ QLineEdit* crear_campo(const QString& nombre, int caracteres) {
 PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre) {
     setWindowTitle(QStringLiteral("Administración de Gimnasio - Panel de Control"));
     resize(850, 750);
-    pintar_fondo(this, QColor(fondo_oscuro));
+    pintar_fondo(this, fondo_oscuro);
 
     auto* area = new AreaDesplazable;
     area->setObjectName(QStringLiteral("area_desplazable"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);  // the content keeps the area's width
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pintar_fondo(area->viewport(), QColor(fondo_oscuro));
+    pintar_fondo(area->viewport(), fondo_oscuro);
     area->setWidget(crear_contenido());
 
     auto* disposicion = new QHBoxLayout(this);
@@ -127,13 +120,13 @@ void PanelPrincipal::ordenar_tabulacion() {
 QWidget* PanelPrincipal::crear_contenido() {
     auto* contenido = new QWidget;
     contenido->setObjectName(QStringLiteral("contenido"));
-    pintar_fondo(contenido, QColor(fondo_oscuro));
+    pintar_fondo(contenido, fondo_oscuro);
     auto* columna = new QVBoxLayout(contenido);
     columna->setContentsMargins(0, 20, 0, 20);
     columna->setSpacing(0);
 
     QLabel* titulo = crear_etiqueta(QStringLiteral("Gestión de Gimnasio 🏋️"), fuente(QStringLiteral("Impact"), 40, true),
-                                    QColor(QStringLiteral("#ffffff")));
+                                    blanco);
     titulo->setObjectName(QStringLiteral("titulo"));
     titulo->setContentsMargins(0, 20, 0, 20);
     columna->addWidget(titulo, 0, Qt::AlignHCenter);
@@ -161,10 +154,10 @@ QWidget* PanelPrincipal::crear_formulario() {
     marco->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a 2 px groove
     marco->setLineWidth(1);
     marco->setMidLineWidth(0);
-    pintar(marco, QColor(fondo_oscuro), blanco);
+    pintar(marco, fondo_oscuro, blanco);
     QPalette surco = marco->palette();  // the groove's two shades, drawn from the dark background
-    surco.setColor(QPalette::Light, QColor(QStringLiteral("#5a5a5a")));
-    surco.setColor(QPalette::Dark, QColor(QStringLiteral("#0a0a0a")));
+    surco.setColor(QPalette::Light, colores::admin_surco_claro);
+    surco.setColor(QPalette::Dark, colores::admin_surco_oscuro);
     marco->setPalette(surco);
     auto* grilla = new QGridLayout(marco);
     grilla->setContentsMargins(20, 20, 20, 20);
@@ -224,8 +217,8 @@ QWidget* PanelPrincipal::crear_tipos_membresia() {
         boton->setObjectName(QString::fromLatin1(nombres[indice]));
         boton->setProperty("tipo_membresia", *valor);
         boton->setFont(fuente(QStringLiteral("Arial"), 13));
-        pintar(boton, QColor(fondo_oscuro), blanco);
-        boton->setStyleSheet(estilo_indicador);
+        pintar(boton, fondo_oscuro, blanco);
+        estilo_radio_oscuro(boton, fondo_oscuro);
         tipos_->addButton(boton, indice++);
         fila->addSpacing(8);
         fila->addWidget(boton);
@@ -245,22 +238,22 @@ QWidget* PanelPrincipal::crear_botones() {
     grilla_botones_->setSpacing(0);
     grilla_botones_->setColumnStretch(0, 1);
     grilla_botones_->setColumnStretch(1, 1);
-    connect(agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), QStringLiteral("#007acc"), 0, 0),
+    connect(agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0),
             &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
-    connect(agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"), QStringLiteral("#28a745"), 0, 1),
+    connect(agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"), colores::boton_registrar, 0, 1),
             &QPushButton::clicked, this, &PanelPrincipal::registrar_usuario_gui);
-    connect(agregar_boton(QStringLiteral("boton_renovar"), QStringLiteral("🔄 Renovar Membresía"), QStringLiteral("#17a2b8"), 1, 0),
+    connect(agregar_boton(QStringLiteral("boton_renovar"), QStringLiteral("🔄 Renovar Membresía"), colores::boton_renovar, 1, 0),
             &QPushButton::clicked, this, [this] { renovar_membresia_gui(this); });
-    connect(agregar_boton(QStringLiteral("boton_usuarios"), QStringLiteral("📋 Mostrar Usuarios"), QStringLiteral("#795b02"), 1, 1),
+    connect(agregar_boton(QStringLiteral("boton_usuarios"), QStringLiteral("📋 Mostrar Usuarios"), colores::boton_usuarios, 1, 1),
             &QPushButton::clicked, this, [this] { mostrar_usuarios(this); });
-    connect(agregar_boton(QStringLiteral("boton_caja"), QStringLiteral("💰 Control de Caja"), QStringLiteral("#6f42c1"), 2, 0),
+    connect(agregar_boton(QStringLiteral("boton_caja"), QStringLiteral("💰 Control de Caja"), colores::boton_caja, 2, 0),
             &QPushButton::clicked, this, [this] { abrir_control_caja(this); });
-    connect(agregar_boton(QStringLiteral("boton_inactivos"), QStringLiteral("🗑️ Eliminar Inactivos"), QStringLiteral("#dc3545"), 2, 1),
+    connect(agregar_boton(QStringLiteral("boton_inactivos"), QStringLiteral("🗑️ Eliminar Inactivos"), colores::boton_inactivos, 2, 1),
             &QPushButton::clicked, this, [this] { previsualizar_y_eliminar_inactivos(this); });
     return marco;
 }
 
-QPushButton* PanelPrincipal::agregar_boton(const QString& nombre, const QString& texto, const QString& color, int fila,
+QPushButton* PanelPrincipal::agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila,
                                            int columna) {
     auto* boton = new QPushButton(texto);
     boton->setObjectName(nombre);
@@ -268,9 +261,9 @@ QPushButton* PanelPrincipal::agregar_boton(const QString& nombre, const QString&
     return boton;
 }
 
-void PanelPrincipal::estilo_boton_columnas(QPushButton* boton, const QString& color, int fila, int columna) {
+void PanelPrincipal::estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna) {
     boton->setFont(fuente(QStringLiteral("Arial"), 12, true));
-    estilo_boton(boton, color, QStringLiteral("white"), 15, 10, QStringLiteral("#444"));
+    estilo_boton(boton, color, blanco, 15, 10, colores::boton_pulsado);
     boton->setMinimumWidth(ancho_en_caracteres(boton, 25) + 2 * 15);
     boton->setCursor(Qt::PointingHandCursor);
     auto* celda = new QWidget;  // 10 px of space on every side
@@ -283,11 +276,11 @@ void PanelPrincipal::estilo_boton_columnas(QPushButton* boton, const QString& co
 QWidget* PanelPrincipal::crear_franja_contador() {
     auto* franja = new QWidget;
     franja->setObjectName(QStringLiteral("franja_contador"));
-    pintar_fondo(franja, QColor(fondo_oscuro));
+    pintar_fondo(franja, fondo_oscuro);
     auto* columna = new QVBoxLayout(franja);
     columna->setContentsMargins(0, 0, 0, 0);
     etiqueta_ingresos_ = crear_etiqueta(QStringLiteral("Ingresos hoy: 0"), fuente(QStringLiteral("Arial"), 12),
-                                        QColor(QStringLiteral("gray")));
+                                        colores::admin_contador);
     etiqueta_ingresos_->setObjectName(QStringLiteral("etiqueta_ingresos"));
     etiqueta_ingresos_->setContentsMargins(0, 5, 0, 5);
     columna->addWidget(etiqueta_ingresos_);

@@ -40,8 +40,8 @@ private:
     QWidget* crear_tipos_membresia();
     QWidget* crear_botones();
     QWidget* crear_franja_contador();
-    void estilo_boton_columnas(QPushButton* boton, const QString& color, int fila, int columna);
-    QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QString& color, int fila,
+    void estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna);
+    QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila,
                                int columna);
     void instalar_atajos();
     void ordenar_tabulacion();

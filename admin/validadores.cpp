@@ -1,13 +1,6 @@
 #include "validadores.h"
 
-namespace {
-bool solo_digitos(const QString& texto) {
-    for (const QChar c : texto) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return true;
-}
-}  // namespace
+#include "dni.h"
 
 bool solo_numeros(const QString& texto) { return solo_digitos(texto); }
 

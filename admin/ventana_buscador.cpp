@@ -1,8 +1,10 @@
 #include "ventana_buscador.h"
 
 #include "busqueda.h"
+#include "colores.h"
 #include "estilo.h"
 #include "modelo_usuarios.h"
+#include "tablas.h"
 #include "usuarios.h"
 
 #include <QApplication>
@@ -14,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor fondo_buscador(QStringLiteral("#2e2e2e"));
+const QColor& fondo_buscador = colores::admin_fondo_lista;
 constexpr int filas_visibles = 10;
 constexpr int ancho_columna = 160;
 
@@ -27,14 +29,14 @@ QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) 
 }  // namespace
 
 QWidget* abrir_buscador(QWidget* ventana_renovacion, QLineEdit* campo_dni) {
-    auto* buscador = new BuscadorClientes(ventana_renovacion, campo_dni);
+    auto* buscador = new BuscadorUsuarios(ventana_renovacion, campo_dni);
     buscador->show();
     buscador->raise();
     buscador->activateWindow();
     return buscador;
 }
 
-BuscadorClientes::BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo_dni)
+BuscadorUsuarios::BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo_dni)
     : QWidget(ventana_renovacion, Qt::Window), campo_dni_(campo_dni) {
     setObjectName(QStringLiteral("buscador_clientes"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,7 +55,7 @@ BuscadorClientes::BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo
     disposicion->setSpacing(0);
     disposicion->addSpacing(10);
     disposicion->addWidget(etiqueta(QStringLiteral("Buscar por DNI, Nombre o Apellido"),
-                                    fuente(QStringLiteral("Arial"), 13, true), Qt::white),
+                                    fuente(QStringLiteral("Arial"), 13, true), colores::blanco),
                            0, Qt::AlignHCenter);
     disposicion->addSpacing(10);
     disposicion->addWidget(campo_filtro_);
@@ -62,7 +64,7 @@ BuscadorClientes::BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo
     disposicion->addSpacing(15);
     disposicion->addSpacing(5);
     disposicion->addWidget(etiqueta(QStringLiteral("💡 Doble click para seleccionar"),
-                                    fuente(QStringLiteral("Arial"), 10, false, true), QColor(QStringLiteral("#888"))),
+                                    fuente(QStringLiteral("Arial"), 10, false, true), colores::admin_pista),
                            0, Qt::AlignHCenter);
     disposicion->addSpacing(5);
 
@@ -70,7 +72,7 @@ BuscadorClientes::BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo
     campo_filtro_->setFocus();
 }
 
-QTableView* BuscadorClientes::crear_tabla() {
+QTableView* BuscadorUsuarios::crear_tabla() {
     using Columna = ModeloUsuarios::Columna;
     modelo_ = new ModeloUsuarios({Columna::Dni, Columna::Nombre, Columna::Apellido}, true, this);
     tabla_ = new QTableView;
@@ -84,7 +86,8 @@ QTableView* BuscadorClientes::crear_tabla() {
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long surname widens its column past the table: then, and only then, a bar below.
+    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tabla_->verticalHeader()->hide();
     tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tabla_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -94,26 +97,27 @@ QTableView* BuscadorClientes::crear_tabla() {
     tabla_->verticalHeader()->setDefaultSectionSize(alto_fila);
     tabla_->setMinimumHeight(tabla_->horizontalHeader()->sizeHint().height() + alto_fila * filas_visibles +
                              2 * tabla_->frameWidth());
-    connect(tabla_, &QTableView::doubleClicked, this, &BuscadorClientes::doble_click);
+    connect(tabla_, &QTableView::doubleClicked, this, &BuscadorUsuarios::doble_click);
     return tabla_;
 }
 
-void BuscadorClientes::filtrar() {
+void BuscadorUsuarios::filtrar() {
     const QString texto = preparar_busqueda(campo_filtro_->text());
     QList<Usuario> coincidentes;
-    for (Usuario& usuario : obtener_usuarios()) {
+    for (Usuario& usuario : obtener_usuarios(&lineas_escritas_)) {
         if (coincide_busqueda(usuario, texto)) coincidentes.append(std::move(usuario));
     }
     modelo_->reemplazar(std::move(coincidentes));
+    ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); }, ancho_columna);
 }
 
-void BuscadorClientes::doble_click(const QModelIndex& indice) {
+void BuscadorUsuarios::doble_click(const QModelIndex& indice) {
     if (!indice.isValid()) return;
     if (campo_dni_) campo_dni_->setText(modelo_->usuario(indice.row()).dni);
     close();
 }
 
-bool BuscadorClientes::eventFilter(QObject* objeto, QEvent* evento) {
+bool BuscadorUsuarios::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == campo_filtro_ && evento->type() == QEvent::KeyRelease) filtrar();
     return QWidget::eventFilter(objeto, evento);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // "Seleccionar Cliente": the renewal window's finder. Lists every member,
 // narrows on each key release, and a double click on a row hands its DNI over.
+#include "usuarios.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -11,10 +13,10 @@ class ModeloUsuarios;
 // Opens the finder over the renewal window; a picked DNI replaces `campo_dni`'s text.
 QWidget* abrir_buscador(QWidget* ventana_renovacion, QLineEdit* campo_dni);
 
-class BuscadorClientes : public QWidget {
+class BuscadorUsuarios : public QWidget {
     Q_OBJECT
 public:
-    BuscadorClientes(QWidget* ventana_renovacion, QLineEdit* campo_dni);
+    BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo_dni);
 
     void filtrar();
     void doble_click(const QModelIndex& indice);
@@ -29,4 +31,5 @@ private:
     QLineEdit* campo_filtro_ = nullptr;
     QTableView* tabla_ = nullptr;
     ModeloUsuarios* modelo_ = nullptr;
+    LineasEscritas lineas_escritas_;  // a refill on each key release does not repeat them
 };

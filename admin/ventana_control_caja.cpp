@@ -2,6 +2,7 @@
 
 #include "base.h"
 #include "diagnostico.h"
+#include "colores.h"
 #include "estilo.h"
 #include "fechas.h"
 #include "historial.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
@@ -20,7 +22,7 @@
 namespace {
 constexpr int dias_ofrecidos = 30;
 constexpr int ancho_minimo_columna = 100;
-const QColor fondo_ventana(QStringLiteral("#1e1e1e"));
+const QColor& fondo_ventana = colores::admin_fondo;
 
 // Today first, then back to 29 days ago; each item holds its date.
 void llenar_dias(QComboBox* fechas) {
@@ -47,7 +49,7 @@ VentanaControlCaja::VentanaControlCaja(QWidget* ventana_principal) : QWidget(ven
 
     auto* cerrar = new QPushButton(QStringLiteral("Cerrar Reporte"), this);
     cerrar->setObjectName(QStringLiteral("boton_cerrar"));
-    estilo_boton(cerrar, QStringLiteral("#d32f2f"), QStringLiteral("white"), 15, 10);
+    estilo_boton(cerrar, colores::boton_cerrar_reporte, colores::blanco, 15, 10);
     disposicion->addWidget(cerrar, 0, Qt::AlignHCenter);
     connect(cerrar, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -60,12 +62,12 @@ QWidget* VentanaControlCaja::crear_encabezado() {
     auto* titulo = new QLabel(QStringLiteral("Historial de Pagos"), encabezado);
     titulo->setObjectName(QStringLiteral("titulo"));
     titulo->setFont(fuente(QStringLiteral("Segoe UI"), 18, true));
-    pintar(titulo, fondo_ventana, QColor(QStringLiteral("#26A69A")));
+    pintar(titulo, fondo_ventana, colores::admin_acento);
     fila->addWidget(titulo);
     fila->addStretch(1);
 
     auto* etiqueta = new QLabel(QStringLiteral("Filtrar por fecha:"), encabezado);
-    pintar(etiqueta, fondo_ventana, QColor(QStringLiteral("white")));
+    pintar(etiqueta, fondo_ventana, colores::blanco);
     fila->addWidget(etiqueta);
 
     fechas_ = new QComboBox(encabezado);
@@ -100,7 +102,10 @@ void VentanaControlCaja::crear_tabla() {
     QHeaderView* cabecera = tabla_->horizontalHeader();
     cabecera->setMinimumSectionSize(ancho_minimo_columna);
     cabecera->setStretchLastSection(false);
-    const std::array<int, 5> anchos = {80, 120, 200, 100, 300};
+    std::array<int, 5> anchos = {80, 120, 200, 100, 300};
+    // "Movimiento" as wide as its longest kind, "MEMBRESIA CAMBIADA", in the table's font.
+    const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 8;
+    anchos[1] = std::max(anchos[1], tabla_->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA")) + margen);
     for (int columna = 0; columna < static_cast<int>(anchos.size()); ++columna) {
         tabla_->setColumnWidth(columna, qMax(anchos.at(static_cast<std::size_t>(columna)), ancho_minimo_columna));
     }

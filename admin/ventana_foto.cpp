@@ -1,6 +1,7 @@
 #include "ventana_foto.h"
 
 #include "dialogos.h"
+#include "colores.h"
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
@@ -74,7 +75,7 @@ QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ru
     visor->setObjectName(QStringLiteral("visor_foto"));
     visor->setAttribute(Qt::WA_DeleteOnClose);
     visor->setWindowTitle(QStringLiteral("Foto de %1").arg(dni));
-    pintar_fondo(visor, QColor(QStringLiteral("#2e2e2e")));
+    pintar_fondo(visor, colores::admin_fondo_lista);
     auto* imagen = new QLabel;
     imagen->setObjectName(QStringLiteral("imagen_foto"));
     imagen->setAlignment(Qt::AlignCenter);
@@ -90,7 +91,7 @@ QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ru
     } else {
         imagen->setFont(fuente(QStringLiteral("Arial"), 12));
         imagen->setContentsMargins(20, 20, 20, 20);
-        pintar(imagen, QColor(QStringLiteral("#2e2e2e")), Qt::white);
+        pintar(imagen, colores::admin_fondo_lista, colores::blanco);
         imagen->setText(motivo);
     }
     // Not resizable: the window keeps the size of its content.

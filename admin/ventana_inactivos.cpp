@@ -1,5 +1,6 @@
 #include "ventana_inactivos.h"
 
+#include "colores.h"
 #include "estilo.h"
 #include "mensajes.h"
 
@@ -13,14 +14,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor fondo_ventana(QStringLiteral("#2e2e2e"));
+const QColor& fondo_ventana = colores::admin_fondo_lista;
 constexpr int caracteres_de_ancho = 60;
 constexpr int lineas_de_alto = 10;
 
-QStringList lineas_de(const QList<Candidato>& candidatos) {
+QStringList lineas_de(const QList<Usuario>& candidatos) {
     QStringList lineas;
     lineas.reserve(candidatos.size());
-    for (const Candidato& c : candidatos) {
+    for (const Usuario& c : candidatos) {
         lineas.append(QStringLiteral("%1 - %2 %3 (Venció: %4)").arg(c.dni, c.nombre, c.apellido, c.fecha_vencimiento));
     }
     return lineas;
@@ -41,7 +42,7 @@ public:
 };
 }  // namespace
 
-VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Candidato> candidatos)
+VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Usuario> candidatos)
     : QWidget(ventana_principal, Qt::Window), ventana_principal_(ventana_principal), candidatos_(std::move(candidatos)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Usuarios a eliminar"));
@@ -52,7 +53,7 @@ VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Candidato> 
     disposicion->setSpacing(10);
     auto* etiqueta = new QLabel(QStringLiteral("Estos usuarios serán eliminados:"), this);
     etiqueta->setFont(fuente(QStringLiteral("Arial"), 14));
-    pintar(etiqueta, fondo_ventana, QColor(QStringLiteral("white")));
+    pintar(etiqueta, fondo_ventana, colores::blanco);
     etiqueta->setAlignment(Qt::AlignHCenter);
     disposicion->addWidget(etiqueta);
 
@@ -91,7 +92,7 @@ QWidget* VentanaInactivos::crear_botones() {
     auto* eliminar = new QPushButton(QStringLiteral("Eliminar Usuarios"), columna);
     eliminar->setObjectName(QStringLiteral("boton_eliminar"));
     eliminar->setFont(fuente(QStringLiteral("Arial"), 12));
-    estilo_boton(eliminar, QStringLiteral("red"), QStringLiteral("white"), 10, 5);
+    estilo_boton(eliminar, colores::boton_eliminar_usuarios, colores::blanco, 10, 5);
     pila->addWidget(eliminar, 0, Qt::AlignHCenter);
     connect(eliminar, &QPushButton::clicked, this, &VentanaInactivos::confirmar_eliminacion);
 
@@ -134,7 +135,7 @@ void VentanaInactivos::confirmar_eliminacion() {
 }
 
 QWidget* previsualizar_y_eliminar_inactivos(QWidget* ventana_principal) {
-    QList<Candidato> candidatos;
+    QList<Usuario> candidatos;
     try {
         candidatos = buscar_inactivos();
     } catch (const std::exception& e) {

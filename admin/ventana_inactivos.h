@@ -12,7 +12,7 @@ class QScrollBar;
 class VentanaInactivos : public QWidget {
     Q_OBJECT
 public:
-    VentanaInactivos(QWidget* ventana_principal, QList<Candidato> candidatos);
+    VentanaInactivos(QWidget* ventana_principal, QList<Usuario> candidatos);
 
     // "Eliminar Usuarios": asks, then deletes the candidates still inactive.
     void confirmar_eliminacion();
@@ -23,7 +23,7 @@ private:
     void acoplar_barra(QScrollBar* barra);
 
     QPointer<QWidget> ventana_principal_;  // owner of every box of the purge
-    QList<Candidato> candidatos_;
+    QList<Usuario> candidatos_;
     QListView* lista_ = nullptr;
 };
 

@@ -1,9 +1,11 @@
 #include "ventana_listado.h"
 
 #include "busqueda.h"
+#include "colores.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "modelo_usuarios.h"
+#include "tablas.h"
 #include "usuarios.h"
 #include "ventana_foto.h"
 #include "ventana_modificar.h"
@@ -29,21 +31,7 @@ const QList<Columna> columnas_listado = {Columna::Dni,
                                          Columna::TipoMembresia,
                                          Columna::FechaVencimiento,
                                          Columna::NumeroEmergencia,
-                                         Columna::UltimoAcceso};
-
-// A typical value per column: widths come from the font, never from measuring rows.
-QString muestra(Columna columna) {
-    switch (columna) {
-        case Columna::Dni: return QStringLiteral("00000000000");
-        case Columna::Nombre:
-        case Columna::Apellido: return QStringLiteral("Maximiliano Ezequiel");
-        case Columna::TipoMembresia: return QStringLiteral("3 veces por semana");
-        case Columna::FechaVencimiento: return QStringLiteral("0000-00-00");
-        case Columna::NumeroEmergencia: return QStringLiteral("000000000000");
-        case Columna::UltimoAcceso: return QStringLiteral("Sin ingresos registrados");
-    }
-    return {};
-}
+                                         Columna::UltimoIngreso};
 
 QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
 
@@ -129,7 +117,7 @@ QLabel* VentanaListado::etiqueta(const QString& texto) {
     auto* label = new QLabel(texto);
     label->setFont(fuente_listado());
     label->setContentsMargins(4, 1, 4, 1);
-    pintar(label, QColor(QStringLiteral("#2e2e2e")), Qt::white);
+    pintar(label, colores::admin_fondo_lista, colores::blanco);
     return label;
 }
 
@@ -150,13 +138,6 @@ TablaUsuarios* VentanaListado::crear_tabla() {
     QHeaderView* cabecera = tabla_->horizontalHeader();
     cabecera->setSectionResizeMode(QHeaderView::Interactive);
     cabecera->setStretchLastSection(true);
-    const QFontMetrics medidas = tabla_->fontMetrics();
-    for (int i = 0; i < columnas_listado.size(); ++i) {
-        const Columna columna = columnas_listado.at(i);
-        const int ancho = std::max(medidas.horizontalAdvance(ModeloUsuarios::titulo(columna)),
-                                   medidas.horizontalAdvance(muestra(columna))) + 24;
-        cabecera->resizeSection(i, ancho);
-    }
     tabla_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabla_, &QWidget::customContextMenuRequested, this, &VentanaListado::mostrar_menu);
     return tabla_;
@@ -165,7 +146,7 @@ TablaUsuarios* VentanaListado::crear_tabla() {
 void VentanaListado::buscar_usuario() {
     const QString texto = preparar_busqueda(campo_busqueda_->text());
     // One read serves the rows and the counter of all members.
-    QList<Usuario> todos = obtener_usuarios();
+    QList<Usuario> todos = obtener_usuarios(&lineas_escritas_);
     const qsizetype total = todos.size();
     QList<Usuario> coincidentes;
     if (texto.isEmpty()) {
@@ -176,6 +157,7 @@ void VentanaListado::buscar_usuario() {
         }
     }
     modelo_->reemplazar(std::move(coincidentes));  // the reset clears the selection
+    ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); });
     actualizar_contador(total);
 }
 
@@ -192,12 +174,23 @@ void VentanaListado::mostrar_menu(const QPoint& posicion) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setTearOffEnabled(false);
     // The first three act on the row under the pointer; "Ver foto" on the selected one.
-    menu->addAction(QStringLiteral("Modificar"), this, [this, dni] { modificar_usuario(ventana_principal_, this, dni); });
+    const Usuario usuario = modelo_->usuario(indice.row());
+    menu->addAction(QStringLiteral("Modificar"), this, [this, usuario] { abrir_modificar(usuario); });
     menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); });
     menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
                     [this, dni] { cambiar_foto_usuario(ventana_principal_, dni); });
     menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
     menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+}
+
+// The list is refilled and raised after each save of a modify window it opened,
+// while the list is open (a modify window outlives a closed list).
+void VentanaListado::abrir_modificar(const Usuario& usuario) {
+    VentanaModificar* ventana = modificar_usuario(ventana_principal_, usuario);
+    connect(ventana, &VentanaModificar::modificacion_guardada, this, [this] {
+        buscar_usuario();
+        volver_al_frente();
+    });
 }
 
 void VentanaListado::eliminar_usuario(const QString& dni) {

@@ -1,6 +1,9 @@
 #pragma once
 // "Listado de Usuarios": every member with type, expiry, emergency number and
 // last entry; search as you type; a right-click menu acts on one member.
+#include "registros.h"
+#include "usuarios.h"
+
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
@@ -35,6 +38,7 @@ public:
     void buscar_usuario();
     void actualizar_contador(qsizetype total);
     void mostrar_menu(const QPoint& posicion);
+    void abrir_modificar(const Usuario& usuario);
     void eliminar_usuario(const QString& dni);
     void ver_foto_usuario();
     // The DNI of the selected row (the current one when several are selected).
@@ -53,4 +57,5 @@ private:
     QLineEdit* campo_busqueda_ = nullptr;
     TablaUsuarios* tabla_ = nullptr;
     ModeloUsuarios* modelo_ = nullptr;
+    LineasEscritas lineas_escritas_;  // a refill on each key release does not repeat them
 };

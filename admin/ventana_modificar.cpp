@@ -2,9 +2,7 @@
 
 #include "estilo.h"
 #include "mensajes.h"
-#include "registros.h"
 #include "usuarios.h"
-#include "ventana_listado.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -31,21 +29,16 @@ QRadioButton* opcion(const QString& nombre_objeto, const QString& texto, bool ma
 }
 }  // namespace
 
-QWidget* modificar_usuario(QWidget* ventana_principal, VentanaListado* lista, const QString& dni) {
-    for (const Usuario& usuario : obtener_usuarios()) {
-        if (usuario.dni != dni) continue;
-        auto* ventana = new VentanaModificar(ventana_principal, lista, dni, usuario);
-        ventana->show();
-        ventana->raise();
-        ventana->activateWindow();
-        return ventana;
-    }
-    return nullptr;
+VentanaModificar* modificar_usuario(QWidget* ventana_principal, const Usuario& usuario) {
+    auto* ventana = new VentanaModificar(ventana_principal, usuario);
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+    return ventana;
 }
 
-VentanaModificar::VentanaModificar(QWidget* ventana_principal, VentanaListado* lista, const QString& dni,
-                                   const Usuario& usuario)
-    : QWidget(ventana_principal, Qt::Window), lista_(lista), dni_(dni), tipo_actual_(usuario.tipo_membresia) {
+VentanaModificar::VentanaModificar(QWidget* ventana_principal, const Usuario& usuario)
+    : QWidget(ventana_principal, Qt::Window), dni_(usuario.dni), tipo_actual_(usuario.tipo_membresia) {
     setObjectName(QStringLiteral("ventana_modificar"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Modificar Usuario"));
@@ -84,10 +77,11 @@ VentanaModificar::VentanaModificar(QWidget* ventana_principal, VentanaListado* l
 }
 
 QLineEdit* VentanaModificar::campo(const QString& nombre_objeto, const QString& texto) {
-    auto* entrada = new QLineEdit(texto);
-    entrada->setObjectName(nombre_objeto);
-    entrada->setFont(fuente_modificar());
-    return entrada;
+    auto* campo = new QLineEdit(texto);
+    campo->setObjectName(nombre_objeto);
+    campo->setFont(fuente_modificar());
+    campo->setCursorPosition(0);  // the start of a long value in sight, not its end
+    return campo;
 }
 
 QString VentanaModificar::tipo_elegido() const {
@@ -101,7 +95,5 @@ void VentanaModificar::guardar_modificaciones() {
                                                    tipo_elegido(), campo_emergencia_->text());
     mensajes::informacion(this, QStringLiteral("Resultado"), resultado.mensaje);
     close();
-    if (!lista_) return;
-    lista_->buscar_usuario();
-    lista_->volver_al_frente();
+    Q_EMIT modificacion_guardada(dni_);
 }

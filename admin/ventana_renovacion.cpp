@@ -1,6 +1,7 @@
 #include "ventana_renovacion.h"
 
 #include "base.h"
+#include "colores.h"
 #include "estilo.h"
 #include "fechas.h"
 #include "mensajes.h"
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor fondo_ventana(QStringLiteral("#1e1e1e"));
+const QColor& fondo_ventana = colores::admin_fondo;
 
 // Width of `caracteres` digits in the widget's font, plus its frame.
 int ancho_en_caracteres(const QWidget* widget, int caracteres) {
@@ -33,16 +34,18 @@ QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) 
 }
 
 // The pop-up calendar: Spanish, weeks from Monday, the usual colours but for
-// its dark blue month and year bar.
+// its dark blue month and year bar; the days of the months before and after the
+// one shown in grey (the calendar draws them in the disabled text colour).
 void preparar_calendario(QCalendarWidget* calendario, const QPalette& usual, const QLocale& idioma) {
     QPalette paleta = calendario->palette();
     paleta.setColor(QPalette::Base, usual.color(QPalette::Base));
     paleta.setColor(QPalette::Text, usual.color(QPalette::Text));
+    paleta.setColor(QPalette::Disabled, QPalette::Text, colores::dia_de_otro_mes);
     calendario->setPalette(paleta);
     if (auto* barra = calendario->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
         QPalette paleta_barra = barra->palette();
-        paleta_barra.setColor(QPalette::Highlight, QColor(QStringLiteral("darkblue")));
-        paleta_barra.setColor(QPalette::HighlightedText, Qt::white);
+        paleta_barra.setColor(QPalette::Highlight, colores::admin_calendario);
+        paleta_barra.setColor(QPalette::HighlightedText, colores::blanco);
         barra->setPalette(paleta_barra);
     }
     // A window of its own: it inherits neither the field's locale nor its week start.
@@ -77,7 +80,7 @@ VentanaRenovacion::VentanaRenovacion(QWidget* ventana_principal) : QWidget(venta
     columna->addWidget(crear_selector_fecha(), 0, Qt::AlignHCenter);
     columna->addSpacing(10);
     const QFont letra_pista = fuente(QStringLiteral("Arial"), 11, false, true);
-    columna->addWidget(etiqueta(QStringLiteral("Formato: año - mes - día"), letra_pista, QColor(QStringLiteral("#26A69A"))),
+    columna->addWidget(etiqueta(QStringLiteral("Formato: año - mes - día"), letra_pista, colores::admin_acento),
                        0, Qt::AlignHCenter);
     columna->addSpacing(30);
     columna->addWidget(crear_boton_confirmar());
@@ -98,7 +101,7 @@ VentanaRenovacion::VentanaRenovacion(QWidget* ventana_principal) : QWidget(venta
 
 void VentanaRenovacion::agregar_titulo(QVBoxLayout* columna, const QString& texto) {
     columna->addSpacing(10);
-    columna->addWidget(etiqueta(texto, fuente(QStringLiteral("Arial"), 14, true), Qt::white), 0, Qt::AlignHCenter);
+    columna->addWidget(etiqueta(texto, fuente(QStringLiteral("Arial"), 14, true), colores::blanco), 0, Qt::AlignHCenter);
     columna->addSpacing(5);
 }
 
@@ -118,7 +121,7 @@ QWidget* VentanaRenovacion::crear_fila_dni() {
     auto* buscar = new QPushButton(QStringLiteral("🔍 Buscar"));
     buscar->setObjectName(QStringLiteral("boton_buscar"));
     buscar->setFont(fuente(QStringLiteral("Arial"), 11));
-    estilo_boton(buscar, QStringLiteral("#444"), QStringLiteral("white"), 10, 4, QStringLiteral("#555"));
+    estilo_boton(buscar, colores::boton_pulsado, colores::blanco, 10, 4, colores::boton_buscar_pulsado);
     connect(buscar, &QPushButton::clicked, this, &VentanaRenovacion::abrir_buscador);
 
     disposicion->addSpacing(10);
@@ -132,7 +135,7 @@ QPushButton* VentanaRenovacion::crear_boton_confirmar() {
     auto* confirmar = new QPushButton(QStringLiteral("💾 CONFIRMAR RENOVACIÓN"));
     confirmar->setObjectName(QStringLiteral("boton_confirmar"));
     confirmar->setFont(fuente(QStringLiteral("Arial"), 13, true));
-    estilo_boton(confirmar, QStringLiteral("#28a745"), QStringLiteral("white"), 10, 0, QStringLiteral("#218838"));
+    estilo_boton(confirmar, colores::boton_registrar, colores::blanco, 10, 0, colores::boton_confirmar_pulsado);
     confirmar->setFixedHeight(confirmar->fontMetrics().lineSpacing() * 2 + 8);  // two text lines tall
     connect(confirmar, &QPushButton::clicked, this, &VentanaRenovacion::ejecutar_confirmacion);
     return confirmar;
@@ -150,8 +153,8 @@ QDateEdit* VentanaRenovacion::crear_selector_fecha() {
     // The field is dark blue with white text.
     const QPalette usual = selector_fecha_->palette();
     QPalette paleta = usual;
-    paleta.setColor(QPalette::Base, QColor(QStringLiteral("darkblue")));
-    paleta.setColor(QPalette::Text, Qt::white);
+    paleta.setColor(QPalette::Base, colores::admin_calendario);
+    paleta.setColor(QPalette::Text, colores::blanco);
     selector_fecha_->setPalette(paleta);
     preparar_calendario(selector_fecha_->calendarWidget(), usual, espanol);
     return selector_fecha_;

@@ -2,6 +2,7 @@
 
 #include "base.h"
 #include "casos.h"
+#include "conexion.h"
 #include "db.h"
 #include "indices.h"
 

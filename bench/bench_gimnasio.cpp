@@ -7,13 +7,14 @@
 #include "archivos.h"
 #include "base.h"
 #include "casos.h"
+#include "conexion.h"
 #include "db.h"
 #include "estilo.h"
 #include "historial.h"
 #include "inactivos.h"
 #include "informe.h"
 #include "sin_sincronizar.h"
-#include "ultimos_accesos.h"
+#include "ultimos_ingresos.h"
 #include "usuarios.h"
 #include "ventana_buscador.h"
 #include "ventana_control_caja.h"
@@ -163,7 +164,7 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) {
                  e.PauseTiming();
-                 olvidar_ultimos_accesos();
+                 olvidar_ultimos_ingresos();
                  e.ResumeTiming();
                  benchmark::DoNotOptimize(obtener_usuarios());
              }
@@ -183,7 +184,7 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
         {"buscador/tecla_gonz",
          [](benchmark::State& e, const Copia& c) {
              QLineEdit campo_dni;
-             const auto buscador = ventana_en_blanco<BuscadorClientes>(c, nullptr, &campo_dni);
+             const auto buscador = ventana_en_blanco<BuscadorUsuarios>(c, nullptr, &campo_dni);
              auto* campo = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
              for (auto _ : e) soltar_tecla(buscador.get(), campo, QStringLiteral("gonz"));
          }},

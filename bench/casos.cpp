@@ -1,6 +1,7 @@
 #include "casos.h"
 
 #include "base.h"
+#include "conexion.h"
 #include "db.h"
 #include "fechas.h"
 #include "registros.h"

@@ -1,6 +1,7 @@
 #include "generador.h"
 
 #include "base.h"
+#include "conexion.h"
 #include "db.h"
 
 #include <QFileInfo>

@@ -11,7 +11,8 @@ PANTALLA=:97
 cmake --install build --prefix "$DEMO" >/dev/null
 Xvfb $PANTALLA -screen 0 1400x1000x24 >/dev/null 2>&1 &
 XVFB=$!
-trap 'kill $XVFB 2>/dev/null; pkill -f "$DEMO/" 2>/dev/null; rm -rf "$DEMO"' EXIT
+PROGRAMAS=()
+trap 'kill "${PROGRAMAS[@]}" $XVFB 2>/dev/null; rm -rf "$DEMO"' EXIT
 export DISPLAY=$PANTALLA
 sleep 1
 
@@ -20,7 +21,7 @@ capturar() { sleep 1.5; import -window "$(ventana "$1")" "$DESTINO/$2"; }
 apartar() { xdotool windowmove "$(ventana "$1")" 1500 0; sleep 0.5; }
 clic() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 1.5; }
 
-(cd "$DEMO" && ./ADMIN >/dev/null 2>&1 &)
+(cd "$DEMO" && exec ./ADMIN >/dev/null 2>&1) & PROGRAMAS+=($!)
 sleep 3
 hoy=$(date +%F)
 dias() { date -d "$1 days" +%F; }
@@ -44,7 +45,7 @@ convert -size 480x600 gradient:'#8fb8de'-'#2b4c7e' -fill '#f0c080' -draw 'ellips
         "$DEMO/fotos/30123456.jpg"
 
 # The kiosk: a welcome with photo and notice, then a refusal.
-(cd "$DEMO" && ./usuario >/dev/null 2>&1 &)
+(cd "$DEMO" && exec ./usuario >/dev/null 2>&1) & PROGRAMAS+=($!)
 sleep 3
 xdotool windowfocus --sync "$(ventana "Control de Acceso")"
 xdotool type --delay 40 "30123456"; xdotool key Return

@@ -4,11 +4,10 @@
 
 #include <QString>
 
-// Looks the member up, applies the rules of the membership type against the
-// access log, and on admission logs the entry (and, for a class pack, takes one
-// class). Never throws: failures give the generic error decision.
+// Reads the member and the member's entries, applies the door's rules
+// (reglas.h), and on admission writes the entry (and a class pack's class) in
+// the same transaction as the reads (store/puerta.h); when the staff's program
+// is writing at that moment, reads and decides once more holding the write lock. Never throws: a failure gives the
+// generic error decision and the line "Error: {e}". An admission whose only write is its entry stands when the entry
+// cannot be written ("Error al registrar ingreso: {e}"); a class pack's class and entry stand or fail together.
 Decision verificar_acceso(const QString& dni);
-
-// Appends one entry for the DNI at the current local time through a connection
-// of its own. A failure writes "Error al registrar ingreso: {e}" and is not thrown.
-void registrar_acceso(const QString& dni);

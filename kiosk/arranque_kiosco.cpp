@@ -12,7 +12,7 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
         inicializar_db_cliente();
     } catch (const std::exception& e) {
         mensajes::error(nullptr, QStringLiteral("Error"),
-                        QStringLiteral("No se pudo abrir la base de datos gimnasio.db: ") + texto_error(e));
+                        QStringLiteral("No se pudo abrir la base de datos gimnasio.db: ") + QString::fromUtf8(e.what()));
         return nullptr;
     }
     if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });

@@ -1,6 +1,8 @@
 #include "ventana_kiosco.h"
 
 #include "acceso.h"
+#include "dni.h"
+#include "colores.h"
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
@@ -24,17 +26,7 @@ const QString titulo_ventana = QStringLiteral("Control de Acceso - Gimnasio");
 const QSize tamano_foto(300, 300);
 constexpr int borde_marcador = 5;
 
-const QColor fondo_ventana(QStringLiteral("#121212"));
-const QColor fondo_encabezado(QStringLiteral("#1F1F1F"));
-const QColor fondo_marco(QStringLiteral("#212121"));
-const QColor fondo_campo(QStringLiteral("#424242"));
-const QColor blanco(QStringLiteral("#FFFFFF"));
-const QColor gris_espera(QStringLiteral("#888888"));
-const QColor gris_leyenda(QStringLiteral("#AAAAAA"));
-const QColor verde_admitido(QStringLiteral("#26A69A"));
-const QColor rojo_rechazo(QStringLiteral("#FF6B6B"));
-const QColor rojo_vencimiento(QStringLiteral("#FF5252"));
-const QColor ambar(QStringLiteral("#FFCA28"));
+using namespace colores;
 
 void poner_color_texto(QLabel* etiqueta, const QColor& color) {
     QPalette paleta = etiqueta->palette();
@@ -57,21 +49,14 @@ void reservar_altura(QLabel* linea) {
     linea->setMinimumHeight(linea->text().isEmpty() ? linea->fontMetrics().height() : 0);
 }
 
-bool solo_digitos(const QString& texto) {
-    for (const QChar c : texto) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return true;
-}
-
 // Red for an expiry that has come, amber for one that is near.
 QColor color_de_aviso(const QString& aviso) {
     const QString minusculas = aviso.toLower();
     for (const char* palabra : {"vencida", "expirado", "venció"}) {
-        if (minusculas.contains(QString::fromUtf8(palabra))) return rojo_vencimiento;
+        if (minusculas.contains(QString::fromUtf8(palabra))) return kiosco_vencido;
     }
     for (const char* palabra : {"quedan", "venza"}) {
-        if (minusculas.contains(QString::fromUtf8(palabra))) return ambar;
+        if (minusculas.contains(QString::fromUtf8(palabra))) return kiosco_por_vencer;
     }
     return blanco;
 }
@@ -80,7 +65,7 @@ QColor color_de_aviso(const QString& aviso) {
 VentanaKiosco::VentanaKiosco(QWidget* padre) : QWidget(padre), marcador_(crear_marcador()) {
     setObjectName(QStringLiteral("ventana_kiosco"));
     setWindowTitle(titulo_ventana);
-    pintar_fondo(this, fondo_ventana);
+    pintar_fondo(this, kiosco_fondo);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +76,7 @@ VentanaKiosco::VentanaKiosco(QWidget* padre) : QWidget(padre), marcador_(crear_m
     raiz->addSpacing(50);
     raiz->addWidget(crear_marco(), 0, Qt::AlignHCenter);
     raiz->addSpacing(50 + 10);
-    mensaje_ = crear_linea(QStringLiteral("mensaje"), QStringLiteral("Esperando DNI..."), 30, gris_espera);
+    mensaje_ = crear_linea(QStringLiteral("mensaje"), QStringLiteral("Esperando DNI..."), 30, kiosco_espera);
     raiz->addWidget(mensaje_, 0, Qt::AlignHCenter);
     raiz->addSpacing(10);
     aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco);
@@ -108,7 +93,7 @@ QWidget* VentanaKiosco::crear_encabezado() {
     encabezado->setFont(fuente(QStringLiteral("Segoe UI"), 24, true));
     encabezado->setAlignment(Qt::AlignCenter);
     encabezado->setContentsMargins(20, 20, 20, 20);
-    pintar(encabezado, fondo_encabezado, blanco);
+    pintar(encabezado, kiosco_encabezado, blanco);
     return encabezado;
 }
 
@@ -117,10 +102,10 @@ QWidget* VentanaKiosco::crear_marco() {
     marco->setObjectName(QStringLiteral("marco"));
     marco->setFrameStyle(QFrame::Panel | QFrame::Raised);
     marco->setLineWidth(1);
-    pintar_fondo(marco, fondo_marco);
+    pintar_fondo(marco, kiosco_marco);
     QPalette paleta = marco->palette();
-    paleta.setColor(QPalette::Light, fondo_marco.lighter(160));
-    paleta.setColor(QPalette::Dark, fondo_marco.darker(170));
+    paleta.setColor(QPalette::Light, kiosco_marco.lighter(160));
+    paleta.setColor(QPalette::Dark, kiosco_marco.darker(170));
     marco->setPalette(paleta);
 
     auto* rejilla = new QGridLayout(marco);
@@ -130,13 +115,13 @@ QWidget* VentanaKiosco::crear_marco() {
     auto* indicacion = new QLabel(QStringLiteral("Ingrese su DNI:"));
     indicacion->setObjectName(QStringLiteral("indicacion"));
     indicacion->setFont(fuente(QStringLiteral("Segoe UI"), 18));
-    pintar(indicacion, fondo_marco, blanco);
+    pintar(indicacion, kiosco_marco, blanco);
     rejilla->addWidget(con_margen_vertical(indicacion, 10, Qt::AlignLeft), 0, 0);
 
     campo_dni_ = new QLineEdit;
     campo_dni_->setObjectName(QStringLiteral("campo_dni"));
     campo_dni_->setFont(fuente(QStringLiteral("Segoe UI"), 16));
-    pintar(campo_dni_, fondo_campo, blanco);  // the text cursor takes the text colour
+    pintar(campo_dni_, kiosco_campo, blanco);  // the text cursor takes the text colour
     const int ancho_cifra = campo_dni_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     campo_dni_->setFixedWidth(20 * ancho_cifra + 12);
     rejilla->addWidget(con_margen_vertical(campo_dni_, 10, Qt::AlignHCenter), 1, 0);
@@ -145,8 +130,7 @@ QWidget* VentanaKiosco::crear_marco() {
     boton_ingresar_ = new QPushButton(QStringLiteral("Ingresar"));
     boton_ingresar_->setObjectName(QStringLiteral("boton_ingresar"));
     boton_ingresar_->setFont(fuente(QStringLiteral("Segoe UI"), 16));
-    estilo_boton(boton_ingresar_, QStringLiteral("#2E7D32"), QStringLiteral("#FFFFFF"), 20, 10,
-                 QStringLiteral("#1B5E20"));
+    estilo_boton(boton_ingresar_, kiosco_boton, blanco, 20, 10, kiosco_boton_pulsado);
     // A click leaves the keyboard focus in the DNI field, where a barcode reader types.
     boton_ingresar_->setFocusPolicy(Qt::TabFocus);
     rejilla->addWidget(con_margen_vertical(boton_ingresar_, 20, Qt::AlignHCenter), 2, 0);
@@ -159,7 +143,7 @@ QWidget* VentanaKiosco::crear_marco() {
 QWidget* VentanaKiosco::crear_area_foto() {
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("area_foto"));
-    pintar_fondo(area, fondo_marco);
+    pintar_fondo(area, kiosco_marco);
     auto* caja = new QVBoxLayout(area);
     caja->setContentsMargins(30, 0, 0, 0);
     caja->setSpacing(0);
@@ -171,7 +155,7 @@ QWidget* VentanaKiosco::crear_area_foto() {
     leyenda_foto_ = new QLabel(QStringLiteral("(Sin foto)"));
     leyenda_foto_->setObjectName(QStringLiteral("leyenda_foto"));
     leyenda_foto_->setAlignment(Qt::AlignCenter);
-    poner_color_texto(leyenda_foto_, gris_leyenda);
+    poner_color_texto(leyenda_foto_, kiosco_leyenda);
     leyenda_foto_->hide();
     caja->addWidget(leyenda_foto_, 0, Qt::AlignHCenter);
     return area;
@@ -184,7 +168,7 @@ QLabel* VentanaKiosco::crear_linea(const QString& nombre, const QString& texto, 
     linea->setAlignment(Qt::AlignCenter);
     linea->setWordWrap(false);
     reservar_altura(linea);
-    pintar(linea, fondo_ventana, color);
+    pintar(linea, kiosco_fondo, color);
     return linea;
 }
 
@@ -206,9 +190,9 @@ void VentanaKiosco::alternar_pantalla_completa() {
 QPixmap VentanaKiosco::crear_marcador() {
     const int lado = tamano_foto.width() + 2 * borde_marcador;
     QImage imagen(lado, lado, QImage::Format_RGB888);
-    imagen.fill(verde_admitido);
+    imagen.fill(kiosco_admitido);
     QPainter pintor(&imagen);
-    pintor.fillRect(QRect(QPoint(borde_marcador, borde_marcador), tamano_foto), QColor(QStringLiteral("#2C2C2C")));
+    pintor.fillRect(QRect(QPoint(borde_marcador, borde_marcador), tamano_foto), kiosco_sin_foto);
     pintor.end();
     return QPixmap::fromImage(imagen);
 }
@@ -233,12 +217,12 @@ std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
 void VentanaKiosco::ingresar_dni() {
     const QString dni = campo_dni_->text().trimmed();
     if (dni.isEmpty()) {
-        mostrar_mensaje(QStringLiteral("Por favor, ingrese un DNI."), ambar);
+        mostrar_mensaje(QStringLiteral("Por favor, ingrese un DNI."), kiosco_por_vencer);
         preparar_siguiente(false);
         return;
     }
-    if (!solo_digitos(dni)) {
-        mostrar_mensaje(QStringLiteral("El DNI debe contener solo números."), rojo_rechazo);
+    if (!es_dni(dni)) {
+        mostrar_mensaje(QStringLiteral("El DNI debe contener solo números."), kiosco_rechazado);
         preparar_siguiente(true);
         return;
     }
@@ -253,7 +237,7 @@ void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
 }
 
 void VentanaKiosco::mostrar_decision(const Decision& decision) {
-    mostrar_mensaje(decision.mensaje, decision.admitido ? verde_admitido : rojo_rechazo);
+    mostrar_mensaje(decision.mensaje, decision.admitido ? kiosco_admitido : kiosco_rechazado);
     mostrar_aviso(decision.aviso);
 }
 

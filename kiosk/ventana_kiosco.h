@@ -25,7 +25,7 @@ public:
     // The same as an image, safe to call away from the window's thread.
     static std::optional<QImage> leer_foto_usuario(const QString& dni);
 
-    // 300 × 300 of "#2C2C2C" inside a 5-pixel "#26A69A" border.
+    // 300 × 300 of kiosco_sin_foto inside a 5-pixel border of kiosco_admitido.
     static QPixmap crear_marcador();
 
     // True from a check until its photo (or the placeholder) is on screen.

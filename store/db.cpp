@@ -1,6 +1,7 @@
 #include "db.h"
 
 #include "base.h"
+#include "conexion.h"
 #include "diagnostico.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -111,10 +112,25 @@ void inicializar_db_cliente() {
     db.exec(tabla_usuarios_reducida);
 }
 
-void comprobar_db() {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT COUNT(*) FROM sqlite_master");
-    consulta.executeStep();
+EstadoDeLaBase comprobar_db() {
+    try {
+        SQLite::Database db = conectar_db();
+        SQLite::Statement consulta(db, "SELECT COUNT(*) FROM sqlite_master");
+        consulta.executeStep();
+        return {};
+    } catch (const SQLite::Exception& e) {
+        const int codigo = e.getErrorCode() & 0xff;
+        const bool bloqueada = codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
+        return {bloqueada ? EstadoDeLaBase::Bloqueada : EstadoDeLaBase::Inutilizable, texto_error(e)};
+    } catch (const std::exception& e) {
+        return {EstadoDeLaBase::Inutilizable, texto_error(e)};
+    }
+}
+
+bool tiene_indice(SQLite::Database& db, const char* nombre) {
+    SQLite::Statement consulta(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+    consulta.bind(1, nombre);
+    return consulta.executeStep();
 }
 
 bool es_error_operacional(int codigo_sqlite) {

@@ -1,14 +1,6 @@
 #pragma once
-// The database file: connections, both programs' tables, start-up migrations.
+// The database file: both programs' tables and the start-up checks and migrations.
 #include <QString>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <optional>
-
-// A new connection to {base}/gimnasio.db (created when missing): waits up to
-// 5 s for another connection's lock; foreign keys stay off; default journal.
-// One connection per operation, closed when it goes out of scope.
-SQLite::Database conectar_db();
 
 // ADMIN's start-up. Each writes its outcome or the engine's error to standard
 // output and never throws.
@@ -17,18 +9,17 @@ void agregar_columna_fecha_registro();  // only where a kiosk-made table lacks i
 void crear_tablas();
 
 // The kiosk's start-up: the two reduced tables where missing. Throws
-// SQLite::Exception when the file cannot be opened, is not a database, or stays locked.
+// std::runtime_error with the engine's text when the file cannot be opened, is
+// not a database, or stays locked.
 void inicializar_db_cliente();
 
-// Reads the file once so that a start-up can tell an unusable file before any
-// window shows. Throws SQLite::Exception with the engine's text.
-void comprobar_db();
-
-// Operational failures: the engine result codes that the entry counter answers with 0.
-bool es_error_operacional(int codigo_sqlite);
-
-// Binding and reading QString values.
-void vincular(SQLite::Statement& consulta, int indice, const QString& valor);
-QString columna_texto(SQLite::Statement& consulta, int indice);
-std::optional<QString> columna_texto_opcional(SQLite::Statement& consulta, int indice);
-QString texto_error(const std::exception& error);
+// A start-up's first look at the file, before any window shows.
+struct EstadoDeLaBase {
+    enum Estado { Usable, Bloqueada, Inutilizable };
+    Estado estado = Usable;
+    QString error;  // the engine's text, when not usable
+};
+// Reads the file once: Usable, Bloqueada (another program holds it; the
+// operations will wait their turn) or Inutilizable (it cannot be opened, is not
+// a database, or is damaged).
+EstadoDeLaBase comprobar_db();

@@ -1,6 +1,8 @@
 #include "fotos.h"
 
 #include "base.h"
+#include "diagnostico.h"
+#include "dni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -104,13 +105,7 @@ void quitar(const fs::path& ruta) {
 }
 }  // namespace
 
-bool dni_apto_para_foto(const QString& dni) {
-    if (dni.isEmpty()) return false;
-    for (const QChar c : dni) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return true;
-}
+bool dni_apto_para_foto(const QString& dni) { return es_dni(dni); }
 
 std::optional<QString> buscar_foto_kiosco(const QString& dni) { return primera(dni, orden_kiosco, es_comun); }
 
@@ -187,10 +182,10 @@ void eliminar_foto_usuario(const QString& dni) {
         std::error_code codigo;
         if (!fs::exists(ruta, codigo)) continue;
         quitar(ruta);
-        std::cout << "Foto eliminada: " << ruta.string() << std::endl;
+        escribir_linea(QStringLiteral("Foto eliminada: ") + de_ruta(ruta));
         return;
     }
-    std::cout << "No se encontró una foto para eliminar." << std::endl;
+    escribir_linea(QStringLiteral("No se encontró una foto para eliminar."));
 }
 
 void eliminar_foto_jpg(const QString& dni) {

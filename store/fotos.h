@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+// A DNI names a photo file only when it is a DNI of digits (es_dni).
 bool dni_apto_para_foto(const QString& dni);
 
 // Lookups: the first regular file (symlinks followed) in the reader's own

@@ -1,6 +1,6 @@
 #include "historial.h"
 
-#include "db.h"
+#include "conexion.h"
 #include "fechas.h"
 
 QList<Movimiento> obtener_movimientos_del_dia(const QDate& dia) {

@@ -1,7 +1,7 @@
 #include "inactivos.h"
 
 #include "base.h"
-#include "db.h"
+#include "conexion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
@@ -12,8 +12,6 @@
 #include <system_error>
 
 namespace {
-constexpr int dias_de_gracia = 90;
-
 // The first pattern that reads the text, or the last attempt's failure.
 std::optional<QDate> leer_vencimiento(const std::optional<QString>& texto, QString& error) {
     if (!texto) {
@@ -44,43 +42,46 @@ void comprobar_foto_removible(const QString& dni) {
 }
 }  // namespace
 
-QList<Candidato> buscar_inactivos() {
+QList<Usuario> buscar_inactivos() {
     struct Fila {
-        Candidato candidato;
-        std::optional<QString> vencimiento;
+        Usuario usuario;
+        std::optional<QString> vencimiento;  // no value apart from an empty text
     };
     QList<Fila> filas;
     {
         SQLite::Database db = conectar_db();
         SQLite::Statement consulta(db, "SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios");
         while (consulta.executeStep()) {
-            const std::optional<QString> vencimiento = columna_texto_opcional(consulta, 3);
-            filas.append({{columna_texto(consulta, 0), columna_texto(consulta, 1), columna_texto(consulta, 2),
-                           vencimiento.value_or(QString())},
-                          vencimiento});
+            Fila fila;
+            fila.usuario.dni = columna_texto(consulta, 0);
+            fila.usuario.nombre = columna_texto(consulta, 1);
+            fila.usuario.apellido = columna_texto(consulta, 2);
+            fila.vencimiento = columna_texto_opcional(consulta, 3);
+            fila.usuario.fecha_vencimiento = fila.vencimiento.value_or(QString());
+            filas.append(fila);
         }
     }
-    const QDateTime corte = ahora().addDays(-dias_de_gracia);
-    QList<Candidato> candidatos;
+    const QDateTime corte = ahora().addDays(-dias_de_inactividad_para_purga);
+    QList<Usuario> candidatos;
     for (const Fila& fila : filas) {
         QString error;
         const std::optional<QDate> fecha = leer_vencimiento(fila.vencimiento, error);
         if (!fecha) {
-            escribir_linea(QStringLiteral("Error procesando ") + fila.candidato.dni + QStringLiteral(": ") + error);
+            escribir_linea(QStringLiteral("Error procesando ") + fila.usuario.dni + QStringLiteral(": ") + error);
             continue;
         }
-        if (QDateTime(*fecha, QTime(0, 0)) < corte) candidatos.append(fila.candidato);
+        if (QDateTime(*fecha, QTime(0, 0)) < corte) candidatos.append(fila.usuario);
     }
     return candidatos;
 }
 
-ResultadoPurga eliminar_inactivos(const QList<Candidato>& candidatos) {
+ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
     QList<QString> eliminados;
     try {
         SQLite::Database db = conectar_db();
         SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement borrado(db, "DELETE FROM usuarios WHERE dni = ? AND fecha_vencimiento = ?");
-        for (const Candidato& candidato : candidatos) {
+        for (const Usuario& candidato : candidatos) {
             vincular(borrado, 1, candidato.dni);
             vincular(borrado, 2, candidato.fecha_vencimiento);
             if (borrado.exec() > 0) eliminados.append(candidato.dni);

@@ -5,17 +5,11 @@
 #include <QList>
 #include <QString>
 
-struct Candidato {
-    QString dni;
-    QString nombre;
-    QString apellido;
-    QString fecha_vencimiento;  // as stored
-};
-
-// Members whose expiry, read as "%d/%m/%Y" or else "%Y-%m-%d" and taken at
-// 00:00, lies before now minus 90 days. Unreadable or missing dates are skipped
+// Members (DNI, names and expiry as stored) whose expiry, read as "%d/%m/%Y"
+// or else "%Y-%m-%d" and taken at 00:00, lies before now minus
+// dias_de_inactividad_para_purga days. Unreadable or missing dates are skipped
 // with "Error procesando {dni}: {e}". Throws on a database failure.
-QList<Candidato> buscar_inactivos();
+QList<Usuario> buscar_inactivos();
 
 struct ResultadoPurga {
     bool exito = false;
@@ -26,4 +20,4 @@ struct ResultadoPurga {
 // Deletes, in one transaction, each candidate whose stored expiry is still the
 // one shown; then removes the ".jpg" photos of those deleted. A failure during
 // the deletions deletes nothing and removes no photo.
-ResultadoPurga eliminar_inactivos(const QList<Candidato>& candidatos);
+ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos);

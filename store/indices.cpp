@@ -1,6 +1,6 @@
 #include "indices.h"
 
-#include "db.h"
+#include "conexion.h"
 #include "diagnostico.h"
 
 #include <SQLiteCpp/Transaction.h>
@@ -31,8 +31,6 @@ void crear_si_falta(SQLite::Database& db, const IndiceDelSistema& indice) {
     transaccion.commit();
 }
 }  // namespace
-
-bool tiene_indice(SQLite::Database& db, const char* nombre) { return existe_en_esquema(db, "index", nombre); }
 
 bool faltan_indices() {
     try {

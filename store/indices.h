@@ -30,12 +30,6 @@ bool creacion_de_indices_lenta();
 // tries again. Never throws.
 bool crear_indices();
 
-namespace SQLite {
-class Database;
-}
-// True when the file has the index of that name (a look at the schema).
-bool tiene_indice(SQLite::Database& db, const char* nombre);
-
 // The names of the project's indexes, for tools that measure or drop them.
 struct IndiceDelSistema {
     const char* nombre;

@@ -1,12 +1,12 @@
 #include "usuarios.h"
 
 #include "base.h"
-#include "db.h"
+#include "conexion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
 #include "indices.h"
-#include "ultimos_accesos.h"
+#include "ultimos_ingresos.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,17 +18,17 @@ namespace {
 Resultado exito(const QString& mensaje) { return {true, mensaje}; }
 Resultado fallo(const QString& mensaje) { return {false, mensaje}; }
 
-struct DatosSocio {
-    QString nombre;
-    QString apellido;
-    QString tipo_membresia;
-};
-
-std::optional<DatosSocio> leer_socio(SQLite::Database& db, const QString& dni) {
+// The names and type of the member, read before a change.
+std::optional<Usuario> leer_usuario(SQLite::Database& db, const QString& dni) {
     SQLite::Statement consulta(db, "SELECT nombre, apellido, tipo_membresia FROM usuarios WHERE dni = ?");
     vincular(consulta, 1, dni);
     if (!consulta.executeStep()) return std::nullopt;
-    return DatosSocio{columna_texto(consulta, 0), columna_texto(consulta, 1), columna_texto(consulta, 2)};
+    Usuario usuario;
+    usuario.dni = dni;
+    usuario.nombre = columna_texto(consulta, 0);
+    usuario.apellido = columna_texto(consulta, 1);
+    usuario.tipo_membresia = columna_texto(consulta, 2);
+    return usuario;
 }
 
 void confirmar_o_quitar_foto(SQLite::Transaction& transaccion, const QString& dni, const QString& ruta_foto) {
@@ -48,31 +48,32 @@ Usuario leer_fila_usuario(SQLite::Statement& consulta) {
     usuario.nombre = columna_texto(consulta, 1);
     usuario.apellido = columna_texto(consulta, 2);
     usuario.tipo_membresia = columna_texto(consulta, 3);
-    const std::optional<QString> vencimiento = columna_texto_opcional(consulta, 4);
-    const auto fecha = vencimiento ? leer_fecha(*vencimiento, PatronFecha::AnioMesDia) : std::nullopt;
-    if (fecha) {
-        usuario.vencimiento = *fecha;
-        usuario.fecha_vencimiento = texto_fecha(*fecha);
-    } else {
-        // Kept for display: one odd row must not empty the whole list.
-        usuario.fecha_vencimiento = vencimiento.value_or(QString());
-        escribir_linea(QStringLiteral("Error al obtener usuarios: fecha de vencimiento ilegible para el DNI ") +
-                       usuario.dni + QStringLiteral(": '") + usuario.fecha_vencimiento + QStringLiteral("'"));
-    }
+    usuario.fecha_vencimiento = columna_texto_opcional(consulta, 4).value_or(QString());
+    usuario.vencimiento = leer_fecha(usuario.fecha_vencimiento, PatronFecha::AnioMesDia).value_or(QDate());
     usuario.accesos = consulta.getColumn(5).getInt();
     usuario.numero_emergencia = columna_texto_opcional(consulta, 6);
-    usuario.ultimo_acceso = columna_texto_opcional(consulta, 7);
+    usuario.ultimo_ingreso = columna_texto_opcional(consulta, 7);
     return usuario;
 }
-}  // namespace
 
-QString calcular_fecha_vencimiento(const QString& /*tipo_membresia*/) {
-    const QDate fecha = hoy();
-    const QDate primero_del_mes_siguiente = QDate(fecha.year(), fecha.month(), 1).addMonths(1);
-    const int dia = std::min(fecha.day(), primero_del_mes_siguiente.daysInMonth());
-    return texto_fecha(QDate(primero_del_mes_siguiente.year(), primero_del_mes_siguiente.month(), dia));
+// A member whose expiry does not read stays in the list with its stored text
+// (one odd row must not empty the whole list) and gets its diagnostic line, once
+// for each `ya_escritas`.
+void avisar_fechas_ilegibles(const QList<Usuario>& usuarios, LineasEscritas* ya_escritas) {
+    for (const Usuario& usuario : usuarios) {
+        if (usuario.vencimiento.isValid()) continue;
+        const QString linea = QStringLiteral("Error al obtener usuarios: fecha de vencimiento ilegible para el DNI ") +
+                              usuario.dni + QStringLiteral(": '") + usuario.fecha_vencimiento + QStringLiteral("'");
+        if (ya_escritas != nullptr) {
+            if (ya_escritas->contains(linea)) continue;
+            ya_escritas->insert(linea);
+        }
+        escribir_linea(linea);
+    }
 }
-
+// Appends one movement through the caller's connection and transaction; never
+// commits and lets failures reach the caller, so that the movement and the change
+// it records stand or fall together.
 void registrar_pago_historial(SQLite::Database& db, const QString& dni, const QString& nombre,
                               const QString& apellido, const QString& tipo_mov, const QString& detalle) {
     SQLite::Statement insercion(db,
@@ -84,6 +85,14 @@ void registrar_pago_historial(SQLite::Database& db, const QString& dni, const QS
     vincular(insercion, 4, detalle);
     vincular(insercion, 5, texto_fecha_hora(ahora()));
     insercion.exec();
+}
+}  // namespace
+
+QString calcular_fecha_vencimiento(const QString& /*tipo_membresia*/) {
+    const QDate fecha = hoy();
+    const QDate primero_del_mes_siguiente = QDate(fecha.year(), fecha.month(), 1).addMonths(1);
+    const int dia = std::min(fecha.day(), primero_del_mes_siguiente.daysInMonth());
+    return texto_fecha(QDate(primero_del_mes_siguiente.year(), primero_del_mes_siguiente.month(), dia));
 }
 
 Resultado registrar_usuario(const QString& dni, const QString& nombre, const QString& apellido,
@@ -137,14 +146,14 @@ Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_venci
     try {
         SQLite::Database db = conectar_db();
         SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        const std::optional<DatosSocio> socio = leer_socio(db, dni);
-        if (!socio) return fallo(QStringLiteral("Usuario no encontrado."));
+        const std::optional<Usuario> usuario = leer_usuario(db, dni);
+        if (!usuario) return fallo(QStringLiteral("Usuario no encontrado."));
         SQLite::Statement actualizacion(db, "UPDATE usuarios SET fecha_vencimiento = ? WHERE dni = ?");
         vincular(actualizacion, 1, nueva_fecha_vencimiento);
         vincular(actualizacion, 2, dni);
         actualizacion.exec();
-        registrar_pago_historial(db, dni, socio->nombre, socio->apellido, QStringLiteral("RENOVACION"),
-                                 socio->tipo_membresia);
+        registrar_pago_historial(db, dni, usuario->nombre, usuario->apellido, QStringLiteral("RENOVACION"),
+                                 usuario->tipo_membresia);
         transaccion.commit();
         return exito(QStringLiteral("Membresía renovada correctamente."));
     } catch (const std::exception& e) {
@@ -157,8 +166,8 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
     try {
         SQLite::Database db = conectar_db();
         SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        const std::optional<DatosSocio> socio = leer_socio(db, dni);
-        if (!socio) return fallo(QStringLiteral("DNI no encontrado."));
+        const std::optional<Usuario> usuario = leer_usuario(db, dni);
+        if (!usuario) return fallo(QStringLiteral("DNI no encontrado."));
         SQLite::Statement actualizacion(db,
                                         "UPDATE usuarios SET nombre = ?, apellido = ?, tipo_membresia = ?, "
                                         "numero_emergencia = ? WHERE dni = ?");
@@ -168,9 +177,9 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
         vincular(actualizacion, 4, nuevo_numero_emergencia);
         vincular(actualizacion, 5, dni);
         actualizacion.exec();
-        if (socio->tipo_membresia != nuevo_tipo_membresia) {
+        if (usuario->tipo_membresia != nuevo_tipo_membresia) {
             registrar_pago_historial(db, dni, nuevo_nombre, nuevo_apellido, QStringLiteral("MEMBRESIA CAMBIADA"),
-                                     socio->tipo_membresia + QStringLiteral(" → ") + nuevo_tipo_membresia);
+                                     usuario->tipo_membresia + QStringLiteral(" → ") + nuevo_tipo_membresia);
         }
         transaccion.commit();
         return exito(QStringLiteral("Datos actualizados exitosamente."));
@@ -199,7 +208,7 @@ Resultado eliminar_usuario_desde_lista(const QString& dni) {
     return exito(eliminado);
 }
 
-QList<Usuario> obtener_usuarios() {
+QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas) {
     QList<Usuario> usuarios;
     try {
         SQLite::Database db = conectar_db();
@@ -211,6 +220,7 @@ QList<Usuario> obtener_usuarios() {
                                        "u.accesos, u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u "
                                        "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
             while (consulta.executeStep()) usuarios.append(leer_fila_usuario(consulta));
+            avisar_fechas_ilegibles(usuarios, ya_escritas);
             return usuarios;
         }
         // Members and their last entries from one snapshot of the file.
@@ -223,9 +233,10 @@ QList<Usuario> obtener_usuarios() {
             usuarios.append(leer_fila_usuario(consulta));
             dnis.append(usuarios.last().dni);
         }
-        const auto& ultimos = ultimos_accesos(db, dnis);
-        for (Usuario& usuario : usuarios) usuario.ultimo_acceso = ultimos.value(usuario.dni);
+        const auto& ultimos = ultimos_ingresos(db, dnis);
+        for (Usuario& usuario : usuarios) usuario.ultimo_ingreso = ultimos.value(usuario.dni);
         lectura.commit();
+        avisar_fechas_ilegibles(usuarios, ya_escritas);
         return usuarios;
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));

@@ -4,17 +4,12 @@
 #include "registros.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
-#include <SQLiteCpp/Database.h>
 
 // Expiry for a member registered today: the same day next month, lowered to
 // that month's last day; December runs into January. The type does not matter.
 QString calcular_fecha_vencimiento(const QString& tipo_membresia);
-
-// Appends one movement through the caller's connection and transaction; never
-// commits and lets failures reach the caller.
-void registrar_pago_historial(SQLite::Database& db, const QString& dni, const QString& nombre,
-                              const QString& apellido, const QString& tipo_mov, const QString& detalle);
 
 // Member, "REGISTRO" movement and photo stand together or not at all.
 // `ruta_foto` is the chosen photo, empty for none.
@@ -28,9 +23,15 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
                              const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia);
 Resultado eliminar_usuario_desde_lista(const QString& dni);
 
+// The diagnostic lines that a window's earlier reads wrote.
+using LineasEscritas = QSet<QString>;
+
 // Every member in ascending DNI text order with the last entry; empty on failure
-// (with its diagnostic line).
-QList<Usuario> obtener_usuarios();
+// (with its diagnostic line). A member whose expiry does not read as "%Y-%m-%d"
+// is kept with its stored text and writes "Error al obtener usuarios: ..."; a
+// window that reads the list on every key release passes its own `ya_escritas`,
+// so that each such line is written once, not again on every key.
+QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas = nullptr);
 
 // Entries logged today. 0 on the engine's operational failures; other failures
 // (a file that is not a database, a damaged one) are thrown.

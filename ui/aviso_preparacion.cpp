@@ -1,5 +1,6 @@
 #include "aviso_preparacion.h"
 
+#include "colores.h"
 #include "estilo.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ void mostrar_aviso_mientras(const std::function<void()>& trabajo) {
     aviso.setAlignment(Qt::AlignCenter);
     aviso.setContentsMargins(30, 25, 30, 25);
     aviso.setAutoFillBackground(true);
-    pintar(&aviso, QColor(QStringLiteral("#1e1e1e")), Qt::white);
+    pintar(&aviso, colores::admin_fondo, colores::blanco);
     aviso.adjustSize();
     if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
         aviso.move(pantalla->availableGeometry().center() - aviso.rect().center());

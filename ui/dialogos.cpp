@@ -1,6 +1,9 @@
 #include "dialogos.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace {
 struct Captura {
@@ -8,6 +11,21 @@ struct Captura {
     QList<DialogosDePrueba::Abierto> abiertos;
 };
 Captura* captura = nullptr;
+
+// The dialog's file list with its modification dates in the programs' locale
+// (the toolkit writes them in the system's, English where none is set).
+class FechasEnEspanol : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& indice, int rol) const override {
+        constexpr int columna_fecha = 3;
+        const auto* archivos = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (rol == Qt::DisplayRole && indice.column() == columna_fecha && archivos != nullptr) {
+            return QLocale().toString(archivos->lastModified(mapToSource(indice)), QStringLiteral("d MMM yyyy HH:mm"));
+        }
+        return QIdentityProxyModel::data(indice, rol);
+    }
+};
 }  // namespace
 
 namespace dialogos {
@@ -16,7 +34,12 @@ QString abrir_archivo(QWidget* dueno, const QString& titulo, const QString& filt
         captura->abiertos.append({titulo, filtro});
         return captura->elegidos.isEmpty() ? QString() : captura->elegidos.takeFirst();
     }
-    return QFileDialog::getOpenFileName(dueno, titulo, QString(), filtro);
+    QFileDialog dialogo(dueno, titulo, QString(), filtro);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setProxyModel(new FechasEnEspanol(&dialogo));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+    return dialogo.selectedFiles().constFirst();
 }
 }  // namespace dialogos
 

@@ -1,5 +1,7 @@
 #include "estilo.h"
 
+#include "colores.h"
+
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStringList>
@@ -52,14 +54,25 @@ void pintar_fondo(QWidget* widget, const QColor& fondo) {
     widget->setAutoFillBackground(true);
 }
 
-void estilo_boton(QWidget* boton, const QString& fondo, const QString& texto, int margen_x, int margen_y,
-                  const QString& fondo_pulsado) {
+void estilo_boton(QWidget* boton, const QColor& fondo, const QColor& texto, int margen_x, int margen_y,
+                  const QColor& fondo_pulsado) {
     QString hoja = QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; padding: %3px %4px; }")
-                       .arg(fondo, texto)
+                       .arg(fondo.name(), texto.name())
                        .arg(margen_y)
                        .arg(margen_x);
-    if (!fondo_pulsado.isEmpty()) {
-        hoja += QStringLiteral(" QPushButton:pressed { background-color: %1; color: %2; }").arg(fondo_pulsado, texto);
+    if (fondo_pulsado.isValid()) {
+        hoja += QStringLiteral(" QPushButton:pressed { background-color: %1; color: %2; }")
+                    .arg(fondo_pulsado.name(), texto.name());
     }
     boton->setStyleSheet(hoja);
+}
+
+void estilo_radio_oscuro(QWidget* radio, const QColor& fondo) {
+    // The indicator keeps the dark background inside (also under the pointer).
+    radio->setStyleSheet(
+        QStringLiteral("QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid %1; border-radius: 8px;"
+                       " background-color: %2; }"
+                       "QRadioButton::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5,"
+                       " radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %3, stop: 0.55 %3, stop: 0.65 %2, stop: 1 %2); }")
+            .arg(colores::admin_indicador.name(), fondo.name(), colores::blanco.name()));
 }

@@ -16,5 +16,8 @@ void pintar(QWidget* widget, const QColor& fondo, const QColor& texto);
 void pintar_fondo(QWidget* widget, const QColor& fondo);
 
 // A push button's look: flat, coloured, with an inner margin in pixels.
-void estilo_boton(QWidget* boton, const QString& fondo, const QString& texto, int margen_x, int margen_y,
-                  const QString& fondo_pulsado = QString());
+void estilo_boton(QWidget* boton, const QColor& fondo, const QColor& texto, int margen_x, int margen_y,
+                  const QColor& fondo_pulsado = QColor());
+
+// A radio button's indicator on a dark background: a light ring, a light dot when on.
+void estilo_radio_oscuro(QWidget* radio, const QColor& fondo);

@@ -1,4 +1,5 @@
 #include "arranque_admin.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
-#include <SQLiteCpp/Transaction.h>
 #include <chrono>
 #include <thread>
 
@@ -17,10 +17,7 @@ QByteArray leer(const QString& ruta) {
     return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
 }
 
-bool tiene_columna(const QString& tabla, const QString& columna) {
-    return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE name = ?").arg(tabla),
-                                 {columna}) == 1;
-}
+bool tiene_columna(const char* tabla, const char* columna) { return base_prueba::tiene_columna(tabla, columna); }
 
 // Closes the main window once the event loop runs, so that the start-up returns.
 void cerrar_panel_al_arrancar() {
@@ -86,7 +83,7 @@ void TestArranque::carpeta_nueva() {
     QCOMPARE(arrancar_admin(), 0);
     QCOMPARE(mensajes.mostrados().size(), 0);
     for (const char* tabla : {"usuarios", "accesos", "historial_pagos"}) {
-        QVERIFY2(EntornoPrueba::entero("SELECT COUNT(*) FROM sqlite_master WHERE name = ?", {tabla}) == 1, tabla);
+        QVERIFY2(base_prueba::existe_tabla(tabla), tabla);
     }
     QVERIFY(tiene_columna("usuarios", "numero_emergencia"));
     QVERIFY(tiene_columna("usuarios", "fecha_registro"));
@@ -96,13 +93,12 @@ void TestArranque::base_creada_por_el_kiosco() {
     EntornoPrueba entorno;
     MensajesDePrueba mensajes;
     inicializar_db_cliente();
-    EntornoPrueba::sql("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                       "VALUES ('1', 'Ana', 'Paz', 'mensual', '2026-07-01')");
+    base_prueba::sembrar_usuario({"1", "Ana", "Paz", tipo_mensual, "2026-07-01"});
     QVERIFY(!tiene_columna("usuarios", "fecha_registro"));
     QVERIFY(preparar_base_admin());
     QVERIFY(tiene_columna("usuarios", "fecha_registro"));
     QVERIFY(tiene_columna("usuarios", "numero_emergencia"));
-    QVERIFY(!EntornoPrueba::valor("SELECT fecha_registro FROM usuarios WHERE dni = '1'"));
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("1"), "fecha_registro"));
     QVERIFY(preparar_base_admin());  // a second start changes nothing
 
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
@@ -113,9 +109,9 @@ void TestArranque::base_creada_por_el_kiosco() {
     }
     QTest::mouseClick(panel->findChild<QPushButton*>("boton_registrar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
-    QCOMPARE(EntornoPrueba::valor("SELECT fecha_registro || '|' || fecha_vencimiento FROM usuarios WHERE dni = '2'"),
+    QCOMPARE(base_prueba::fila_de_usuario("2", {"fecha_registro", "fecha_vencimiento"}),
              QStringLiteral("2026-06-10 10:00:00|2026-07-10"));
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE dni = '2'"), 1);
+    QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("2")), 1);
 }
 
 void TestArranque::base_bloqueada_solo_demora() {
@@ -125,11 +121,9 @@ void TestArranque::base_bloqueada_solo_demora() {
     // Another program holds the file longer than one operation waits.
     std::atomic<bool> tomada{false};
     std::thread otro_programa([&tomada] {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::EXCLUSIVE);
+        base_prueba::BloqueoExclusivo bloqueo;
         tomada = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(6500));
-        transaccion.commit();
     });
     while (!tomada) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool preparada = preparar_base_admin();

@@ -1,4 +1,5 @@
 // The movement report window, driven as the staff use it.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "usuarios.h"
@@ -110,6 +111,9 @@ void TestControlCaja::ventana_y_columnas() {
         anchos.append(cabecera->sectionSize(columna));
     }
     QCOMPARE(titulos, QStringList({"Hora", "Movimiento", "Cliente", "DNI", QString::fromUtf8("Membresía")}));
+    // "Movimiento" is wider than its 120 px so that "MEMBRESIA CAMBIADA" fits.
+    QVERIFY(anchos[1] >= std::max(120, tabla()->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA"))));
+    anchos[1] = 120;
     QCOMPARE(anchos, QList<int>({100, 120, 200, 100, 300}));
     QCOMPARE(cabecera->minimumSectionSize(), 100);
     QVERIFY(tabla()->verticalHeader()->isHidden());
@@ -179,7 +183,7 @@ void TestControlCaja::falla_de_la_base_deja_la_tabla_vacia_y_usable() {
     QVERIFY(registrar_usuario("111", "Ana", "Pérez", tipo_mensual, "").exito);
     abrir();
     QCOMPARE(filas(tabla()).size(), 1);
-    EntornoPrueba::sql("ALTER TABLE historial_pagos RENAME TO historial_guardado");
+    base_prueba::renombrar_tabla("historial_pagos", "historial_guardado");
     {
         SalidaCapturada salida;
         elegir_dia(fechas(), 0);
@@ -188,7 +192,7 @@ void TestControlCaja::falla_de_la_base_deja_la_tabla_vacia_y_usable() {
     }
     QVERIFY(filas(tabla()).isEmpty());
     QVERIFY(reporte_->isVisible());
-    EntornoPrueba::sql("ALTER TABLE historial_guardado RENAME TO historial_pagos");
+    base_prueba::renombrar_tabla("historial_guardado", "historial_pagos");
     elegir_dia(fechas(), 0);
     QCOMPARE(filas(tabla()).size(), 1);
 }

@@ -1,4 +1,5 @@
 // The purge preview and its confirmation, driven as the staff use them.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -6,7 +7,6 @@
 #include "ventana_inactivos.h"
 
 #include <QFile>
-#include <SQLiteCpp/Transaction.h>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -20,16 +20,10 @@ const QString texto_confirmacion = QString::fromUtf8(
     "Esta acción no se puede deshacer.");
 
 void socio(const QString& dni, const QString& nombre, const QString& apellido, const QString& vencimiento) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement alta(db,
-                           "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                           "VALUES (?, ?, ?, 'mensual', ?)");
-    int i = 0;
-    for (const QString& valor : {dni, nombre, apellido, vencimiento}) alta.bind(++i, valor.toStdString());
-    alta.exec();
+    base_prueba::sembrar_usuario({dni, nombre, apellido, tipo_mensual, vencimiento});
 }
 
-int socios() { return EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"); }
+int socios() { return base_prueba::contar_filas("usuarios"); }
 
 QStringList lineas(QListView* lista) {
     QStringList texto;
@@ -155,7 +149,7 @@ void TestVentanaInactivos::confirmacion_no_y_luego_si() {
 
     pulsar(vista, "boton_eliminar");
     QTRY_VERIFY(!vista);
-    QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios"), QStringLiteral("300"));
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"300"});
     QVERIFY(!QFileInfo::exists(QDir(entorno_->fotos()).filePath("100.jpg")));
     QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("200.png")));
 
@@ -185,7 +179,7 @@ void TestVentanaInactivos::renovado_entre_vista_y_confirmacion() {
     pulsar(primera, "boton_eliminar");
     QTRY_VERIFY(!primera);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Se eliminaron 1 usuarios inactivos."));
-    QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios ORDER BY dni"), QStringLiteral("200,300"));
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList({"200", "300"}));
 
     pulsar(segunda, "boton_eliminar");
     QTRY_VERIFY(!segunda);
@@ -200,8 +194,8 @@ void TestVentanaInactivos::falla_al_borrar_deja_la_vista_y_los_socios() {
     QFile archivo(QDir(entorno_->fotos()).filePath("100.jpg"));
     QVERIFY(archivo.open(QIODevice::WriteOnly));
     archivo.close();
-    EntornoPrueba::sql("CREATE TRIGGER negar BEFORE DELETE ON usuarios WHEN old.dni = '200' "
-                       "BEGIN SELECT RAISE(ABORT, 'borrado negado'); END");
+    auto negar = std::make_unique<base_prueba::FallaDeEscritura>("usuarios", base_prueba::Escritura::Baja,
+                                                                  QStringLiteral("borrado negado"), QStringLiteral("200"));
     MensajesDePrueba mensajes({true, true});
     const QPointer<QWidget> vista = abrir_vista();
     QVERIFY(vista);
@@ -216,7 +210,7 @@ void TestVentanaInactivos::falla_al_borrar_deja_la_vista_y_los_socios() {
     QCOMPARE(caja.dueno.data(), principal_.get());
 
     // Once the cause is gone, the same preview can finish the work.
-    EntornoPrueba::sql("DROP TRIGGER negar");
+    negar.reset();
     pulsar(vista, "boton_eliminar");
     QTRY_VERIFY(!vista);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Se eliminaron 2 usuarios inactivos."));
@@ -224,7 +218,7 @@ void TestVentanaInactivos::falla_al_borrar_deja_la_vista_y_los_socios() {
 }
 
 void TestVentanaInactivos::falla_al_leer_los_socios() {
-    EntornoPrueba::sql("DROP TABLE usuarios");
+    base_prueba::borrar_tabla("usuarios");
     MensajesDePrueba mensajes;
     QVERIFY(!abrir_vista());
     const MensajeMostrado caja = mensajes.ultimo();
@@ -236,14 +230,7 @@ void TestVentanaInactivos::falla_al_leer_los_socios() {
 }
 
 void TestVentanaInactivos::miles_de_candidatos() {
-    {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db);
-        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                "SELECT 1000000 + i, 'Nombre', 'Apellido', 'mensual', '2025-01-01' FROM n");
-        transaccion.commit();
-    }
+    base_prueba::sembrar_muchos_usuarios(5000, 1000001, QStringLiteral("2025-01-01"));
     MensajesDePrueba mensajes;
     const QPointer<QWidget> vista = abrir_vista();
     QVERIFY(vista);

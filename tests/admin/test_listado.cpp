@@ -1,6 +1,7 @@
 // The member list, its right-click menu, the modify window and deletion,
 // driven by keys and clicks with preset answers.
 #include "casos_busqueda.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -157,9 +158,9 @@ void TestListado::foto(const QString& dni, const QString& extension, const QSize
 }
 
 void TestListado::ventana_columnas_y_filas() {
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-01 08:00:00'), "
-                       "('100', '2026-06-09 19:30:05'), ('100', '2026-05-30 07:00:00')");
-    EntornoPrueba::sql("UPDATE usuarios SET numero_emergencia = NULL WHERE dni = '25'");
+    base_prueba::sembrar_ingresos(
+        {{"100", "2026-06-01 08:00:00"}, {"100", "2026-06-09 19:30:05"}, {"100", "2026-05-30 07:00:00"}});
+    base_prueba::cambiar_dato_de_usuario("25", "numero_emergencia", QVariant());
     abrir();
     QCOMPARE(lista_->windowTitle(), QString("Listado de Usuarios"));
     QCOMPARE(lista_->windowModality(), Qt::NonModal);
@@ -231,8 +232,8 @@ void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
 
     elegir(menu, "Eliminar");
     QCOMPARE(mensajes.ultimo().texto, QString("Usuario con DNI 25 eliminado correctamente."));
-    QVERIFY(EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '0123'").has_value());
-    QVERIFY(!EntornoPrueba::valor("SELECT dni FROM usuarios WHERE dni = '25'").has_value());
+    QVERIFY(base_prueba::dato_de_usuario(QStringLiteral("0123"), "dni").has_value());
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("25"), "dni").has_value());
     QVERIFY(!mensajes.quedan_respuestas());
 }
 
@@ -339,17 +340,12 @@ void TestListado::modificar_con_y_sin_cambio_de_tipo() {
     QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
     QCOMPARE(mensajes.ultimo().dueno.data(), ventana.data());
     QTRY_VERIFY(!ventana);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || tipo_membresia || '|' || numero_emergencia "
-                                  "FROM usuarios WHERE dni = '100'"),
+    QCOMPARE(base_prueba::fila_de_usuario("100", {"nombre", "tipo_membresia", "numero_emergencia"}),
              std::optional<QString>("Mariela|" + tipo + "|"));
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE tipo_movimiento = "
-                                   "'MEMBRESIA CAMBIADA'"),
-             movimientos);
-    if (movimientos > 0) {
-        QCOMPARE(EntornoPrueba::valor("SELECT nombre_completo || '|' || detalle_membresia FROM historial_pagos "
-                                      "WHERE tipo_movimiento = 'MEMBRESIA CAMBIADA'"),
-                 std::optional<QString>("Mariela Peña|mensual → 3 veces por semana"));
-    }
+    const QStringList cambios =
+        base_prueba::movimientos({"nombre_completo", "detalle_membresia"}, QStringLiteral("MEMBRESIA CAMBIADA"));
+    QCOMPARE(cambios.size(), movimientos);
+    if (movimientos > 0) QCOMPARE(cambios.first(), QStringLiteral("Mariela Peña|mensual → 3 veces por semana"));
     // The list was refilled: the new values show and the selection is gone.
     QCOMPARE(tabla()->model()->index(fila_100, 1).data().toString(), QString("Mariela"));
     QCOMPARE(tabla()->model()->index(fila_100, 3).data().toString(), tipo);
@@ -359,7 +355,7 @@ void TestListado::modificar_con_y_sin_cambio_de_tipo() {
 void TestListado::modificar_paquete_de_clases_y_emergencia_ausente() {
     MensajesDePrueba mensajes;
     registrar_socios({{"0777", "Clara", "Sosa", tipo_clases}});
-    EntornoPrueba::sql("UPDATE usuarios SET numero_emergencia = NULL WHERE dni = '0777'");
+    base_prueba::cambiar_dato_de_usuario("0777", "numero_emergencia", QVariant());
     abrir();
     QCOMPARE(dnis_de(tabla()->model()).first(), QString("0123"));
     QCOMPARE(dnis_de(tabla()->model()).at(1), QString("0777"));
@@ -370,21 +366,18 @@ void TestListado::modificar_paquete_de_clases_y_emergencia_ausente() {
     QCOMPARE(ventana->findChild<QLineEdit*>("campo_emergencia")->text(), QString());
     QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
-    QCOMPARE(EntornoPrueba::valor("SELECT tipo_membresia FROM usuarios WHERE dni = '0777'"),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "tipo_membresia"),
              std::optional<QString>("clases mensuales"));
-    QCOMPARE(EntornoPrueba::valor("SELECT numero_emergencia FROM usuarios WHERE dni = '0777'"),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "numero_emergencia"),
              std::optional<QString>(""));
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE tipo_movimiento = "
-                                   "'MEMBRESIA CAMBIADA'"),
-             0);
+    QCOMPARE(base_prueba::contar_movimientos(QStringLiteral("MEMBRESIA CAMBIADA")), 0);
 
     ventana = abrir_modificar(1);
     QVERIFY(ventana);
     QTest::mouseClick(ventana->findChild<QRadioButton*>("radio_mensual"), Qt::LeftButton);
     QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
-    QCOMPARE(EntornoPrueba::valor("SELECT detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
-                                  "'MEMBRESIA CAMBIADA'"),
-             std::optional<QString>("clases mensuales → mensual"));
+    QCOMPARE(base_prueba::movimientos({"detalle_membresia"}, QStringLiteral("MEMBRESIA CAMBIADA")),
+             QStringList{"clases mensuales → mensual"});
 }
 
 void TestListado::modificar_abre_una_ventana_mas_por_clic() {
@@ -409,7 +402,7 @@ void TestListado::modificar_despues_de_cerrar_el_listado() {
     QCOMPARE(mensajes.ultimo().titulo, QString("Resultado"));
     QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
     QTRY_VERIFY(!ventana);
-    QCOMPARE(EntornoPrueba::valor("SELECT apellido FROM usuarios WHERE dni = '25'"), std::optional<QString>("Gomez"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("25"), "apellido"), std::optional<QString>("Gomez"));
 }
 
 void TestListado::eliminar_quita_fila_foto_y_cuenta() {
@@ -447,7 +440,7 @@ void TestListado::eliminar_respondiendo_no() {
     QCOMPARE(mensajes.mostrados().size(), 1);
     QCOMPARE(tabla()->model()->rowCount(), 4);
     QCOMPARE(contador(), QString("Total de usuarios: 4"));
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), 4);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 4);
     QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("25.jpg")));
     QVERIFY(!mensajes.quedan_respuestas());
 }

@@ -1,5 +1,6 @@
-#include "acceso.h"
+#include "puerta.h"
 #include "dialogos.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -243,9 +244,9 @@ void TestPanelPrincipal::campos_obligatorios() {
     escena.llenar(dni, nombre, apellido);
     escena.pulsar("boton_registrar");
     QCOMPARE(escena.unico_mensaje(), registrado ? caja_exito : caja_obligatorios);
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), registrado ? 1 : 0);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), registrado ? 1 : 0);
     if (registrado) {
-        QCOMPARE(EntornoPrueba::valor("SELECT nombre FROM usuarios"), nombre);
+        QCOMPARE(base_prueba::dato_de_usuario(base_prueba::dnis_de_usuarios().value(0), "nombre"), nombre);
     } else {
         QCOMPARE(escena.hijo("campo_nombre")->text(), nombre);  // the fields keep what was typed
     }
@@ -258,8 +259,8 @@ void TestPanelPrincipal::registro_exitoso_vacia_el_formulario() {
     escena.escribir("campo_emergencia", "11 5555-0000");
     QTest::keyClick(escena.hijo<QPushButton>("boton_registrar"), Qt::Key_Space);
     QCOMPARE(escena.unico_mensaje(), caja_exito);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || apellido || '|' || tipo_membresia || '|' || "
-                                  "numero_emergencia || '|' || clases_disponibles FROM usuarios WHERE dni = '0042'"),
+    QCOMPARE(base_prueba::fila_de_usuario(
+                 "0042", {"nombre", "apellido", "tipo_membresia", "numero_emergencia", "clases_disponibles"}),
              QStringLiteral("Ana |Núñez|3 veces por semana|11 5555-0000|0"));
     for (const char* campo : {"campo_dni", "campo_nombre", "campo_apellido", "campo_emergencia", "campo_clases"}) {
         QVERIFY2(escena.hijo(campo)->text().isEmpty(), campo);
@@ -293,11 +294,11 @@ void TestPanelPrincipal::cantidad_de_clases() {
     escena.pulsar("boton_registrar");
     if (guardadas < 0) {
         QCOMPARE(escena.unico_mensaje(), caja_clases);
-        QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"), 0);
+        QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
         return;
     }
     QCOMPARE(escena.unico_mensaje(), caja_exito);
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '7'"), guardadas);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("7"), "clases_disponibles").value_or(QString()).toInt(), guardadas);
     QVERIFY(escena.hijo("campo_clases")->isVisible());  // the row stays, emptied
     QVERIFY(escena.hijo("campo_clases")->text().isEmpty());
 }
@@ -318,7 +319,7 @@ void TestPanelPrincipal::fila_de_clases_se_muestra_y_se_oculta() {
     escena.llenar("8", "Ana", "Paz");
     escena.pulsar("boton_registrar");
     QCOMPARE(escena.unico_mensaje(), caja_exito);
-    QCOMPARE(EntornoPrueba::valor("SELECT tipo_membresia || '|' || clases_disponibles FROM usuarios"),
+    QCOMPARE(base_prueba::fila_de_usuario(base_prueba::dnis_de_usuarios().value(0), {"tipo_membresia", "clases_disponibles"}),
              QStringLiteral("mensual|0"));
     escena.elegir_tipo("radio_clases");
     QVERIFY(clases->isVisible());
@@ -326,8 +327,7 @@ void TestPanelPrincipal::fila_de_clases_se_muestra_y_se_oculta() {
 
 void TestPanelPrincipal::clases_que_no_se_pueden_guardar() {
     Escena& escena = *escena_;
-    EntornoPrueba::sql("CREATE TRIGGER sin_clases BEFORE UPDATE OF clases_disponibles ON usuarios "
-                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    base_prueba::FallaDeEscritura sin_clases("usuarios", base_prueba::Escritura::Cambio, QStringLiteral("disco lleno"));
     escena.elegir_tipo("radio_clases");
     escena.llenar("9", "Ana", "Paz");
     escena.escribir("campo_clases", "12");
@@ -338,7 +338,7 @@ void TestPanelPrincipal::clases_que_no_se_pueden_guardar() {
     QCOMPARE(mostrados[0].titulo, QStringLiteral("Advertencia"));
     QCOMPARE(mostrados[0].texto, QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: disco lleno"));
     QCOMPARE(mostrados[1].texto, QStringLiteral("Usuario registrado exitosamente."));
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '9'"), 0);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("9"), "clases_disponibles").value_or(QString()).toInt(), 0);
 }
 
 void TestPanelPrincipal::foto_elegida() {
@@ -470,13 +470,12 @@ void TestPanelPrincipal::rueda_desplaza_un_decimo() {
 void TestPanelPrincipal::contador_sigue_al_kiosco() {
     Escena& escena = *escena_;
     QLabel* contador = escena.hijo<QLabel>("etiqueta_ingresos");
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 08:00:00'), "
-                       "('1', '2026-06-09 08:00:00')");
+    base_prueba::sembrar_ingresos({{"1", "2026-06-10 08:00:00"}, {"1", "2026-06-09 08:00:00"}});
     escena.panel->actualizar_ingresos();
     QCOMPARE(contador->text(), QStringLiteral("Ingresos hoy: 1"));
     registrar_acceso("2");
     QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 2"), 6000);
-    EntornoPrueba::sql("DROP TABLE accesos");  // an operational failure: 0, and the refresh goes on
+    base_prueba::borrar_tabla("accesos");  // an operational failure: 0, and the refresh goes on
     QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 0"), 6000);
     inicializar_db_cliente();
     registrar_acceso("3");

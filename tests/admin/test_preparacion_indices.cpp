@@ -2,6 +2,7 @@
 // "Preparando la base de datos por única vez, espere por favor...".
 #include "arranque_admin.h"
 #include "aviso_preparacion.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "indices.h"
@@ -14,10 +15,7 @@
 namespace {
 const QString texto_aviso = QStringLiteral("Preparando la base de datos por única vez, espere por favor...");
 
-int indices_del_proyecto() {
-    return EntornoPrueba::entero(
-        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"));
-}
+int indices_del_proyecto() { return base_prueba::contar_indices_propios(); }
 }  // namespace
 
 class TestPreparacionIndices : public QObject {
@@ -41,13 +39,6 @@ void TestPreparacionIndices::aviso_visible_mientras_trabaja() {
     for (QWidget* ventana : QApplication::topLevelWidgets()) QVERIFY(ventana->objectName() != "aviso_preparacion");
 }
 
-namespace {
-// An access log long enough for the notice: 50,000 entries.
-const QString historia_larga = QStringLiteral(
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-    "INSERT INTO accesos (dni, fecha_acceso) SELECT CAST(i % 700 AS TEXT), '2026-06-10 09:00:00' FROM n");
-}  // namespace
-
 void TestPreparacionIndices::arranque_crea_los_indices_una_vez_data() {
     QTest::addColumn<bool>("hecha_por_el_kiosco");
     QTest::addColumn<bool>("historia_larga");
@@ -62,8 +53,9 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     EntornoPrueba entorno;
     if (hecha_por_el_kiosco) inicializar_db_cliente();
     else crear_tablas();
-    if (historia_larga) EntornoPrueba::sql(::historia_larga);
-    const int ingresos = EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos"));
+    // An access log long enough for the notice: 50,000 entries.
+    if (historia_larga) base_prueba::sembrar_muchos_ingresos(50000, 700, QStringLiteral("2026-06-10 09:00:00"));
+    const int ingresos = base_prueba::contar_filas("accesos");
     ObservadorDeAvisos observador;
     QVERIFY(preparar_base_admin());
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
@@ -71,7 +63,7 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     QVERIFY(!faltan_indices());
     QVERIFY(preparar_base_admin());  // the next start finds them: no notice
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), ingresos);
+    QCOMPARE(base_prueba::contar_filas("accesos"), ingresos);
 }
 
 QTEST_MAIN(TestPreparacionIndices)

@@ -1,5 +1,6 @@
 // The renewal window and its finder, driven by keys and clicks with preset answers.
 #include "casos_busqueda.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -50,10 +51,10 @@ private:
         QTest::mouseDClick(tabla->viewport(), Qt::LeftButton, {}, punto);
     }
     QString vencimiento(const QString& dni) {
-        return EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = ?", {dni}).value_or("-");
+        return base_prueba::dato_de_usuario(dni, "fecha_vencimiento").value_or("-");
     }
     int renovaciones() {
-        return EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos WHERE tipo_movimiento = 'RENOVACION'");
+        return base_prueba::contar_movimientos(QStringLiteral("RENOVACION"));
     }
     // Picks the date in the field as the staff type it: year, month and day sections.
     void teclear_fecha(const QString& fecha) {
@@ -278,10 +279,9 @@ void TestRenovacion::paquete_de_clases_conserva_sus_clases() {
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(vencimiento("777"), QString("2026-08-20"));
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '777'"), 3);
-    QCOMPARE(EntornoPrueba::valor("SELECT detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
-                                  "'RENOVACION'"),
-             std::optional<QString>("clases mensuales"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("777"), "clases_disponibles").value_or(QString()).toInt(), 3);
+    QCOMPARE(base_prueba::movimientos({"detalle_membresia"}, QStringLiteral("RENOVACION")),
+             QStringList{"clases mensuales"});
     QVERIFY(!mensajes.quedan_respuestas());
 }
 

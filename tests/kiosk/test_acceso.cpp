@@ -1,14 +1,18 @@
 // The decision at the door at fixed dates, on tables made by the kiosk, by
 // ADMIN, and by the kiosk then completed by ADMIN.
 #include "acceso.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fechas.h"
+#include "puerta.h"
 
 #include <QFile>
 #include <QTest>
 #include <iostream>
 #include <memory>
 #include <sstream>
+
+using namespace base_prueba;
 
 namespace {
 const QString error_generico = QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.");
@@ -41,37 +45,22 @@ void crear_tablas_de(Forma forma) {
     }
 }
 
-// A member row as another writer may leave it: an invalid QVariant is NULL. The
-// type check of ADMIN's table is switched off on this connection only.
-void alta(const QVariant& tipo, const QVariant& vencimiento, const QVariant& clases,
-          const QString& dni = dni_socio) {
-    SQLite::Database db = conectar_db();
-    db.exec("PRAGMA ignore_check_constraints = ON");
-    SQLite::Statement insercion(db,
-                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, "
-                                "clases_disponibles) VALUES (?, 'Ana', 'Pérez', ?, ?, ?)");
-    insercion.bind(1, dni.toStdString());
-    if (tipo.isValid()) insercion.bind(2, tipo.toString().toStdString());
-    if (vencimiento.isValid()) insercion.bind(3, vencimiento.toString().toStdString());
-    if (clases.isValid()) insercion.bind(4, static_cast<int64_t>(clases.toLongLong()));
-    insercion.exec();
+// Ana Pérez as another writer may leave her: an invalid QVariant is NULL, and
+// the type check of ADMIN's table does not apply.
+void alta(const QVariant& tipo, const QVariant& vencimiento, const QVariant& clases) {
+    FilaUsuario fila{dni_socio};
+    fila.tipo_membresia = tipo;
+    fila.fecha_vencimiento = vencimiento;
+    fila.clases_disponibles = clases;
+    sembrar_usuario(fila, true);
 }
 
-void ingreso_previo(const QString& fecha_hora, const QString& dni = dni_socio) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement insercion(db, "INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)");
-    insercion.bind(1, dni.toStdString());
-    insercion.bind(2, fecha_hora.toStdString());
-    insercion.exec();
-}
+void ingreso_previo(const QString& fecha_hora) { sembrar_ingreso(dni_socio, fecha_hora); }
 
-int ingresos(const QString& dni = dni_socio) {
-    return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = ?"), {dni});
-}
+int ingresos() { return contar_ingresos(dni_socio); }
 
-QVariant clases_de(const QString& dni = dni_socio) {
-    const auto valor =
-        EntornoPrueba::valor(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = ?"), {dni});
+QVariant clases_de() {
+    const auto valor = dato_de_usuario(dni_socio, "clases_disponibles");
     return valor ? QVariant(valor->toLongLong()) : QVariant();
 }
 
@@ -113,10 +102,11 @@ private Q_SLOTS:
     void pack_de_una_clase();
     void dni_desconocido_data();
     void dni_desconocido();
-    void clase_y_entrada_juntas_data();
-    void clase_y_entrada_juntas();
-    void entrada_fallida_igual_admite_data();
-    void entrada_fallida_igual_admite();
+    void clase_y_ingreso_juntos_data();
+    void clase_y_ingreso_juntos();
+    void ingreso_fallido_igual_admite_data();
+    void ingreso_fallido_igual_admite();
+    void con_la_oficina_escribiendo();
     void base_inutilizable_da_error_generico_data();
     void base_inutilizable_da_error_generico();
     void registrar_acceso_anota_la_hora();
@@ -261,8 +251,7 @@ void TestAcceso::reglas() {
     QCOMPARE(ingresos(), ingresos_despues);
     compara_clases(clases_despues);
     if (admitido) {
-        const auto ultimo = EntornoPrueba::valor(QStringLiteral("SELECT MAX(fecha_acceso) FROM accesos WHERE dni = ?"),
-                                                 {dni_socio});
+        const auto ultimo = ultimo_ingreso_de(dni_socio);
         QCOMPARE(ultimo.value_or(QString()), texto_fecha_hora(reloj));
     }
     if (mensaje == error_generico) {
@@ -317,24 +306,24 @@ void TestAcceso::dni_desconocido() {
     alta(tipo_mensual, dia(20), 0);
     SalidaCapturada salida;
     compara_decision(verificar_acceso(dni), false, QStringLiteral("DNI no encontrado."), QVariant());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), 0);
+    QCOMPARE(contar_filas("accesos"), 0);
     QCOMPARE(salida.texto(), QString());
 }
 
 // A failure while the class is taken or its entry written leaves both undone.
-void TestAcceso::clase_y_entrada_juntas_data() {
-    QTest::addColumn<QString>("disparador");
-    QTest::newRow("falla la entrada") << QStringLiteral(
-        "CREATE TRIGGER falla BEFORE INSERT ON accesos BEGIN SELECT RAISE(ABORT, 'x'); END");
-    QTest::newRow("falla la clase") << QStringLiteral(
-        "CREATE TRIGGER falla BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'x'); END");
+void TestAcceso::clase_y_ingreso_juntos_data() {
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<int>("escritura");
+    QTest::newRow("falla el ingreso") << QStringLiteral("accesos") << int(Escritura::Alta);
+    QTest::newRow("falla la clase") << QStringLiteral("usuarios") << int(Escritura::Cambio);
 }
 
-void TestAcceso::clase_y_entrada_juntas() {
-    QFETCH(QString, disparador);
+void TestAcceso::clase_y_ingreso_juntos() {
+    QFETCH(QString, tabla);
+    QFETCH(int, escritura);
     crear_tablas_de(Forma::Admin);
     alta(tipo_clases, dia(20), 3);
-    EntornoPrueba::sql(disparador);
+    FallaDeEscritura falla(qPrintable(tabla), static_cast<Escritura>(escritura));
     SalidaCapturada salida;
     compara_decision(verificar_acceso(dni_socio), false, error_generico, QVariant());
     compara_clases(3);
@@ -342,33 +331,57 @@ void TestAcceso::clase_y_entrada_juntas() {
     QCOMPARE(salida.texto(), QStringLiteral("Error: x\n"));
 
     // Once the fault is gone the member gets in and only one class is taken.
-    EntornoPrueba::sql(QStringLiteral("DROP TRIGGER falla"));
+    falla.quitar();
     compara_decision(verificar_acceso(dni_socio), true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."),
                      QString());
     compara_clases(2);
     QCOMPARE(ingresos(), 1);
 }
 
-void TestAcceso::entrada_fallida_igual_admite_data() {
+void TestAcceso::ingreso_fallido_igual_admite_data() {
     QTest::addColumn<QString>("tipo");
     QTest::newRow("mensual") << tipo_mensual;
     QTest::newRow("tres veces") << tipo_tres_veces;
 }
 
-void TestAcceso::entrada_fallida_igual_admite() {
+void TestAcceso::ingreso_fallido_igual_admite() {
     QFETCH(QString, tipo);
     crear_tablas_de(Forma::Kiosco);
     alta(tipo, dia(5), 0);
-    EntornoPrueba::sql(
-        QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON accesos BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    FallaDeEscritura falla("accesos", Escritura::Alta);
     SalidaCapturada salida;
     compara_decision(verificar_acceso(dni_socio), true, bienvenida, quedan(5));
     QCOMPARE(ingresos(), 0);
     QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: x\n"));
     // Nothing is left locked: another connection writes at once.
-    EntornoPrueba::sql(QStringLiteral("DROP TRIGGER falla"));
+    falla.quitar();
     ingreso_previo(dia_hora(0, QStringLiteral("11:00:00")));
     QCOMPARE(ingresos(), 1);
+}
+
+// The staff's program holds the write lock: a refusal is decided at once (it
+// never asks for the lock); an admission waits for it, and past the 5 s a class
+// pack gets the generic error with nothing taken, while a monthly member gets in.
+void TestAcceso::con_la_oficina_escribiendo() {
+    crear_tablas_de(Forma::Admin);
+    sembrar_usuarios({FilaUsuario{"1", "Ana", "Pérez", tipo_mensual, dia(-1)},
+                      FilaUsuario{"2", "Ana", "Pérez", tipo_clases, dia(20), {}, 3},
+                      FilaUsuario{"3", "Ana", "Pérez", tipo_mensual, dia(20)}});
+    {
+        BloqueoDeEscritura oficina;
+        SalidaCapturada salida;
+        compara_decision(verificar_acceso("1"), false,
+                         QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."), QString());
+        QCOMPARE(salida.texto(), QString());
+        compara_decision(verificar_acceso("2"), false, error_generico, QVariant());
+        QCOMPARE(salida.texto(), QStringLiteral("Error: database is locked\n"));
+        compara_decision(verificar_acceso("3"), true, bienvenida, QString());
+        QVERIFY(salida.texto().endsWith(QStringLiteral("Error al registrar ingreso: database is locked\n")));
+    }
+    QCOMPARE(contar_filas("accesos"), 0);
+    QCOMPARE(dato_de_usuario("2", "clases_disponibles"), QStringLiteral("3"));
+    compara_decision(verificar_acceso("2"), true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."), QString());
+    QCOMPARE(contar_ingresos("2"), 1);
 }
 
 void TestAcceso::base_inutilizable_da_error_generico_data() {
@@ -384,26 +397,19 @@ void TestAcceso::base_inutilizable_da_error_generico() {
     if (caso == QLatin1String("carpeta")) {
         fijar_ruta_base(QDir(entorno_->carpeta()).filePath(QStringLiteral("no/existe")));
     } else if (caso == QLatin1String("basura")) {
-        QFile archivo(ruta_db());
-        QVERIFY(archivo.open(QIODevice::WriteOnly));
-        archivo.write(basura);
+        QVERIFY(escribir_archivo(ruta_db(), basura));
     }
     SalidaCapturada salida;
     compara_decision(verificar_acceso(dni_socio), false, error_generico, QVariant());
     QVERIFY2(salida.texto().startsWith(QStringLiteral("Error: ")), qPrintable(salida.texto()));
-    if (caso == QLatin1String("basura")) {
-        QFile archivo(ruta_db());
-        QVERIFY(archivo.open(QIODevice::ReadOnly));
-        QCOMPARE(archivo.readAll(), basura);
-    }
+    if (caso == QLatin1String("basura")) QCOMPARE(leer_archivo(ruta_db()), basura);
 }
 
 void TestAcceso::registrar_acceso_anota_la_hora() {
     crear_tablas_de(Forma::Kiosco);
     fijar_reloj(QDateTime(miercoles, QTime(7, 5, 9)));
     registrar_acceso(QStringLiteral("0042"));
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT fecha_acceso FROM accesos WHERE dni = '0042'")),
-             std::optional<QString>(QStringLiteral("2026-06-10 07:05:09")));
+    QCOMPARE(ultimo_ingreso_de(QStringLiteral("0042")), std::optional<QString>(QStringLiteral("2026-06-10 07:05:09")));
 }
 
 void TestAcceso::registrar_acceso_fallido_solo_avisa() {

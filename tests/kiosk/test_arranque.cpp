@@ -1,5 +1,6 @@
 // The kiosk's start-up on good and unusable database files.
 #include "arranque_kiosco.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -24,13 +25,7 @@ void escribir(const QString& ruta, const QByteArray& bytes) {
     archivo.write(bytes);
 }
 
-QStringList tablas() {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    QStringList nombres;
-    while (consulta.executeStep()) nombres << columna_texto(consulta, 0);
-    return nombres;
-}
+QStringList tablas() { return base_prueba::tablas(); }
 
 int ventanas_visibles() {
     int visibles = 0;
@@ -127,15 +122,14 @@ void TestArranque::base_inutilizable() {
 
 // Another program holding the file past the five-second wait stops the start-up.
 void TestArranque::base_bloqueada_mas_de_cinco_segundos() {
-    EntornoPrueba::sql(QStringLiteral("CREATE TABLE otra (x)"));
-    SQLite::Database bloqueo = conectar_db();
-    bloqueo.exec("BEGIN EXCLUSIVE");
+    base_prueba::crear_tabla_ajena("otra");
+    base_prueba::BloqueoExclusivo bloqueo;
     const QByteArray antes = leer(ruta_db());
     MensajesDePrueba mensajes;
     QVERIFY(!abrir_kiosco());
     QCOMPARE(mensajes.mostrados().size(), 1);
     QCOMPARE(mensajes.ultimo().texto, prefijo_error + QStringLiteral("database is locked"));
-    bloqueo.exec("ROLLBACK");
+    bloqueo.liberar();
     QCOMPARE(leer(ruta_db()), antes);
 }
 

@@ -2,6 +2,7 @@
 // when the log is long;
 // the movement history's index waits for ADMIN, which owns that table.
 #include "arranque_kiosco.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "observador_avisos.h"
 #include "estilo.h"
@@ -29,17 +30,13 @@ void TestPreparacionIndicesKiosco::arranque_crea_los_indices_una_vez() {
     EntornoPrueba entorno;
     if (historia_larga) {
         inicializar_db_cliente();
-        EntornoPrueba::sql(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-            "INSERT INTO accesos (dni, fecha_acceso) SELECT CAST(i % 700 AS TEXT), '2026-06-10 09:00:00' FROM n"));
+        base_prueba::sembrar_muchos_ingresos(50000, 700, QStringLiteral("2026-06-10 09:00:00"));
     }
     ObservadorDeAvisos observador;
     QVERIFY(abrir_kiosco() != nullptr);
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
     QVERIFY(!faltan_indices());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral(
-                 "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'accesos' AND name LIKE 'idx_%'")),
-             2);
+    QCOMPARE(base_prueba::contar_indices_propios(QStringLiteral("accesos")), 2);
     QVERIFY(abrir_kiosco() != nullptr);
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
 }

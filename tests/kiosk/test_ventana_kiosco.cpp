@@ -1,6 +1,7 @@
 // The kiosk window driven from the keyboard (and a barcode reader, which types
 // into whatever has the focus) on the offscreen platform.
 #include "arranque_kiosco.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fechas.h"
@@ -32,16 +33,12 @@ const QHash<QString, QColor> colores_foto = {{QStringLiteral("roja"), QColor(200
                                              {QStringLiteral("azul"), QColor(30, 30, 200)}};
 
 void alta(const QString& dni, const QString& nombre, const QString& tipo, int dias_restantes, int clases = 0) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement insercion(db,
-                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, "
-                                "clases_disponibles) VALUES (?, ?, 'Pérez', ?, ?, ?)");
-    insercion.bind(1, dni.toStdString());
-    insercion.bind(2, nombre.toStdString());
-    insercion.bind(3, tipo.toStdString());
-    insercion.bind(4, texto_fecha(hoy_fijo.addDays(dias_restantes)).toStdString());
-    insercion.bind(5, clases);
-    insercion.exec();
+    base_prueba::FilaUsuario fila{dni};
+    fila.nombre = nombre;
+    fila.tipo_membresia = tipo;
+    fila.fecha_vencimiento = texto_fecha(hoy_fijo.addDays(dias_restantes));
+    fila.clases_disponibles = clases;
+    base_prueba::sembrar_usuario(fila);
 }
 
 QString ruta_foto(const QString& nombre) {
@@ -140,7 +137,7 @@ void TestVentanaKiosco::init() {
     alta(QStringLiteral("30111222"), QStringLiteral("Ana"), tipo_mensual, 20);
     guardar_foto(QStringLiteral("30111222.jpg"), QStringLiteral("roja"), "JPG");
     alta(QStringLiteral("30111223"), QStringLiteral("Beto"), tipo_tres_veces, 3);
-    EntornoPrueba::sql(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('30111223', '2026-06-10 08:00:00')"));
+    base_prueba::sembrar_ingreso(QStringLiteral("30111223"), QStringLiteral("2026-06-10 08:00:00"));
     alta(QStringLiteral("30111224"), QStringLiteral("Carla"), tipo_mensual, 0);
     alta(QStringLiteral("30111225"), QStringLiteral("Dario"), tipo_mensual, -1);
     alta(QStringLiteral("30111226"), QStringLiteral("Eva"), tipo_mensual, 20);
@@ -351,7 +348,7 @@ void TestVentanaKiosco::lector_de_codigos_seguidos() {
     teclear(QApplication::focusWidget(), QStringLiteral("30111222"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '30111222'")), 2);
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("30111222")), 2);
     QCOMPARE(campo()->text(), QString());
 }
 
@@ -397,7 +394,7 @@ void TestVentanaKiosco::escape_cierra() {
     QTest::keyClicks(campo(), QStringLiteral("301"));
     QTest::keyClick(campo(), Qt::Key_Escape);
     QTRY_VERIFY(!ventana_->isVisible());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), 1);  // only the seeded one
+    QCOMPARE(base_prueba::contar_filas("accesos"), 1);  // only the seeded one
 }
 
 QTEST_MAIN(TestVentanaKiosco)

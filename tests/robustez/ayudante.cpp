@@ -110,7 +110,7 @@ int oficina(const QStringList& args) {
     for (int i = 0; i < socios_oficina(); ++i) {
         if (se_purga(i)) anotar(registro, QStringLiteral("renovar"), dni_oficina(i), renovar_membresia(dni_oficina(i), vencimiento_viejo()));
     }
-    const QList<Candidato> candidatos = buscar_inactivos();
+    const QList<Usuario> candidatos = buscar_inactivos();
     const ResultadoPurga purga = eliminar_inactivos(candidatos);
     registro.anotar({QStringLiteral("purgar"), QString::number(candidatos.size()),
                      purga.exito ? QStringLiteral("1") : QStringLiteral("0"), purga.mensaje});

@@ -2,6 +2,7 @@
 // 5-second wait, every operation waits and succeeds; longer, each fails with the
 // engine's "database is locked" in its own message, and succeeds once the lock is gone.
 #include "acceso.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "inactivos.h"
 #include "proceso_ayudante.h"
@@ -43,8 +44,10 @@ QList<Operacion> operaciones() {
         {"puerta mensual", [] { return puerta(QStringLiteral("704")); }, error_generico},
         {"puerta clases", [] { return puerta(QStringLiteral("705")); }, error_generico},
         {"purga", [] {
-             const ResultadoPurga r = eliminar_inactivos(
-                 {{QStringLiteral("706"), QStringLiteral("G"), QStringLiteral("X"), QStringLiteral("2026-01-01")}});
+             Usuario candidato;
+             candidato.dni = QStringLiteral("706");
+             candidato.fecha_vencimiento = QStringLiteral("2026-01-01");
+             const ResultadoPurga r = eliminar_inactivos({candidato});
              return Resultado{r.exito, r.mensaje};
          },
          bloqueada},
@@ -53,13 +56,13 @@ QList<Operacion> operaciones() {
 
 void sembrar() {
     crear_tablas();
-    EntornoPrueba::sql(QStringLiteral(
-        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, numero_emergencia, "
-        "clases_disponibles) VALUES "
-        "('701', 'B', 'S', 'mensual', '2026-07-01', '', 0), ('702', 'C', 'T', 'mensual', '2026-07-01', '', 0), "
-        "('703', 'D', 'U', 'mensual', '2026-07-01', '', 0), ('704', 'E', 'V', 'mensual', '2026-07-01', '', 0), "
-        "('705', 'F', 'W', 'clases mensuales', '2026-07-01', '', 4), "
-        "('706', 'G', 'X', 'mensual', '2026-01-01', '', 0)"));
+    using base_prueba::FilaUsuario;
+    base_prueba::sembrar_usuarios({FilaUsuario{"701", "B", "S", tipo_mensual, "2026-07-01", "", 0},
+                                   FilaUsuario{"702", "C", "T", tipo_mensual, "2026-07-01", "", 0},
+                                   FilaUsuario{"703", "D", "U", tipo_mensual, "2026-07-01", "", 0},
+                                   FilaUsuario{"704", "E", "V", tipo_mensual, "2026-07-01", "", 0},
+                                   FilaUsuario{"705", "F", "W", tipo_clases, "2026-07-01", "", 4},
+                                   FilaUsuario{"706", "G", "X", tipo_mensual, "2026-01-01", "", 0}});
 }
 
 // All operations at once (threads, each with its own connection), so that the
@@ -72,14 +75,7 @@ QList<Resultado> llamar_todas(const QList<Operacion>& lista) {
     return resultados;
 }
 
-QString estado_de_las_filas() {
-    return EntornoPrueba::valor(QStringLiteral(
-               "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || clases_disponibles, ';') "
-               "FROM (SELECT * FROM usuarios ORDER BY dni)"))
-               .value_or(QString()) +
-           QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos"))) +
-           QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")));
-}
+QString estado_de_las_filas() { return base_prueba::estado_de_las_filas(); }
 }  // namespace
 
 class TestBloqueos : public QObject {
@@ -101,9 +97,9 @@ void TestBloqueos::bloqueo_breve_se_espera() {
         QVERIFY2(resultados[i].exito, qPrintable(QString::fromLatin1(lista[i].nombre) + QStringLiteral(": ") +
                                                  resultados[i].mensaje));
     }
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), 2);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = '705'")), 3);
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::contar_filas("accesos"), 2);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("705"), "clases_disponibles").value_or(QString()).toInt(), 3);
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 
 void TestBloqueos::bloqueo_largo_falla_y_luego_funciona() {
@@ -112,7 +108,7 @@ void TestBloqueos::bloqueo_largo_falla_y_luego_funciona() {
     const QString antes = estado_de_las_filas();
     ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("120000")});
     QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
-    auto listado_futuro = std::async(std::launch::async, obtener_usuarios);
+    auto listado_futuro = std::async(std::launch::async, [] { return obtener_usuarios(); });
     auto ingresos_futuro = std::async(std::launch::async, obtener_ingresos_hoy);
     const QList<Operacion> lista = operaciones();
     const QList<Resultado> resultados = llamar_todas(lista);
@@ -135,7 +131,7 @@ void TestBloqueos::bloqueo_largo_falla_y_luego_funciona() {
     }
     QCOMPARE(obtener_usuarios().size(), 5);
     QCOMPARE(obtener_ingresos_hoy(), 2);
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestBloqueos)

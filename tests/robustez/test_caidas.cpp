@@ -1,5 +1,6 @@
 // A registration killed (SIGKILL) at each write of its transaction: the file
 // stays sound, and a member and its "REGISTRO" movement exist together or not at all.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "proceso_ayudante.h"
 #include "usuarios.h"
@@ -10,22 +11,14 @@
 #include <QTest>
 
 namespace {
-int socios_sin_registro() {
-    return EntornoPrueba::entero(QStringLiteral(
-        "SELECT COUNT(*) FROM usuarios u WHERE (SELECT COUNT(*) FROM historial_pagos h "
-        "WHERE h.dni = u.dni AND h.tipo_movimiento = 'REGISTRO') != 1"));
-}
-int registros_sin_socio() {
-    return EntornoPrueba::entero(QStringLiteral(
-        "SELECT COUNT(*) FROM historial_pagos h WHERE h.tipo_movimiento = 'REGISTRO' "
-        "AND NOT EXISTS (SELECT 1 FROM usuarios u WHERE u.dni = h.dni)"));
-}
+int socios_sin_registro() { return base_prueba::usuarios_sin_su_registro(); }
+int registros_sin_socio() { return base_prueba::registros_sin_usuario(); }
 // Photos under a member's name whose member does not exist.
 QStringList fotos_huerfanas(const QString& carpeta) {
     QStringList huerfanas;
     for (const QString& nombre : QDir(carpeta).entryList(QDir::Files)) {
         const QString dni = nombre.section(QLatin1Char('.'), 0, 0);
-        if (EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = ?"), {dni}) == 0) {
+        if (!base_prueba::dato_de_usuario(dni, "dni")) {
             huerfanas.append(nombre);
         }
     }
@@ -67,7 +60,7 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
         registro.matar();
         interrumpidos.append(dni);
 
-        QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
         QCOMPARE(socios_sin_registro(), 0);
         QCOMPARE(registros_sin_socio(), 0);
         // The photo goes in place just before the commit: a kill in between may
@@ -79,14 +72,14 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
     }
     // The file takes writes again, and every interrupted DNI is either whole or absent.
     for (const QString& dni : interrumpidos) {
-        const bool estaba = EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = ?"), {dni}) == 1;
+        const bool estaba = base_prueba::dato_de_usuario(dni, "dni").has_value();
         const Resultado r = registrar_usuario(dni, QStringLiteral("Otra"), QStringLiteral("Vez"),
                                               QStringLiteral("mensual"), QString());
         QCOMPARE(r.mensaje, estaba ? QStringLiteral("El DNI ya existe.") : QStringLiteral("Usuario registrado exitosamente."));
     }
     QCOMPARE(socios_sin_registro(), 0);
     QCOMPARE(registros_sin_socio(), 0);
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestCaidas)

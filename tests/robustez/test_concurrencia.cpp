@@ -2,6 +2,7 @@
 // processes on one file; afterwards every call's reported outcome must match
 // what the file holds.
 #include "db.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "escenario.h"
 #include "proceso_ayudante.h"
@@ -25,23 +26,13 @@ QList<QStringList> leer_registro(const QString& ruta) {
 }
 
 void sembrar_socios_puerta() {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement insercion(db,
-                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
-                                "fecha_vencimiento, numero_emergencia, clases_disponibles) "
-                                "VALUES (?, 'Socio', ?, ?, '2026-01-01 09:00:00', ?, '', ?)");
+    QList<base_prueba::FilaUsuario> filas;
     for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) {
-        vincular(insercion, 1, socio.dni);
-        vincular(insercion, 2, socio.dni);
-        vincular(insercion, 3, socio.tipo);
-        vincular(insercion, 4, socio.vencimiento);
-        insercion.bind(5, socio.clases);
-        insercion.exec();
-        insercion.reset();
+        filas.append({socio.dni, "Socio", socio.dni, socio.tipo, socio.vencimiento, "", socio.clases,
+                      "2026-01-01 09:00:00"});
     }
+    base_prueba::sembrar_usuarios(filas);
 }
-
-int contar(const QString& sql, const QList<QString>& parametros) { return EntornoPrueba::entero(sql, parametros); }
 }  // namespace
 
 class TestConcurrencia : public QObject {
@@ -79,7 +70,7 @@ void TestConcurrencia::puerta_y_oficina_a_la_vez() {
     QVERIFY2(!puerta.salida().contains(QStringLiteral("locked")), qPrintable(puerta.salida()));
     QVERIFY2(!oficina.salida().contains(QStringLiteral("locked")), qPrintable(oficina.salida()));
 
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
     comprobar_puerta(leer_registro(carpeta + QStringLiteral("/puerta.log")));
     comprobar_oficina(leer_registro(carpeta + QStringLiteral("/oficina.log")), entorno.fotos());
 }
@@ -98,15 +89,14 @@ void TestConcurrencia::comprobar_puerta(const QList<QStringList>& lineas) {
         const bool admitido = l[2] == QLatin1String("1");
         QVERIFY2(mensaje != error_generico, qPrintable(dni + QLatin1Char(' ') + momento));
         // Every admission left exactly its own entry; no refusal left one.
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = ? AND fecha_acceso = ?"),
-                        {dni, momento}),
+        QCOMPARE(base_prueba::contar_ingresos_en(dni, momento),
                  admitido ? 1 : 0);
         if (admitido) {
             ++admisiones[dni];
             ++total;
         }
     }
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM accesos"), {}), total);
+    QCOMPARE(base_prueba::contar_filas("accesos"), total);
     QVERIFY2(total >= 200, qPrintable(QString::number(total)));
     for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) {
         const bool vencido = socio.vencimiento < QLatin1String("2026-06-01");
@@ -116,7 +106,7 @@ void TestConcurrencia::comprobar_puerta(const QList<QStringList>& lineas) {
         }
         if (socio.tipo != QLatin1String("clases mensuales")) continue;
         // One class taken per class-pack admission, none otherwise.
-        QCOMPARE(contar(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = ?"), {socio.dni}),
+        QCOMPARE(base_prueba::dato_de_usuario(socio.dni, "clases_disponibles").value_or(QString()).toInt(),
                  socio.clases - admisiones.value(socio.dni));
         if (!vencido) QCOMPARE(admisiones.value(socio.dni), std::min(socio.clases, vueltas * escenario::rondas_puerta()));
     }
@@ -166,17 +156,15 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
         for (const auto& [tipo, esperados] : {std::pair{QStringLiteral("REGISTRO"), 1},
                                               std::pair{QStringLiteral("RENOVACION"), se_purga(i) ? 2 : 1},
                                               std::pair{QStringLiteral("MEMBRESIA CAMBIADA"), cambios}}) {
-            QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = ? AND tipo_movimiento = ?"),
-                            {dni, tipo}),
+            QCOMPARE(base_prueba::contar_movimientos(tipo, dni),
                      esperados);
         }
         const bool queda = !se_elimina(i) && !se_purga(i);
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = ?"), {dni}), queda ? 1 : 0);
+        QCOMPARE(base_prueba::dato_de_usuario(dni, "dni").has_value(), queda);
         QCOMPARE(QFile::exists(fotos + QLatin1Char('/') + dni + QStringLiteral(".jpg")), queda && con_foto(i));
         if (!queda) continue;
         const auto campo = [&](const char* columna) {
-            return EntornoPrueba::valor(QStringLiteral("SELECT %1 FROM usuarios WHERE dni = ?").arg(QLatin1String(columna)),
-                                        {dni});
+            return base_prueba::dato_de_usuario(dni, columna);
         };
         QCOMPARE(campo("nombre"), nombre_oficina(i, v));
         QCOMPARE(campo("apellido"), apellido_oficina(i));
@@ -185,7 +173,7 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
         QCOMPARE(campo("fecha_vencimiento"), renovacion_oficina(i));
     }
     for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) {
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = ?"), {socio.dni}),
+        QCOMPARE(base_prueba::contar_movimientos({}, socio.dni),
                  movimientos[socio.dni].value(QStringLiteral("RENOVACION")));
     }
     // No copy of a photo was left beside its final name.

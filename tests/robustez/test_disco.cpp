@@ -3,6 +3,7 @@
 // system's error in its own message, nothing half-written remains, and
 // everything works again once the cause is gone.
 #include "acceso.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
 #include "sistema_archivos.h"
@@ -18,11 +19,10 @@ const QString error_generico =
 
 void sembrar(const EntornoPrueba& entorno) {
     crear_tablas();
-    EntornoPrueba::sql(QStringLiteral(
-        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, numero_emergencia, "
-        "clases_disponibles) VALUES ('10', 'Ana', 'Paz', 'mensual', '2026-07-01', '', 0), "
-        "('20', 'Bea', 'Sol', 'clases mensuales', '2026-07-01', '', 5), "
-        "('30', 'Ciro', 'Luz', 'mensual', '2026-07-01', '', 0)"));
+    using base_prueba::FilaUsuario;
+    base_prueba::sembrar_usuarios({FilaUsuario{"10", "Ana", "Paz", tipo_mensual, "2026-07-01", "", 0},
+                                   FilaUsuario{"20", "Bea", "Sol", tipo_clases, "2026-07-01", "", 5},
+                                   FilaUsuario{"30", "Ciro", "Luz", tipo_mensual, "2026-07-01", "", 0}});
     QDir().mkpath(entorno.fotos());
     QFile foto(entorno.fotos() + QStringLiteral("/30.jpg"));
     QVERIFY(foto.open(QIODevice::WriteOnly));
@@ -40,11 +40,7 @@ QString crear_origen(const QString& carpeta) {
 // Every row and every file under the base folder, so that "nothing changed" is one comparison.
 QString huella(const QString& carpeta, const QString& excepto = {}) {
     QStringList partes;
-    partes << EntornoPrueba::valor(QStringLiteral(
-                  "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || clases_disponibles, ';') "
-                  "FROM (SELECT * FROM usuarios ORDER BY dni)")).value_or(QString())
-           << QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")))
-           << QString::number(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")));
+    partes << base_prueba::estado_de_las_filas();
     QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (archivos.hasNext()) {
         const QString ruta = archivos.next();
@@ -124,7 +120,7 @@ void operar_sin_falla(const QString& origen) {
     QVERIFY(QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("40.jpg"))));
     QVERIFY(QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("10.jpg"))));
     QVERIFY(!QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("30.jpg"))));
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 }  // namespace
 
@@ -223,7 +219,7 @@ void TestDisco::carpeta_fotos_de_solo_lectura() {
     QVERIFY(QFile::exists(entorno.fotos() + QStringLiteral("/30.jpg")));
     QCOMPARE(buscar_foto_kiosco(QStringLiteral("30")), entorno.fotos() + QStringLiteral("/30.jpg"));
     solo_lectura.deshacer();
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni IN ('40', '30')")), 0);
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("40"), "dni") && !base_prueba::dato_de_usuario(QStringLiteral("30"), "dni"));
     QVERIFY(huella(entorno.carpeta()) != antes);  // only member 30's row is gone
     QVERIFY(registrar_usuario(QStringLiteral("30"), QStringLiteral("Ciro"), QStringLiteral("Luz"),
                               QStringLiteral("mensual"), QString()).exito);

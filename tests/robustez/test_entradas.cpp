@@ -5,6 +5,7 @@
 #include "acceso.h"
 #include "db.h"
 #include "dialogos.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fotos.h"
@@ -119,15 +120,15 @@ void TestEntradas::dni_de_mil_cifras() {
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
     QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("Error: ")), qPrintable(mensajes.ultimo().texto));
     qInfo("%s", qPrintable(mensajes.ultimo().texto.left(60)));
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 0);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")), 0);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
+    QCOMPARE(base_prueba::contar_filas("historial_pagos"), 0);
     QCOMPARE(QDir(entorno.fotos()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(hijo<QLineEdit>(&panel, "campo_dni")->text(), mil_cifras);  // the form keeps what was typed
 
     // Without a photo it is a member like any other.
     QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT dni FROM usuarios")), mil_cifras);
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{mil_cifras});
     QCOMPARE(texto_en_kiosco(kiosco, mil_cifras), QStringLiteral("¡Bienvenido/a, Largo Dni!"));
     QTRY_VERIFY(!kiosco.esperando_foto());
     QVERIFY(hijo<QLabel>(&kiosco, "leyenda_foto")->isVisible());
@@ -138,7 +139,7 @@ void TestEntradas::dni_de_mil_cifras() {
     QTest::mouseClick(hijo<QPushButton>(renovacion, "boton_confirmar"), Qt::LeftButton);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Membresía renovada correctamente."));
     QVERIFY(!mensajes.quedan_respuestas());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = ?"), {mil_cifras}), 2);
+    QCOMPARE(base_prueba::contar_movimientos({}, mil_cifras), 2);
 }
 
 void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
@@ -153,23 +154,20 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
         registrar_en_panel(panel, socio);
         QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
         const auto campo = [&](const char* columna) {
-            return EntornoPrueba::valor(QStringLiteral("SELECT %1 FROM usuarios WHERE dni = ?").arg(QLatin1String(columna)),
-                                        {socio.dni});
+            return base_prueba::dato_de_usuario(socio.dni, columna);
         };
         QCOMPARE(campo("nombre"), socio.nombre);
         QCOMPARE(campo("apellido"), socio.apellido);
         QCOMPARE(campo("numero_emergencia"), socio.emergencia);
-        QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT nombre_completo FROM historial_pagos WHERE dni = ?"), {socio.dni}),
-                 socio.nombre + QLatin1Char(' ') + socio.apellido);
+        QCOMPARE(base_prueba::movimientos({"nombre_completo"}, {}, socio.dni),
+                 QStringList{socio.nombre + QLatin1Char(' ') + socio.apellido});
         QCOMPARE(texto_en_kiosco(kiosco, socio.dni),
                  QStringLiteral("¡Bienvenido/a, ") + socio.nombre + QLatin1Char(' ') + socio.apellido + QLatin1Char('!'));
     }
     // Every table is still there, with every row.
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                                  "AND name IN ('usuarios', 'accesos', 'historial_pagos')")),
-             3);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios")), socios_raros().size());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), socios_raros().size());
+    for (const char* tabla : {"usuarios", "accesos", "historial_pagos"}) QVERIFY(base_prueba::existe_tabla(tabla));
+    QCOMPARE(base_prueba::contar_filas("usuarios"), socios_raros().size());
+    QCOMPARE(base_prueba::contar_filas("accesos"), socios_raros().size());
 
     // The list shows each text as stored.
     auto* lista = qobject_cast<VentanaListado*>(mostrar_usuarios(&panel));
@@ -246,7 +244,7 @@ void TestEntradas::busquedas_con_caracteres_raros() {
     buscador->close();
     renovacion->close();
     lista->close();
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios")), socios_raros().size());
+    QCOMPARE(base_prueba::contar_filas("usuarios"), socios_raros().size());
 }
 
 // A DNI typed or stored as path text never names a file outside the photo folder.

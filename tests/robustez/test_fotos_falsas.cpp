@@ -4,6 +4,7 @@
 // dangling symlink, a symlink loop. The kiosk shows the photo or its
 // placeholder and goes on to the next member, the viewer says it cannot read
 // it, nothing crashes or freezes and memory stays bounded.
+#include "base_prueba.h"
 #include "db.h"
 #include "dialogos.h"
 #include "entorno_prueba.h"
@@ -184,8 +185,8 @@ void TestFotosFalsas::nombre_que_no_es_un_archivo() {
     QTRY_VERIFY(!kiosco.esperando_foto());
     QVERIFY(hijo<QLabel>(&kiosco, "leyenda_foto")->isVisible());
     QCOMPARE(hijo<QLabel>(&kiosco, "foto")->pixmap().toImage(), VentanaKiosco::crear_marcador().toImage());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT clases_disponibles FROM usuarios WHERE dni = '111'")), 4);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '111'")), 1);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("111"), "clases_disponibles"), QStringLiteral("4"));
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("111")), 1);
 
     escanear(kiosco, QStringLiteral("222"));
     QCOMPARE(hijo<QLabel>(&kiosco, "mensaje")->text(), QStringLiteral("¡Bienvenido/a, Beto Prueba!"));
@@ -240,8 +241,8 @@ void TestFotosFalsas::tuberia_como_foto_elegida() {
                  mensajes.ultimo().texto.contains(QStringLiteral("tubería con nombre")),
              qPrintable(mensajes.ultimo().texto));
     mensajes.tomar();
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = '333'")), 0);
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos WHERE dni = '333'")), 0);
+    QVERIFY(!base_prueba::dnis_de_usuarios().contains(QStringLiteral("333")));
+    QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("333")), 0);
 
     cambiar_foto_usuario(&panel, QStringLiteral("222"));
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));

@@ -5,12 +5,14 @@
 #include "arranque_admin.h"
 #include "arranque_kiosco.h"
 #include "db.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "hijo.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "proceso_ayudante.h"
+#include "usuarios.h"
 #include "ventana_kiosco.h"
 #include "ventana_modificar.h"
 
@@ -25,9 +27,7 @@ const QString bloqueada = QStringLiteral("database is locked");
 
 void sembrar() {
     crear_tablas();
-    EntornoPrueba::sql(QStringLiteral(
-        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, numero_emergencia) "
-        "VALUES ('10', 'Ana', 'Paz', 'mensual', '2026-07-01', '')"));
+    base_prueba::sembrar_usuario({"10", "Ana", "Paz", tipo_mensual, "2026-07-01", ""});
 }
 
 QByteArray leer(const QString& ruta) {
@@ -42,9 +42,12 @@ QString ingresar(VentanaKiosco& kiosco, const QString& dni) {
     return hijo<QLabel>(&kiosco, "mensaje")->text();
 }
 
-// A modify window opened (it reads the member) and filled in; saved later.
+// A modify window opened for the member as the list read it, and filled in; saved later.
 QWidget* abrir_modificacion(PanelPrincipal& panel, const QString& nombre) {
-    QWidget* ventana = modificar_usuario(&panel, nullptr, QStringLiteral("10"));
+    QWidget* ventana = nullptr;
+    for (const Usuario& usuario : obtener_usuarios()) {
+        if (usuario.dni == QLatin1String("10")) ventana = modificar_usuario(&panel, usuario);
+    }
     if (ventana == nullptr) return nullptr;
     QLineEdit* campo = hijo<QLineEdit>(ventana, "campo_nombre");
     campo->clear();
@@ -102,8 +105,8 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Datos actualizados exitosamente."));
     panel.actualizar_ingresos();
     QCOMPARE(hijo<QLabel>(&panel, "etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 1"));
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT nombre FROM usuarios WHERE dni = '10'")), QStringLiteral("Anabel"));
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM historial_pagos")), 1);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "nombre"), QStringLiteral("Anabel"));
+    QCOMPARE(base_prueba::contar_filas("historial_pagos"), 1);
 }
 
 void TestVentanasBloqueadas::kiosco_no_arranca_con_la_base_bloqueada() {
@@ -137,7 +140,7 @@ void TestVentanasBloqueadas::admin_arranca_tras_esperar() {
     QCOMPARE(mensajes.mostrados().size(), 0);
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
     QVERIFY(panel->isVisible());
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 
 QTEST_MAIN(TestVentanasBloqueadas)

@@ -3,6 +3,7 @@
 // keeps working.
 #include "db.h"
 #include "dialogos.h"
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "hijo.h"
@@ -23,9 +24,7 @@ const QString solo_lectura_motor = QStringLiteral("attempt to write a readonly d
 
 void sembrar(const EntornoPrueba& entorno) {
     crear_tablas();
-    EntornoPrueba::sql(QStringLiteral(
-        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, numero_emergencia) "
-        "VALUES ('10', 'Ana', 'Paz', 'mensual', '2026-07-01', '')"));
+    base_prueba::sembrar_usuario({"10", "Ana", "Paz", tipo_mensual, "2026-07-01", ""});
     QDir().mkpath(entorno.fotos());
 }
 
@@ -81,7 +80,7 @@ void TestVentanasDisco::base_de_solo_lectura() {
     renovar(panel);
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Membresía renovada correctamente."));
     QVERIFY(!mensajes.quedan_respuestas());
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos")), 0);
+    QCOMPARE(base_prueba::contar_filas("accesos"), 0);
 }
 
 void TestVentanasDisco::carpeta_fotos_de_solo_lectura() {
@@ -105,7 +104,7 @@ void TestVentanasDisco::carpeta_fotos_de_solo_lectura() {
         registrar(panel);
         QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
         QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("Error: ")), qPrintable(mensajes.ultimo().texto));
-        QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE dni = '20'")), 0);
+        QCOMPARE(int(base_prueba::dato_de_usuario(QStringLiteral("20"), "dni").has_value()), 0);
     }
     QCOMPARE(QDir(entorno.fotos()).entryList(QDir::Files | QDir::Hidden), QStringList());
     cambiar_foto_usuario(&panel, QStringLiteral("10"));

@@ -2,6 +2,7 @@
 // the shared data folder, which two accounts of one computer must both be able
 // to write (the database, its journal and the photos included).
 #include "base.h"
+#include "base_prueba.h"
 #include "db.h"
 #include "fotos.h"
 #include "usuarios.h"
@@ -168,13 +169,10 @@ void TestCarpetaDatos::carpeta_compartida_abre_todo_al_grupo() {
 
     crear_tablas();
     {
-        SQLite::Database db = conectar_db();
-        db.exec("BEGIN IMMEDIATE");
-        db.exec("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 10:00:00')");
+        base_prueba::EscrituraEnCurso escritura;
         const QString diario = ruta_db() + QStringLiteral("-journal");
         QVERIFY(QFile::exists(diario));
         QCOMPARE(modo(diario) & 0660, mode_t{0660});
-        db.exec("COMMIT");
     }
     const QString origen = en_temporal(QStringLiteral("foto.jpg"));
     escribir(origen, 0600);
@@ -224,8 +222,7 @@ void TestCarpetaDatos::dos_cuentas_del_grupo_comparten_los_datos() {
         QFile leida(foto);
         QVERIFY2(leida.open(QIODevice::ReadOnly), "the door cannot read the photo the desk registered");
         leida.close();
-        SQLite::Database db = conectar_db();
-        db.exec("INSERT INTO accesos (dni, fecha_acceso) VALUES ('30123456', '2026-06-10 10:00:00')");
+        base_prueba::sembrar_ingreso(QStringLiteral("30123456"), QStringLiteral("2026-06-10 10:00:00"));
         guardar_foto_cambiada("30123456", origen_puerta);
         eliminar_foto_usuario("30123456");
         QVERIFY(!QFile::exists(foto));
@@ -235,9 +232,8 @@ void TestCarpetaDatos::dos_cuentas_del_grupo_comparten_los_datos() {
         const Resultado registro = registrar_usuario("27888111", "Juan", "Pérez", "mensual", "", origen_personal);
         QVERIFY2(registro.exito, qPrintable(registro.mensaje));
     }
-    SQLite::Database db = conectar_db();
-    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM usuarios").getInt(), 2);
-    QCOMPARE(db.execAndGet("SELECT COUNT(*) FROM accesos").getInt(), 1);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 2);
+    QCOMPARE(base_prueba::contar_filas("accesos"), 1);
 }
 
 // A shared folder this account cannot use: the reason, naming the folder and

@@ -1,6 +1,8 @@
 // Both programs' tables, in the order the programs may first meet a file, and
 // the lines the start-up migrations write.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esquema_prueba.h"
 
 #include <QFile>
 #include <QTest>
@@ -35,54 +37,6 @@ QString arrancar_kiosco() {
     SalidaCapturada salida;
     inicializar_db_cliente();
     return salida.texto();
-}
-
-// One "name type default pk" entry per column, in the table's order.
-QStringList columnas(const char* tabla) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, std::string("PRAGMA table_info(") + tabla + ")");
-    QStringList lista;
-    while (consulta.executeStep()) {
-        const QString defecto = consulta.getColumn(4).isNull() ? QStringLiteral("-") : columna_texto(consulta, 4);
-        lista << QStringLiteral("%1 %2 %3 %4")
-                     .arg(columna_texto(consulta, 1), columna_texto(consulta, 2), defecto, columna_texto(consulta, 5));
-        if (consulta.getColumn(3).getInt() != 0) lista.last() += QStringLiteral(" NOT NULL");
-    }
-    return lista;
-}
-
-QString sql_de(const char* tabla) {
-    return EntornoPrueba::valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
-                                {QString::fromLatin1(tabla)})
-        .value_or(QString());
-}
-
-QString esquema_entero() {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT type || ' ' || name || ': ' || sql FROM sqlite_master ORDER BY name");
-    QStringList filas;
-    while (consulta.executeStep()) filas << columna_texto(consulta, 0);
-    return filas.join(QLatin1Char('\n'));
-}
-
-bool tiene_clave_foranea(const char* tabla) {
-    return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list('%1') "
-                                                "WHERE \"table\" = 'usuarios' AND \"from\" = 'dni' AND \"to\" = 'dni' "
-                                                "AND on_delete = 'CASCADE'")
-                                     .arg(QLatin1String(tabla))) == 1;
-}
-
-bool acepta_tipo(const QString& tipo) {
-    try {
-        SQLite::Database db = conectar_db();
-        SQLite::Statement insercion(db, "INSERT INTO usuarios (dni, tipo_membresia) VALUES ('prueba', ?)");
-        vincular(insercion, 1, tipo);
-        insercion.exec();
-        db.exec("DELETE FROM usuarios WHERE dni = 'prueba'");
-        return true;
-    } catch (const SQLite::Exception&) {
-        return false;
-    }
 }
 
 const QStringList usuarios_completa = {
@@ -143,16 +97,13 @@ void TestEsquema::admin_primero() {
 }
 
 void TestEsquema::base_anterior_a_la_columna_de_emergencia() {
-    EntornoPrueba::sql(QStringLiteral(
-        "CREATE TABLE usuarios (dni TEXT PRIMARY KEY, nombre TEXT, apellido TEXT, tipo_membresia TEXT "
-        "CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales')), fecha_registro DATETIME, "
-        "fecha_vencimiento DATE, clases_disponibles INTEGER DEFAULT 0, accesos INTEGER DEFAULT 0);"
-        "INSERT INTO usuarios (dni, nombre, tipo_membresia) VALUES ('1', 'Ana', 'mensual');"));
+    crear_usuarios_sin_emergencia();
+    base_prueba::sembrar_usuario({"1", "Ana", QVariant(), tipo_mensual, QVariant()});
     QCOMPARE(arrancar_admin(), columna_agregada);
     QCOMPARE(columnas("usuarios").constLast(), QStringLiteral("numero_emergencia TEXT - 0"));
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT numero_emergencia FROM usuarios WHERE dni = '1'")),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "numero_emergencia"),
              std::nullopt);
-    QCOMPARE(EntornoPrueba::valor(QStringLiteral("SELECT nombre FROM usuarios WHERE dni = '1'")),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "nombre"),
              std::optional<QString>(QStringLiteral("Ana")));
     QCOMPARE(columnas("historial_pagos"), historial_columnas);
 }
@@ -222,18 +173,20 @@ void TestEsquema::admin_sobre_un_archivo_que_no_es_base() {
     }
     QCOMPARE(arrancar_admin(), QStringLiteral("Error al agregar la columna: file is not a database\n"
                                               "Error al crear tablas: file is not a database\n"));
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, inicializar_db_cliente());
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, comprobar_db());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, inicializar_db_cliente());
+    const EstadoDeLaBase estado = comprobar_db();
+    QCOMPARE(estado.estado, EstadoDeLaBase::Inutilizable);
+    QCOMPARE(estado.error, QStringLiteral("file is not a database"));
     QFile archivo(ruta_db());
     QVERIFY(archivo.open(QIODevice::ReadOnly));
     QCOMPARE(archivo.readAll(), basura);
 }
 
 void TestEsquema::conexion() {
-    SQLite::Database db = conectar_db();
-    QCOMPARE(db.execAndGet("PRAGMA foreign_keys").getInt(), 0);
-    QCOMPARE(QString::fromStdString(db.execAndGet("PRAGMA journal_mode").getString()), QStringLiteral("delete"));
-    QCOMPARE(db.execAndGet("PRAGMA busy_timeout").getInt(), 5000);
+    const AjustesDeConexion ajustes = ajustes_de_conexion();
+    QCOMPARE(ajustes.claves_foraneas, 0);
+    QCOMPARE(ajustes.diario, QStringLiteral("delete"));
+    QCOMPARE(ajustes.espera_ms, 5000);
 }
 
 void TestEsquema::base_junto_al_programa_no_en_el_directorio_de_trabajo() {
@@ -251,10 +204,10 @@ void TestEsquema::base_junto_al_programa_no_en_el_directorio_de_trabajo() {
 // Foreign keys stay off: the clause of ADMIN's table does not cascade.
 void TestEsquema::borrar_socio_deja_sus_accesos() {
     arrancar_admin();
-    EntornoPrueba::sql(QStringLiteral("INSERT INTO usuarios (dni, tipo_membresia) VALUES ('7', 'mensual');"
-                                      "INSERT INTO accesos (dni, fecha_acceso) VALUES ('7', '2026-06-10 10:00:00');"
-                                      "DELETE FROM usuarios WHERE dni = '7';"));
-    QCOMPARE(EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '7'")), 1);
+    base_prueba::sembrar_usuario({"7"});
+    base_prueba::sembrar_ingreso(QStringLiteral("7"), QStringLiteral("2026-06-10 10:00:00"));
+    borrar_usuario_a_mano(QStringLiteral("7"));
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("7")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEsquema)

@@ -1,10 +1,10 @@
 // The movement report's read: one day's movements, newest first.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "historial.h"
 #include "usuarios.h"
 
 #include <QTest>
-#include <SQLiteCpp/Exception.h>
 
 namespace {
 void a_las(const QDate& dia, const QTime& hora) { fijar_reloj(QDateTime(dia, hora)); }
@@ -53,12 +53,12 @@ void TestHistorial::movimientos_de_un_dia_del_mas_nuevo_al_mas_viejo() {
 void TestHistorial::los_limites_del_dia() {
     EntornoPrueba entorno;
     crear_tablas();
-    EntornoPrueba::sql(
-        "INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, detalle_membresia, fecha_pago) VALUES "
-        "('1', 'Antes', 'REGISTRO', 'mensual', '2026-06-09 23:59:59'),"
-        "('2', 'Primero', 'REGISTRO', 'mensual', '2026-06-10 00:00:00'),"
-        "('3', 'Ultimo', 'REGISTRO', 'mensual', '2026-06-10 23:59:59'),"
-        "('4', 'Despues', 'REGISTRO', 'mensual', '2026-06-11 00:00:00')");
+    base_prueba::sembrar_movimientos({
+        {"1", "Antes", "REGISTRO", "mensual", "2026-06-09 23:59:59"},
+        {"2", "Primero", "REGISTRO", "mensual", "2026-06-10 00:00:00"},
+        {"3", "Ultimo", "REGISTRO", "mensual", "2026-06-10 23:59:59"},
+        {"4", "Despues", "REGISTRO", "mensual", "2026-06-11 00:00:00"},
+    });
     QStringList nombres;
     for (const Movimiento& m : obtener_movimientos_del_dia(QDate(2026, 6, 10))) nombres.append(m.nombre_completo);
     QCOMPARE(nombres, QStringList({"Ultimo", "Primero"}));
@@ -78,8 +78,8 @@ void TestHistorial::mismo_segundo_el_ultimo_escrito_primero() {
 void TestHistorial::falla_de_la_base_se_lanza() {
     EntornoPrueba entorno;
     crear_tablas();
-    EntornoPrueba::sql("DROP TABLE historial_pagos");
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, obtener_movimientos_del_dia(QDate(2026, 6, 10)));
+    base_prueba::borrar_tabla("historial_pagos");
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, obtener_movimientos_del_dia(QDate(2026, 6, 10)));
 }
 
 QTEST_GUILESS_MAIN(TestHistorial)

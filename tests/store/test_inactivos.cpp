@@ -1,10 +1,12 @@
 // The purge: who is inactive at a pinned clock, and what a confirmation deletes.
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "inactivos.h"
 #include "usuarios.h"
 
 #include <QFile>
 #include <QTest>
+#include <memory>
 #include <iostream>
 #include <sstream>
 
@@ -22,14 +24,10 @@ private:
     std::streambuf* anterior_;
 };
 
+// "Nom{dni} Ape{dni}", monthly; no expiry value when none is given.
 void socio(const QString& dni, const std::optional<QString>& vencimiento) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement alta(db,
-                           "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                           "VALUES (?, 'Nom' || ?, 'Ape' || ?, 'mensual', ?)");
-    for (int i = 1; i <= 3; ++i) alta.bind(i, dni.toStdString());
-    if (vencimiento) alta.bind(4, vencimiento->toStdString());
-    alta.exec();
+    base_prueba::sembrar_usuario(
+        {dni, "Nom" + dni, "Ape" + dni, QVariant(tipo_mensual), vencimiento ? QVariant(*vencimiento) : QVariant()});
 }
 
 void foto(const EntornoPrueba& entorno, const QString& nombre) {
@@ -43,11 +41,11 @@ bool existe_foto(const EntornoPrueba& entorno, const QString& nombre) {
     return QFileInfo::exists(QDir(entorno.fotos()).filePath(nombre));
 }
 
-int socios() { return EntornoPrueba::entero("SELECT COUNT(*) FROM usuarios"); }
+int socios() { return base_prueba::contar_filas("usuarios"); }
 
-QStringList dnis(const QList<Candidato>& candidatos) {
+QStringList dnis(const QList<Usuario>& candidatos) {
     QStringList lista;
-    for (const Candidato& c : candidatos) lista.append(c.dni);
+    for (const Usuario& c : candidatos) lista.append(c.dni);
     return lista;
 }
 }  // namespace
@@ -123,7 +121,7 @@ void TestInactivos::candidato_con_sus_datos_tal_como_estan() {
     EntornoPrueba entorno;
     crear_tablas();
     socio("42", QStringLiteral("05/01/2026"));
-    const QList<Candidato> candidatos = buscar_inactivos();
+    const QList<Usuario> candidatos = buscar_inactivos();
     QCOMPARE(candidatos.size(), 1);
     QCOMPARE(candidatos[0].nombre, QStringLiteral("Nom42"));
     QCOMPARE(candidatos[0].apellido, QStringLiteral("Ape42"));
@@ -136,7 +134,7 @@ void TestInactivos::elimina_socios_y_solo_fotos_jpg() {
     socio("10", QStringLiteral("2026-01-01"));
     socio("20", QStringLiteral("01/02/2026"));
     socio("30", QStringLiteral("2026-06-01"));
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('10', '2026-01-01 09:00:00')");
+    base_prueba::sembrar_ingreso(QStringLiteral("10"), QStringLiteral("2026-01-01 09:00:00"));
     for (const char* nombre : {"10.jpg", "10.png", "20.jpeg", "20.JPG", "30.jpg"}) foto(entorno, nombre);
 
     const ResultadoPurga resultado = eliminar_inactivos(buscar_inactivos());
@@ -144,11 +142,11 @@ void TestInactivos::elimina_socios_y_solo_fotos_jpg() {
     QCOMPARE(resultado.eliminados, 2);
     QCOMPARE(resultado.mensaje, QStringLiteral("Se eliminaron 2 usuarios inactivos."));
     QCOMPARE(dnis(buscar_inactivos()), QStringList{});
-    QCOMPARE(EntornoPrueba::valor("SELECT group_concat(dni) FROM usuarios"), QStringLiteral("30"));
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"30"});
     QVERIFY(!existe_foto(entorno, "10.jpg"));
     for (const char* queda : {"10.png", "20.jpeg", "20.JPG", "30.jpg"}) QVERIFY2(existe_foto(entorno, queda), queda);
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM accesos"), 1);
-    QCOMPARE(EntornoPrueba::entero("SELECT COUNT(*) FROM historial_pagos"), 0);
+    QCOMPARE(base_prueba::contar_filas("accesos"), 1);
+    QCOMPARE(base_prueba::contar_filas("historial_pagos"), 0);
 }
 
 void TestInactivos::renovado_despues_de_la_vista_se_queda() {
@@ -157,15 +155,15 @@ void TestInactivos::renovado_despues_de_la_vista_se_queda() {
     socio("10", QStringLiteral("2026-01-01"));
     socio("20", QStringLiteral("2026-02-01"));
     foto(entorno, "20.jpg");
-    const QList<Candidato> primera_vista = buscar_inactivos();
-    const QList<Candidato> segunda_vista = buscar_inactivos();
+    const QList<Usuario> primera_vista = buscar_inactivos();
+    const QList<Usuario> segunda_vista = buscar_inactivos();
     QCOMPARE(primera_vista.size(), 2);
 
     QVERIFY(renovar_membresia("20", "2026-07-10").exito);
     const ResultadoPurga primera = eliminar_inactivos(primera_vista);
     QVERIFY(primera.exito);
     QCOMPARE(primera.mensaje, QStringLiteral("Se eliminaron 1 usuarios inactivos."));
-    QCOMPARE(EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = '20'"),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("20"), "fecha_vencimiento"),
              QStringLiteral("2026-07-10"));
     QVERIFY(existe_foto(entorno, "20.jpg"));
 
@@ -191,9 +189,10 @@ void TestInactivos::falla_en_el_borrado_no_toca_nada() {
     socio("30", QStringLiteral("2026-01-03"));
     foto(entorno, "10.jpg");
     foto(entorno, "30.jpg");
+    std::unique_ptr<base_prueba::FallaDeEscritura> negar;
     if (falla == QLatin1String("trigger")) {
-        EntornoPrueba::sql("CREATE TRIGGER negar BEFORE DELETE ON usuarios WHEN old.dni = '30' "
-                           "BEGIN SELECT RAISE(ABORT, 'borrado negado'); END");
+        negar = std::make_unique<base_prueba::FallaDeEscritura>("usuarios", base_prueba::Escritura::Baja,
+                                                                QStringLiteral("borrado negado"), QStringLiteral("30"));
     } else {
         // A folder named like the photo, with something inside: no removal can take it.
         QVERIFY(QDir().mkpath(QDir(entorno.fotos()).filePath("20.jpg/dentro")));

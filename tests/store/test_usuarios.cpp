@@ -1,3 +1,4 @@
+#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
 #include "usuarios.h"
@@ -11,18 +12,9 @@ namespace {
 const QString mensaje_registrado = QStringLiteral("Usuario registrado exitosamente.");
 const QString mensaje_dni_existe = QStringLiteral("El DNI ya existe.");
 
-void escribir_archivo(const QString& ruta, const QByteArray& contenido) {
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly));
-    archivo.write(contenido);
-}
+using namespace base_prueba;
 
-QByteArray leer_archivo(const QString& ruta) {
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-}
-
-int contar(const QString& tabla) { return EntornoPrueba::entero(QStringLiteral("SELECT COUNT(*) FROM ") + tabla); }
+int contar(const char* tabla) { return contar_filas(tabla); }
 
 // Names in the photo folder, temporary leftovers included.
 QStringList archivos_en_fotos(const EntornoPrueba& entorno) {
@@ -53,7 +45,7 @@ private Q_SLOTS:
     void actualizacion_rechazada();
     void eliminacion();
     void eliminacion_con_foto_que_no_se_puede_quitar();
-    void listado_en_orden_de_texto_con_ultimo_acceso();
+    void listado_en_orden_de_texto_con_ultimo_ingreso();
     void listado_conserva_fecha_ilegible();
     void ingresos_de_hoy();
     void ingresos_sin_tabla_es_cero();
@@ -92,7 +84,7 @@ void TestUsuarios::vencimiento() {
         QCOMPARE(calcular_fecha_vencimiento(tipo), esperado);
     }
     QCOMPARE(registrar_usuario("1", "Ana", "Paz", tipo_mensual, "").mensaje, mensaje_registrado);
-    QCOMPARE(EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = '1'"), esperado);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "fecha_vencimiento"), esperado);
 }
 
 void TestUsuarios::registro_guarda_socio_y_movimiento() {
@@ -100,13 +92,11 @@ void TestUsuarios::registro_guarda_socio_y_movimiento() {
     const Resultado resultado = registrar_usuario("0123", "José María", "Núñez", tipo_clases, "11 4444-5555 'x'; --");
     QVERIFY(resultado.exito);
     QCOMPARE(resultado.mensaje, mensaje_registrado);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || apellido || '|' || tipo_membresia || '|' || fecha_registro "
-                                  "|| '|' || fecha_vencimiento || '|' || numero_emergencia || '|' || clases_disponibles "
-                                  "|| '|' || accesos FROM usuarios WHERE dni = '0123'"),
+    QCOMPARE(fila_de_usuario("0123", {"nombre", "apellido", "tipo_membresia", "fecha_registro", "fecha_vencimiento",
+                                      "numero_emergencia", "clases_disponibles", "accesos"}),
              QStringLiteral("José María|Núñez|clases mensuales|2026-06-10 09:05:07|2026-07-10|11 4444-5555 'x'; --|0|0"));
-    QCOMPARE(EntornoPrueba::valor("SELECT dni || '|' || nombre_completo || '|' || tipo_movimiento || '|' || "
-                                  "detalle_membresia || '|' || fecha_pago FROM historial_pagos"),
-             QStringLiteral("0123|José María Núñez|REGISTRO|clases mensuales|2026-06-10 09:05:07"));
+    QCOMPARE(movimientos({"dni", "nombre_completo", "tipo_movimiento", "detalle_membresia", "fecha_pago"}),
+             QStringList{"0123|José María Núñez|REGISTRO|clases mensuales|2026-06-10 09:05:07"});
     QVERIFY(!QDir(entorno_->fotos()).exists());  // no photo chosen: the folder is not even made
 }
 
@@ -129,13 +119,13 @@ void TestUsuarios::registro_rechazado() {
     QCOMPARE(resultado.mensaje, mensaje_dni_existe);
     QCOMPARE(contar("usuarios"), socios);
     QCOMPARE(contar("historial_pagos"), 1);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre FROM usuarios WHERE dni = '500'"), QStringLiteral("Ana"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("500"), "nombre"), QStringLiteral("Ana"));
 }
 
 void TestUsuarios::registro_con_foto_conserva_extension_y_fecha() {
     const QString origen = QDir(entorno_->carpeta()).filePath("mis.fotos/retrato.Final.PNG");
     QVERIFY(QDir().mkpath(QFileInfo(origen).path()));
-    escribir_archivo(origen, "contenido de la foto");
+    QVERIFY(escribir_archivo(origen, "contenido de la foto"));
     const QDateTime modificado(QDate(2020, 5, 4), QTime(3, 2, 1));
     {
         QFile archivo(origen);
@@ -150,7 +140,7 @@ void TestUsuarios::registro_con_foto_conserva_extension_y_fecha() {
     QVERIFY(QFile::exists(origen));  // copied, not moved
 
     const QString sin_extension = QDir(entorno_->carpeta()).filePath(".retrato");
-    escribir_archivo(sin_extension, "otra");
+    QVERIFY(escribir_archivo(sin_extension, "otra"));
     QVERIFY(registrar_usuario("778", "Eva", "Sol", tipo_mensual, "", sin_extension).exito);
     QCOMPARE(leer_archivo(QDir(entorno_->fotos()).filePath("778")), QByteArray("otra"));
 }
@@ -164,7 +154,7 @@ void TestUsuarios::registro_sin_foto_por_copia_fallida_data() {
 void TestUsuarios::registro_sin_foto_por_copia_fallida() {
     QFETCH(bool, destino_ocupado_por_carpeta);
     const QString origen = QDir(entorno_->carpeta()).filePath("foto.jpg");
-    escribir_archivo(origen, "jpeg");
+    QVERIFY(escribir_archivo(origen, "jpeg"));
     if (destino_ocupado_por_carpeta) {
         QVERIFY(QDir().mkpath(QDir(entorno_->fotos()).filePath("900.jpg/dentro")));
     } else {
@@ -183,9 +173,9 @@ void TestUsuarios::registro_sin_foto_por_copia_fallida() {
 
 void TestUsuarios::registro_rechazado_no_toca_la_foto_existente() {
     const QString origen = QDir(entorno_->carpeta()).filePath("nueva.jpg");
-    escribir_archivo(origen, "nueva");
+    QVERIFY(escribir_archivo(origen, "nueva"));
     QVERIFY(QDir().mkpath(entorno_->fotos()));
-    escribir_archivo(QDir(entorno_->fotos()).filePath("42.jpg"), "original");
+    QVERIFY(escribir_archivo(QDir(entorno_->fotos()).filePath("42.jpg"), "original"));
     QVERIFY(registrar_usuario("42", "Ana", "Paz", tipo_mensual, "").exito);
     QCOMPARE(registrar_usuario("42", "Otra", "Persona", tipo_mensual, "", origen).mensaje, mensaje_dni_existe);
     QCOMPARE(leer_archivo(QDir(entorno_->fotos()).filePath("42.jpg")), QByteArray("original"));
@@ -195,8 +185,8 @@ void TestUsuarios::registro_rechazado_no_toca_la_foto_existente() {
 void TestUsuarios::clases_disponibles() {
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_clases, "").exito);
     QVERIFY(fijar_clases_disponibles("10", 99).exito);
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '10'"), 99);
-    EntornoPrueba::sql("DROP TABLE usuarios");
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "clases_disponibles").value_or(QString()).toInt(), 99);
+    borrar_tabla("usuarios");
     const Resultado fallido = fijar_clases_disponibles("10", 5);
     QVERIFY(!fallido.exito);
     QVERIFY2(fallido.mensaje.contains("no such table"), qPrintable(fallido.mensaje));
@@ -205,17 +195,16 @@ void TestUsuarios::clases_disponibles() {
 void TestUsuarios::renovacion() {
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_clases, "").exito);
     QVERIFY(fijar_clases_disponibles("10", 7).exito);
-    EntornoPrueba::sql("UPDATE usuarios SET nombre = 'Ana María' WHERE dni = '10'");
+    cambiar_dato_de_usuario("10", "nombre", QStringLiteral("Ana María"));
     fijar_reloj(QDateTime(QDate(2026, 7, 1), QTime(18, 30)));
     for (const QString& fecha : {QStringLiteral("2026-12-31"), QStringLiteral("2020-01-01")}) {
         const Resultado resultado = renovar_membresia("10", fecha);
         QVERIFY(resultado.exito);
         QCOMPARE(resultado.mensaje, QStringLiteral("Membresía renovada correctamente."));
-        QCOMPARE(EntornoPrueba::valor("SELECT fecha_vencimiento FROM usuarios WHERE dni = '10'"), fecha);
+        QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "fecha_vencimiento"), fecha);
     }
-    QCOMPARE(EntornoPrueba::entero("SELECT clases_disponibles FROM usuarios WHERE dni = '10'"), 7);
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre_completo || '|' || detalle_membresia || '|' || fecha_pago "
-                                  "FROM historial_pagos WHERE tipo_movimiento = 'RENOVACION' ORDER BY id DESC"),
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "clases_disponibles").value_or(QString()).toInt(), 7);
+    QCOMPARE(movimientos({"nombre_completo", "detalle_membresia", "fecha_pago"}, "RENOVACION").constLast(),
              QStringLiteral("Ana María Paz|clases mensuales|2026-07-01 18:30:00"));
     QCOMPARE(contar("historial_pagos"), 3);
 }
@@ -242,21 +231,19 @@ void TestUsuarios::actualizacion() {
     QFETCH(QString, tipo_nuevo);
     QFETCH(QString, detalle);
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_mensual, "111").exito);
-    EntornoPrueba::sql("UPDATE usuarios SET clases_disponibles = 4, fecha_vencimiento = '2026-08-01' WHERE dni = '10'");
+    cambiar_dato_de_usuario("10", "clases_disponibles", 4);
+    cambiar_dato_de_usuario("10", "fecha_vencimiento", QStringLiteral("2026-08-01"));
     const Resultado resultado = actualizar_usuario("10", "Eva", "Sol", tipo_nuevo, "222");
     QVERIFY(resultado.exito);
     QCOMPARE(resultado.mensaje, QStringLiteral("Datos actualizados exitosamente."));
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre || '|' || apellido || '|' || tipo_membresia || '|' || "
-                                  "numero_emergencia || '|' || clases_disponibles || '|' || fecha_vencimiento "
-                                  "FROM usuarios WHERE dni = '10'"),
+    QCOMPARE(fila_de_usuario("10", {"nombre", "apellido", "tipo_membresia", "numero_emergencia", "clases_disponibles",
+                                    "fecha_vencimiento"}),
              QStringLiteral("Eva|Sol|%1|222|4|2026-08-01").arg(tipo_nuevo));
-    const auto movimiento = EntornoPrueba::valor(
-        "SELECT nombre_completo || '|' || detalle_membresia FROM historial_pagos WHERE tipo_movimiento = "
-        "'MEMBRESIA CAMBIADA'");
+    const QStringList cambios = movimientos({"nombre_completo", "detalle_membresia"}, "MEMBRESIA CAMBIADA");
     if (detalle.isEmpty()) {
-        QVERIFY(!movimiento);
+        QVERIFY(cambios.isEmpty());
     } else {
-        QCOMPARE(movimiento, QStringLiteral("Eva Sol|") + detalle);
+        QCOMPARE(cambios, QStringList{QStringLiteral("Eva Sol|") + detalle});
     }
 }
 
@@ -270,7 +257,7 @@ void TestUsuarios::actualizacion_rechazada() {
     QVERIFY(!tipo_invalido.exito);
     QVERIFY2(tipo_invalido.mensaje.startsWith("Error al actualizar los datos: CHECK constraint failed"),
              qPrintable(tipo_invalido.mensaje));
-    QCOMPARE(EntornoPrueba::valor("SELECT nombre FROM usuarios WHERE dni = '10'"), QStringLiteral("Ana"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "nombre"), QStringLiteral("Ana"));
     QCOMPARE(contar("historial_pagos"), 1);
 }
 
@@ -280,7 +267,7 @@ void TestUsuarios::eliminacion() {
     QCOMPARE(inexistente.mensaje, QStringLiteral("Usuario con DNI 31 eliminado correctamente."));
 
     QVERIFY(registrar_usuario("32", "Ana", "Paz", tipo_mensual, "").exito);
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('32', '2026-06-09 08:00:00')");
+    sembrar_ingreso("32", "2026-06-09 08:00:00");
     QVERIFY(QDir().mkpath(entorno_->fotos()));
     for (const char* nombre : {"32.png", "32.jpeg"}) escribir_archivo(QDir(entorno_->fotos()).filePath(nombre), "x");
     const Resultado resultado = eliminar_usuario_desde_lista("32");
@@ -302,20 +289,20 @@ void TestUsuarios::eliminacion_con_foto_que_no_se_puede_quitar() {
     QCOMPARE(contar("usuarios"), 0);
 }
 
-void TestUsuarios::listado_en_orden_de_texto_con_ultimo_acceso() {
+void TestUsuarios::listado_en_orden_de_texto_con_ultimo_ingreso() {
     for (const char* dni : {"25", "100", "0123", "9", "1000"}) {
         QVERIFY(registrar_usuario(dni, QStringLiteral("N") + dni, "A", tipo_mensual, "").exito);
     }
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('25', '2026-06-01 08:00:00'), "
-                       "('25', '2026-06-09 07:59:59'), ('25', '2026-05-30 22:00:00'), ('100', '2026-01-02 10:00:00')");
-    EntornoPrueba::sql("UPDATE usuarios SET numero_emergencia = NULL WHERE dni = '9'");
+    sembrar_ingresos({{"25", "2026-06-01 08:00:00"}, {"25", "2026-06-09 07:59:59"}, {"25", "2026-05-30 22:00:00"},
+                      {"100", "2026-01-02 10:00:00"}});
+    cambiar_dato_de_usuario("9", "numero_emergencia", QVariant());
     const QList<Usuario> usuarios = obtener_usuarios();
     QStringList orden;
     for (const Usuario& usuario : usuarios) orden << usuario.dni;
     QCOMPARE(orden, (QStringList{"0123", "100", "1000", "25", "9"}));
-    QCOMPARE(usuarios[3].ultimo_acceso, QStringLiteral("2026-06-09 07:59:59"));
-    QCOMPARE(usuarios[1].ultimo_acceso, QStringLiteral("2026-01-02 10:00:00"));
-    QVERIFY(!usuarios[0].ultimo_acceso);
+    QCOMPARE(usuarios[3].ultimo_ingreso, QStringLiteral("2026-06-09 07:59:59"));
+    QCOMPARE(usuarios[1].ultimo_ingreso, QStringLiteral("2026-01-02 10:00:00"));
+    QVERIFY(!usuarios[0].ultimo_ingreso);
     QCOMPARE(usuarios[0].nombre, QStringLiteral("N0123"));
     QCOMPARE(usuarios[0].fecha_vencimiento, QStringLiteral("2026-07-10"));
     QCOMPARE(usuarios[0].vencimiento, QDate(2026, 7, 10));
@@ -327,7 +314,7 @@ void TestUsuarios::listado_en_orden_de_texto_con_ultimo_acceso() {
 void TestUsuarios::listado_conserva_fecha_ilegible() {
     QVERIFY(registrar_usuario("1", "Ana", "Paz", tipo_mensual, "").exito);
     QVERIFY(registrar_usuario("2", "Eva", "Sol", tipo_mensual, "").exito);
-    EntornoPrueba::sql("UPDATE usuarios SET fecha_vencimiento = '12/03/2026' WHERE dni = '1'");
+    cambiar_dato_de_usuario("1", "fecha_vencimiento", QStringLiteral("12/03/2026"));
     const QList<Usuario> usuarios = obtener_usuarios();
     QCOMPARE(usuarios.size(), 2);
     QCOMPARE(usuarios[0].fecha_vencimiento, QStringLiteral("12/03/2026"));
@@ -337,21 +324,20 @@ void TestUsuarios::listado_conserva_fecha_ilegible() {
 
 void TestUsuarios::ingresos_de_hoy() {
     QCOMPARE(obtener_ingresos_hoy(), 0);
-    EntornoPrueba::sql("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 00:00:00'), "
-                       "('2', '2026-06-10 23:59:59'), ('1', '2026-06-09 23:59:59'), ('3', '2026-06-11 00:00:00'), "
-                       "('9', '2026-06-10 10:00:00')");
+    sembrar_ingresos({{"1", "2026-06-10 00:00:00"}, {"2", "2026-06-10 23:59:59"}, {"1", "2026-06-09 23:59:59"},
+                      {"3", "2026-06-11 00:00:00"}, {"9", "2026-06-10 10:00:00"}});
     QCOMPARE(obtener_ingresos_hoy(), 3);
 }
 
 void TestUsuarios::ingresos_sin_tabla_es_cero() {
-    EntornoPrueba::sql("DROP TABLE accesos");
+    borrar_tabla("accesos");
     QCOMPARE(obtener_ingresos_hoy(), 0);
 }
 
 void TestUsuarios::ingresos_sobre_archivo_que_no_es_base_lanza() {
     QVERIFY(QFile::remove(ruta_db()));
-    escribir_archivo(ruta_db(), QByteArray("esto no es una base de datos, es texto plano ").repeated(40));
-    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, obtener_ingresos_hoy());
+    QVERIFY(escribir_archivo(ruta_db(), QByteArray("esto no es una base de datos, es texto plano ").repeated(40)));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, obtener_ingresos_hoy());
 }
 
 QTEST_GUILESS_MAIN(TestUsuarios)

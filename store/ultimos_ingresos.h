@@ -17,7 +17,7 @@
 // whose last known entry is gone or different (another file, a restored copy)
 // is read again from scratch. Older entries removed by hand while the program
 // runs are noticed only at its next start. Throws SQLite::Exception.
-const QHash<QString, std::optional<QString>>& ultimos_accesos(SQLite::Database& db, const QList<QString>& dnis);
+const QHash<QString, std::optional<QString>>& ultimos_ingresos(SQLite::Database& db, const QList<QString>& dnis);
 
 // Forgets what was read (benchmarks of the first read; the programs never call it).
-void olvidar_ultimos_accesos();
+void olvidar_ultimos_ingresos();

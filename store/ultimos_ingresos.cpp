@@ -1,7 +1,7 @@
-#include "ultimos_accesos.h"
+#include "ultimos_ingresos.h"
 
 #include "base.h"
-#include "db.h"
+#include "conexion.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <cstdint>
@@ -51,7 +51,7 @@ void agregar_posteriores(SQLite::Database& db, Memoria& m) {
 }
 }  // namespace
 
-const QHash<QString, std::optional<QString>>& ultimos_accesos(SQLite::Database& db, const QList<QString>& dnis) {
+const QHash<QString, std::optional<QString>>& ultimos_ingresos(SQLite::Database& db, const QList<QString>& dnis) {
     Memoria& m = memoria();
     const QString ruta = ruta_db();
     const qint64 tope = mayor_id(db);
@@ -75,4 +75,4 @@ const QHash<QString, std::optional<QString>>& ultimos_accesos(SQLite::Database& 
     return m.ultimos;
 }
 
-void olvidar_ultimos_accesos() { memoria() = Memoria{}; }
+void olvidar_ultimos_ingresos() { memoria() = Memoria{}; }

@@ -1,0 +1,61 @@
+#pragma once
+// The door's data. One check at the kiosk is one connection and one transaction:
+// it reads the member and the member's entries of the day and of the week, and an
+// admission writes its entry (with a class pack's class) in that same
+// transaction, so nothing can change between what was read and what is written:
+// two kiosks never admit against the same last place of a limit or the same last
+// class. A refusal never takes the write lock, so a busy door does not hold the
+// staff's program back. What the data means is the door's rules' business.
+#include "registros.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// What a check reads.
+struct LecturaDePuerta {
+    std::optional<Usuario> usuario;  // no value: the DNI is not registered
+    int ingresos_hoy = 0;            // the member's entries dated on the day of the check
+    int ingresos_semana = 0;         // ... dated from the week's first day to that day
+};
+
+// What an admission writes.
+struct EscrituraDePuerta {
+    bool anotar_ingreso = false;  // one entry, dated now
+    bool tomar_clase = false;     // one class less; only together with its entry
+};
+
+class ControlDePuerta {
+public:
+    // Opens the check's connection and begins its transaction. Throws when the
+    // file cannot be opened.
+    ControlDePuerta();
+    ~ControlDePuerta();  // undoes what was not committed and closes
+    ControlDePuerta(const ControlDePuerta&) = delete;
+    ControlDePuerta& operator=(const ControlDePuerta&) = delete;
+
+    // The member row of `dni` and its entries between `inicio_semana` and `dia`.
+    // Throws on a database failure.
+    LecturaDePuerta leer(const QString& dni, const QDate& dia, const QDate& inicio_semana);
+
+    // Writes what the admission asks for and commits, all or nothing. False when
+    // another program was writing at that moment: nothing was written, and the
+    // check is to be read and decided again after tomar_bloqueo(). Throws on a
+    // failure; nothing is written then.
+    bool escribir(const QString& dni, const EscrituraDePuerta& escritura);
+
+    // Starts the check again holding the write lock, waiting up to 5 s for the
+    // other program's; from then on escribir() never answers false. When the
+    // lock cannot be had (another program keeps it, a read-only file) the check
+    // still reads, without waiting again, and escribir() fails with the lock's error.
+    void tomar_bloqueo();
+
+private:
+    struct Conexion;
+    std::unique_ptr<Conexion> conexion_;
+};
+
+// One entry of the DNI at the current local time, on a connection of its own,
+// committed. A failure writes "Error al registrar ingreso: {e}" and is not thrown.
+void registrar_acceso(const QString& dni);

@@ -1,0 +1,172 @@
+// Every table model of ADMIN under Qt's model checker, in the windows that use
+// them: the member list, the renewal finder, the purge preview and the report,
+// through their fills and refills. A broken promise of a model fails the test.
+#include "casos_busqueda.h"
+#include "entorno_prueba.h"
+#include "estilo.h"
+#include "mensajes.h"
+#include "modelo_movimientos.h"
+#include "modelo_usuarios.h"
+#include "ventana_buscador.h"
+#include "ventana_control_caja.h"
+#include "ventana_inactivos.h"
+#include "ventana_listado.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+using Columna = ModeloUsuarios::Columna;
+
+QAbstractItemModelTester* vigilar(QAbstractItemModel* modelo) {
+    return new QAbstractItemModelTester(modelo, QAbstractItemModelTester::FailureReportingMode::QtTest, modelo);
+}
+
+// A member as the lists read one: a missing emergency number, an expiry that does not read.
+QList<Usuario> socios_de_muestra() {
+    Usuario ana;
+    ana.dni = QStringLiteral("30111222");
+    ana.nombre = QStringLiteral("Ana");
+    ana.apellido = QStringLiteral("Pérez");
+    ana.tipo_membresia = tipo_mensual;
+    ana.fecha_vencimiento = QStringLiteral("2026-07-01");
+    ana.vencimiento = QDate(2026, 7, 1);
+    ana.numero_emergencia = QStringLiteral("11 4444-5555");
+    ana.ultimo_ingreso = QStringLiteral("2026-06-09 07:59:59");
+    Usuario viejo = ana;
+    viejo.dni = QStringLiteral("0042");
+    viejo.fecha_vencimiento = QStringLiteral("12/03/2026");
+    viejo.vencimiento = QDate();
+    viejo.numero_emergencia.reset();
+    viejo.ultimo_ingreso.reset();
+    return {viejo, ana};
+}
+}  // namespace
+
+class TestModelos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { instalar_fuentes(); }
+    void init();
+    void cleanup();
+    void modelo_de_socios_solo();
+    void modelo_de_movimientos_solo();
+    void listado_al_filtrar();
+    void buscador_al_filtrar();
+    void vista_previa_de_la_purga();
+    void reporte_al_cambiar_de_dia();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<QWidget> principal_;
+};
+
+void TestModelos::init() {
+    entorno_ = std::make_unique<EntornoPrueba>();
+    crear_tablas();
+    registrar_socios(socios_busqueda);
+    principal_ = std::make_unique<QWidget>();
+    principal_->show();
+}
+
+void TestModelos::cleanup() {
+    principal_.reset();
+    entorno_.reset();
+}
+
+void TestModelos::modelo_de_socios_solo() {
+    for (const QList<Columna>& columnas :
+         {QList<Columna>{Columna::Dni, Columna::Nombre, Columna::Apellido, Columna::TipoMembresia,
+                         Columna::FechaVencimiento, Columna::NumeroEmergencia, Columna::UltimoIngreso},
+          QList<Columna>{Columna::Dni, Columna::Nombre, Columna::Apellido}}) {
+        ModeloUsuarios modelo(columnas, columnas.size() == 3);
+        vigilar(&modelo);
+        modelo.reemplazar(socios_de_muestra());
+        QCOMPARE(modelo.rowCount(), 2);
+        modelo.reemplazar({});
+        QCOMPARE(modelo.rowCount(), 0);
+        modelo.reemplazar(socios_de_muestra());
+    }
+    // What a cell shows of an expiry that does not read, and of what is missing.
+    ModeloUsuarios listado({Columna::FechaVencimiento, Columna::NumeroEmergencia, Columna::UltimoIngreso}, false);
+    listado.reemplazar(socios_de_muestra());
+    QCOMPARE(listado.index(0, 0).data().toString(), QStringLiteral("12/03/2026"));
+    QCOMPARE(listado.index(0, 1).data().toString(), QString());
+    QCOMPARE(listado.index(0, 2).data().toString(), QStringLiteral("Sin ingresos registrados"));
+    QCOMPARE(listado.texto_mas_largo(2), QStringLiteral("Sin ingresos registrados"));
+}
+
+void TestModelos::modelo_de_movimientos_solo() {
+    ModeloMovimientos modelo;
+    vigilar(&modelo);
+    modelo.mostrar({{"09:05", "REGISTRO", "Ana Pérez", "30111222", tipo_mensual},
+                    {"09:06", "MEMBRESIA CAMBIADA", "Ana Pérez", "30111222", "mensual → clases mensuales"}});
+    QCOMPARE(modelo.rowCount(), 2);
+    QCOMPARE(modelo.columnCount(), 5);
+    modelo.vaciar();
+    QCOMPARE(modelo.rowCount(), 0);
+}
+
+void TestModelos::listado_al_filtrar() {
+    QPointer<QWidget> lista = mostrar_usuarios(principal_.get());
+    QVERIFY(lista);
+    auto* tabla = lista->findChild<QTableView*>(QStringLiteral("tabla_usuarios"));
+    vigilar(tabla->model());
+    auto* busqueda = lista->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
+    QTest::keyClicks(busqueda, QStringLiteral("ez"));
+    QCOMPARE(tabla->model()->rowCount(), 2);
+    QTest::keyClicks(busqueda, QStringLiteral("xyz"));
+    QCOMPARE(tabla->model()->rowCount(), 0);
+    busqueda->clear();
+    QTest::keyClick(busqueda, Qt::Key_Backspace);
+    QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());
+}
+
+void TestModelos::buscador_al_filtrar() {
+    QLineEdit campo_dni;
+    QPointer<QWidget> buscador = abrir_buscador(principal_.get(), &campo_dni);
+    QVERIFY(buscador);
+    auto* tabla = buscador->findChild<QTableView*>(QStringLiteral("tabla_clientes"));
+    vigilar(tabla->model());
+    auto* filtro = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
+    QTest::keyClicks(filtro, QStringLiteral("ez"));
+    QCOMPARE(tabla->model()->rowCount(), 2);  // Pérez, Gómez
+    QTest::keyClicks(filtro, QStringLiteral("zz"));
+    QCOMPARE(tabla->model()->rowCount(), 0);
+    buscador->close();
+}
+
+void TestModelos::vista_previa_de_la_purga() {
+    for (const SocioPrueba& socio : socios_busqueda) QVERIFY(renovar_membresia(socio.dni, "2020-01-01").exito);
+    MensajesDePrueba mensajes({false});
+    QPointer<QWidget> vista = previsualizar_y_eliminar_inactivos(principal_.get());
+    QVERIFY(vista);
+    auto* lista = vista->findChild<QListView*>(QStringLiteral("lista_candidatos"));
+    vigilar(lista->model());
+    QCOMPARE(lista->model()->rowCount(), socios_busqueda.size());
+    vista->close();
+}
+
+void TestModelos::reporte_al_cambiar_de_dia() {
+    QPointer<QWidget> reporte = abrir_control_caja(principal_.get());
+    QVERIFY(reporte);
+    auto* tabla = reporte->findChild<QTableView*>(QStringLiteral("tabla_movimientos"));
+    vigilar(tabla->model());
+    QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());  // today's registrations
+    auto* dias = reporte->findChild<QComboBox*>(QStringLiteral("combo_fechas"));
+    dias->setCurrentIndex(1);
+    Q_EMIT dias->activated(1);
+    QCOMPARE(tabla->model()->rowCount(), 0);
+    dias->setCurrentIndex(0);
+    Q_EMIT dias->activated(0);
+    QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());
+}
+
+QTEST_MAIN(TestModelos)
+#include "test_modelos.moc"

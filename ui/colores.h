@@ -1,0 +1,50 @@
+#pragma once
+// Every colour of both programs, named once. Windows take their colours from
+// here; no other file writes a colour.
+#include <QColor>
+
+namespace colores {
+// Shared.
+inline const QColor blanco(QStringLiteral("#ffffff"));
+inline const QColor negro(QStringLiteral("#000000"));
+
+// usuario, the kiosk.
+inline const QColor kiosco_fondo(QStringLiteral("#121212"));
+inline const QColor kiosco_encabezado(QStringLiteral("#1F1F1F"));
+inline const QColor kiosco_marco(QStringLiteral("#212121"));
+inline const QColor kiosco_campo(QStringLiteral("#424242"));
+inline const QColor kiosco_espera(QStringLiteral("#888888"));    // "Esperando DNI..."
+inline const QColor kiosco_leyenda(QStringLiteral("#AAAAAA"));   // "(Sin foto)"
+inline const QColor kiosco_admitido(QStringLiteral("#26A69A"));  // also the placeholder's border
+inline const QColor kiosco_rechazado(QStringLiteral("#FF6B6B"));
+inline const QColor kiosco_vencido(QStringLiteral("#FF5252"));     // an expiry that has come
+inline const QColor kiosco_por_vencer(QStringLiteral("#FFCA28"));  // an expiry near, an empty DNI
+inline const QColor kiosco_boton(QStringLiteral("#2E7D32"));
+inline const QColor kiosco_boton_pulsado(QStringLiteral("#1B5E20"));
+inline const QColor kiosco_sin_foto(QStringLiteral("#2C2C2C"));  // inside the placeholder
+
+// ADMIN.
+inline const QColor admin_fondo(QStringLiteral("#1e1e1e"));        // main panel, renewal, report
+inline const QColor admin_fondo_lista(QStringLiteral("#2e2e2e"));  // list labels, finder, purge, viewer
+inline const QColor admin_contador(QStringLiteral("gray"));        // "Ingresos hoy"
+inline const QColor admin_pista(QStringLiteral("#888"));           // the finder's hint
+inline const QColor admin_acento(QStringLiteral("#26A69A"));       // renewal hint, report title
+inline const QColor admin_surco_claro(QStringLiteral("#5a5a5a"));  // the form's groove
+inline const QColor admin_surco_oscuro(QStringLiteral("#0a0a0a"));
+inline const QColor admin_indicador(QStringLiteral("#b0b0b0"));    // a radio button's ring
+inline const QColor admin_calendario(QStringLiteral("darkblue"));  // date field and month bar
+// The main panel's buttons, and any button while pressed.
+inline const QColor boton_foto(QStringLiteral("#007acc"));
+inline const QColor boton_registrar(QStringLiteral("#28a745"));  // also "💾 CONFIRMAR RENOVACIÓN"
+inline const QColor boton_renovar(QStringLiteral("#17a2b8"));
+inline const QColor boton_usuarios(QStringLiteral("#795b02"));
+inline const QColor boton_caja(QStringLiteral("#6f42c1"));
+inline const QColor boton_inactivos(QStringLiteral("#dc3545"));
+inline const QColor boton_pulsado(QStringLiteral("#444"));  // also "🔍 Buscar"
+inline const QColor boton_buscar_pulsado(QStringLiteral("#555"));
+inline const QColor boton_confirmar_pulsado(QStringLiteral("#218838"));
+inline const QColor boton_cerrar_reporte(QStringLiteral("#d32f2f"));
+inline const QColor boton_eliminar_usuarios(QStringLiteral("red"));
+// The calendar's days of the months before and after the one shown.
+inline const QColor dia_de_otro_mes(QStringLiteral("#9e9e9e"));
+}  // namespace colores
