@@ -6,6 +6,7 @@
 #include "diagnostico.h"
 #include "indices.h"
 #include "mensajes.h"
+#include "motor.h"
 
 #include <QApplication>
 
@@ -13,7 +14,8 @@ namespace {
 constexpr int salida_base_inutilizable = 1;
 
 void avisar_base_inutilizable(const QString& error) {
-    const QString texto = QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(ruta_db(), error);
+    // The file's path, or the server's connection with its password hidden.
+    const QString texto = QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(nombre_de_la_base(), error);
     escribir_linea(texto);
     mensajes::error(nullptr, QStringLiteral("Error"), texto);
 }

@@ -4,15 +4,28 @@
 #include "db.h"
 #include "indices.h"
 #include "mensajes.h"
+#include "motor.h"
 
 #include <QApplication>
+
+namespace {
+// The file by its name, as always; a server by its connection, password hidden.
+QString base_nombrada() {
+    try {
+        if (configuracion().motor == Motor::postgresql) return nombre_de_la_base();
+    } catch (const ErrorDeConfiguracion&) {
+    }
+    return QStringLiteral("gimnasio.db");
+}
+}  // namespace
 
 std::unique_ptr<VentanaKiosco> abrir_kiosco() {
     try {
         inicializar_db_cliente();
     } catch (const std::exception& e) {
         mensajes::error(nullptr, QStringLiteral("Error"),
-                        QStringLiteral("No se pudo abrir la base de datos gimnasio.db: ") + QString::fromUtf8(e.what()));
+                        QStringLiteral("No se pudo abrir la base de datos %1: ").arg(base_nombrada()) +
+                            QString::fromUtf8(e.what()));
         return nullptr;
     }
     if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });

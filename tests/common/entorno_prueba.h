@@ -50,10 +50,14 @@ inline bool comprobar() {
 }
 inline const bool comprobado = comprobar();
 
-// The test server's connection with its search path set to `esquema`.
+// The test server's connection with its search path set to `esquema`, and its
+// time zone set to GYM_PRUEBA_ZONA_SERVIDOR when given: a server that stands in
+// another zone than the kiosk.
 inline QString conexion_con_esquema(const QString& esquema) {
     const QString base = conexion();
-    const QString opcion = QStringLiteral("-csearch_path=") + esquema;
+    QString opcion = QStringLiteral("-csearch_path=") + esquema;
+    const QString zona = qEnvironmentVariable("GYM_PRUEBA_ZONA_SERVIDOR");
+    if (!zona.isEmpty()) opcion += QStringLiteral(" -ctimezone=") + zona;
     if (base.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) {
         const QString codificada = QString::fromLatin1(QUrl::toPercentEncoding(opcion));
         return base + (base.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") + codificada;
