@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void ingresos_de_hoy();
     void ingresos_sin_tabla_es_cero();
     void ingresos_sobre_archivo_que_no_es_base_lanza();
+    void texto_de_cualquier_clase_tal_cual_data();
+    void texto_de_cualquier_clase_tal_cual();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -92,9 +95,10 @@ void TestUsuarios::registro_guarda_socio_y_movimiento() {
     const Resultado resultado = registrar_usuario("0123", "José María", "Núñez", tipo_clases, "11 4444-5555 'x'; --");
     QVERIFY(resultado.exito);
     QCOMPARE(resultado.mensaje, mensaje_registrado);
-    QCOMPARE(fila_de_usuario("0123", {"nombre", "apellido", "tipo_membresia", "fecha_registro", "fecha_vencimiento",
-                                      "numero_emergencia", "clases_disponibles", "accesos"}),
-             QStringLiteral("José María|Núñez|clases mensuales|2026-06-10 09:05:07|2026-07-10|11 4444-5555 'x'; --|0|0"));
+    QCOMPARE(
+        fila_de_usuario("0123", {"nombre", "apellido", "tipo_membresia", "fecha_registro", "fecha_vencimiento",
+                                 "numero_emergencia", "clases_disponibles", "accesos"}),
+        QStringLiteral("José María|Núñez|clases mensuales|2026-06-10 09:05:07|2026-07-10|11 4444-5555 'x'; --|0|0"));
     QCOMPARE(movimientos({"dni", "nombre_completo", "tipo_movimiento", "detalle_membresia", "fecha_pago"}),
              QStringList{"0123|José María Núñez|REGISTRO|clases mensuales|2026-06-10 09:05:07"});
     QVERIFY(!QDir(entorno_->fotos()).exists());  // no photo chosen: the folder is not even made
@@ -105,8 +109,10 @@ void TestUsuarios::registro_rechazado_data() {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<int>("socios");
     QTest::newRow("duplicate DNI") << "500" << tipo_tres_veces << 1;
-    QTest::newRow("type outside the three") << "501" << "anual" << 1;
-    QTest::newRow("type in capitals") << "502" << "Mensual" << 1;
+    QTest::newRow("type outside the three") << "501"
+                                            << "anual" << 1;
+    QTest::newRow("type in capitals") << "502"
+                                      << "Mensual" << 1;
 }
 
 void TestUsuarios::registro_rechazado() {
@@ -189,8 +195,9 @@ void TestUsuarios::clases_disponibles() {
     borrar_tabla("usuarios");
     const Resultado fallido = fijar_clases_disponibles("10", 5);
     QVERIFY(!fallido.exito);
-    QVERIFY2(fallido.mensaje.contains(base_prueba::segun_motor("no such table", "relation \"usuarios\" does not exist")),
-             qPrintable(fallido.mensaje));
+    QVERIFY2(
+        fallido.mensaje.contains(base_prueba::segun_motor("no such table", "relation \"usuarios\" does not exist")),
+        qPrintable(fallido.mensaje));
 }
 
 void TestUsuarios::renovacion() {
@@ -297,7 +304,9 @@ void TestUsuarios::listado_en_orden_de_texto_con_ultimo_ingreso() {
     for (const char* dni : {"25", "100", "0123", "9", "1000"}) {
         QVERIFY(registrar_usuario(dni, QStringLiteral("N") + dni, "A", tipo_mensual, "").exito);
     }
-    sembrar_ingresos({{"25", "2026-06-01 08:00:00"}, {"25", "2026-06-09 07:59:59"}, {"25", "2026-05-30 22:00:00"},
+    sembrar_ingresos({{"25", "2026-06-01 08:00:00"},
+                      {"25", "2026-06-09 07:59:59"},
+                      {"25", "2026-05-30 22:00:00"},
                       {"100", "2026-01-02 10:00:00"}});
     cambiar_dato_de_usuario("9", "numero_emergencia", QVariant());
     const QList<Usuario> usuarios = obtener_usuarios();
@@ -328,8 +337,11 @@ void TestUsuarios::listado_conserva_fecha_ilegible() {
 
 void TestUsuarios::ingresos_de_hoy() {
     QCOMPARE(obtener_ingresos_hoy(), 0);
-    sembrar_ingresos({{"1", "2026-06-10 00:00:00"}, {"2", "2026-06-10 23:59:59"}, {"1", "2026-06-09 23:59:59"},
-                      {"3", "2026-06-11 00:00:00"}, {"9", "2026-06-10 10:00:00"}});
+    sembrar_ingresos({{"1", "2026-06-10 00:00:00"},
+                      {"2", "2026-06-10 23:59:59"},
+                      {"1", "2026-06-09 23:59:59"},
+                      {"3", "2026-06-11 00:00:00"},
+                      {"9", "2026-06-10 10:00:00"}});
     QCOMPARE(obtener_ingresos_hoy(), 3);
 }
 
@@ -343,6 +355,63 @@ void TestUsuarios::ingresos_sobre_archivo_que_no_es_base_lanza() {
     QVERIFY(QFile::remove(ruta_db()));
     QVERIFY(escribir_archivo(ruta_db(), QByteArray("esto no es una base de datos, es texto plano ").repeated(40)));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, obtener_ingresos_hoy());
+}
+
+// Every value is bound, never pasted into SQL: quotes, ";", comment marks,
+// backslashes, LIKE's wildcards, emoji and a 1,000-digit DNI come back exactly,
+// through the registration, the list, a change and the movements.
+void TestUsuarios::texto_de_cualquier_clase_tal_cual_data() {
+    QTest::addColumn<QString>("dni");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("apellido");
+    QTest::addColumn<QString>("emergencia");
+    QTest::newRow("comillas y ;") << "1'; DROP TABLE usuarios; --"
+                                  << "O'Brien \"Ana\""
+                                  << "x'); DELETE FROM accesos; --"
+                                  << "';--";
+    QTest::newRow("barras y comodines") << "2\\%_"
+                                        << "C:\\x\\'"
+                                        << "%s %1 _ %"
+                                        << "\\N";
+    QTest::newRow("emoji y acentos compuestos") << "💪3"
+                                                << "Zoë 💪🏽 e\u0301"
+                                                << "Ñandú 👩‍👩‍👧"
+                                                << "☎ 11-1234";
+    QTest::newRow("DNI de mil cifras") << "0" + QString(999, u'9') << "Mil"
+                                       << "Cifras" << QString(300, u'7');
+    QTest::newRow("blancos a los lados") << " 4 "
+                                         << "  Ana\t"
+                                         << "Paz\n"
+                                         << " ";
+}
+
+void TestUsuarios::texto_de_cualquier_clase_tal_cual() {
+    QFETCH(QString, dni);
+    QFETCH(QString, nombre);
+    QFETCH(QString, apellido);
+    QFETCH(QString, emergencia);
+    QVERIFY(registrar_usuario("5", "Otro", "Socio", tipo_mensual, "").exito);
+    QCOMPARE(registrar_usuario(dni, nombre, apellido, tipo_mensual, emergencia).mensaje, mensaje_registrado);
+    QCOMPARE(registrar_usuario(dni, nombre, apellido, tipo_mensual, emergencia).mensaje, mensaje_dni_existe);
+    QCOMPARE(fila_de_usuario(dni, {"dni", "nombre", "apellido", "numero_emergencia"}),
+             QStringList({dni, nombre, apellido, emergencia}).join(u'|'));
+    QCOMPARE(movimientos({"dni", "nombre_completo"}, "REGISTRO", dni),
+             QStringList{dni + u'|' + nombre + u' ' + apellido});
+
+    const QList<Usuario> lista = obtener_usuarios();
+    QCOMPARE(lista.size(), 2);
+    const auto hallado = std::find_if(lista.begin(), lista.end(), [&](const Usuario& u) { return u.dni == dni; });
+    QVERIFY(hallado != lista.end());
+    QCOMPARE(hallado->nombre, nombre);
+    QCOMPARE(hallado->apellido, apellido);
+    QCOMPARE(hallado->numero_emergencia, std::optional<QString>(emergencia));
+
+    QVERIFY(actualizar_usuario(dni, apellido, nombre, tipo_clases, nombre).exito);
+    QCOMPARE(fila_de_usuario(dni, {"nombre", "apellido", "numero_emergencia"}),
+             QStringList({apellido, nombre, nombre}).join(u'|'));
+    QCOMPARE(fila_de_usuario("5", {"nombre", "apellido"}), QStringLiteral("Otro|Socio"));
+    QVERIFY(eliminar_usuario_desde_lista(dni).exito);
+    QCOMPARE(dnis_de_usuarios(), QStringList{"5"});
 }
 
 QTEST_GUILESS_MAIN(TestUsuarios)
