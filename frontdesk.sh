@@ -3,7 +3,10 @@
 #   ./frontdesk.sh run    installs what is missing, builds, installs both programs
 #                         into ./gimnasio and starts the front desk (ADMIN and usuario)
 #   ./frontdesk.sh test   installs what is missing, builds and runs the whole test suite
-#                         (the fuzzers' saved cases included, replayed as ordinary tests)
+#                         (the fuzzers' saved cases included, replayed as ordinary tests),
+#                         the store's, the door's and the two-program tests also on a
+#                         throwaway PostgreSQL server started for the run and stopped after
+#                         it (GYM_SIN_POSTGRESQL=1 skips those and starts no server)
 #   ./frontdesk.sh fuzz   installs clang, builds the libFuzzer targets and fuzzes each
 #                         for FUZZ_SEGUNDOS seconds (default 60); a new finding is saved
 #                         in fuzz/casos/<fuzzer>/ and reported, exit status 3
@@ -17,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
-          libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
+          libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
@@ -99,11 +102,19 @@ case "${1:-}" in
     ( cd "$CARPETA_PROGRAMAS" && ./usuario & )
     ;;
   test)
-    instalar_faltantes
+    if [ "${GYM_SIN_POSTGRESQL:-}" = 1 ]; then instalar_faltantes; else instalar_faltantes postgresql; fi
     compilar build
     construir_paquete ""
     paquete/comprobar.sh "$PAQUETE_DEB"
-    cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
+    cd build
+    if [ "${GYM_SIN_POSTGRESQL:-}" = 1 ]; then
+      QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
+    else
+      # The server lives for the run only and is stopped even when a test fails.
+      ../tests/servidor_postgresql.sh ejecutar --rapido -- bash -c \
+        'GYM_PRUEBA_SERVIDOR="$PG_CONNINFO_SOCKET" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$1"' \
+        _ "$JOBS"
+    fi
     ;;
   fuzz)
     instalar_faltantes clang libclang-rt-14-dev

@@ -37,8 +37,8 @@ fuera="$(grep -v -e '^/usr/' -e '^/$' "$TEMPORAL/contenido" || true)"
 
 # Control data: the libraries from shlibdeps and what the programs load.
 DEPENDE="$(dpkg-deb -f "$DEB" Depends)"
-for paquete in libqt6widgets6 libqt6gui6 libsqlite3-0 adduser fonts-dejavu-core fonts-liberation2 \
-    fonts-noto-color-emoji qt6-translations-l10n; do
+for paquete in libqt6widgets6 libqt6gui6 libqt6sql6 libpq5 libqt6sql6-sqlite libqt6sql6-psql adduser \
+    fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n; do
   grep -qE "(^|, )$paquete( |,|$)" <<<"$DEPENDE" || falla "Depends no nombra $paquete: $DEPENDE"
 done
 CONTROL="$(dpkg-deb --ctrl-tarfile "$DEB" | tar -tv)"
