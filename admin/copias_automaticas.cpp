@@ -31,7 +31,7 @@ void CopiasAutomaticas::arrancar(int intervalo_ms) {
 }
 
 void CopiasAutomaticas::revisar() {
-    if (ocupada_) return;
+    if (ocupada_ || !copias_a_cargo_del_servidor().isEmpty()) return;
     const std::optional<CopiaListada> ultima = copia_mas_reciente();
     if (ultima && ultima->momento.secsTo(ahora()) < dia_en_segundos) return;
     copiar_ahora();
@@ -93,6 +93,7 @@ bool CopiasAutomaticas::restaurar(const QString& carpeta) {
 }
 
 CopiasAutomaticas::Estado CopiasAutomaticas::estado() const {
+    if (!copias_a_cargo_del_servidor().isEmpty()) return {QStringLiteral("Copias: las hace el servidor (pg_dump)"), false};
     const std::optional<CopiaListada> ultima = copia_mas_reciente();
     Estado estado;
     estado.texto = QStringLiteral("Última copia: ") + (ultima ? momento_legible(ultima->momento) : QStringLiteral("ninguna"));

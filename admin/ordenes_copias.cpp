@@ -17,6 +17,7 @@ void quejarse(const QString& texto) { std::cerr << texto.toStdString() << std::e
 
 // The data folder and the database, as a start-up prepares them; the reason when they cannot be used.
 QString preparar() {
+    if (const QString servidor = copias_a_cargo_del_servidor(); !servidor.isEmpty()) return servidor;
     if (const QString motivo = preparar_carpeta_datos(); !motivo.isEmpty()) return motivo;
     decir(linea_carpeta_datos());
     const EstadoDeLaBase base = comprobar_db();

@@ -62,6 +62,12 @@ VentanaCopias::VentanaCopias(QWidget* ventana_principal, CopiasAutomaticas* copi
     connect(copias_, &CopiasAutomaticas::restauracion_terminada, this, &VentanaCopias::restauracion_terminada);
     llenar();
     habilitar(!copias_->ocupada());
+    if (const QString servidor = copias_a_cargo_del_servidor(); !servidor.isEmpty()) {
+        paso_->setText(servidor);
+        paso_->setWordWrap(true);
+        boton_copiar_->setEnabled(false);
+        boton_restaurar_->setEnabled(false);
+    }
 }
 
 QWidget* VentanaCopias::crear_botones() {

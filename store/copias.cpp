@@ -235,6 +235,17 @@ QString carpeta_copias_adicional() {
     return QDir::cleanPath(QDir(obtener_ruta_base()).absoluteFilePath(carpeta));
 }
 
+QString copias_a_cargo_del_servidor() {
+    const QString ini = QDir(obtener_ruta_base()).filePath(QStringLiteral("gimnasio.ini"));
+    if (clase_de_archivo(ini) != ClaseDeArchivo::comun) return {};
+    const QSettings ajustes(ini, QSettings::IniFormat);
+    const QString motor = ajustes.value(QStringLiteral("base_de_datos/motor")).toString().trimmed().toLower();
+    if (motor != QLatin1String("postgresql")) return {};
+    return QStringLiteral("La base de datos está en un servidor PostgreSQL: las copias las hace el servidor con "
+                          "pg_dump (ver «Copias de seguridad» en el README). Este programa no copia ni restaura "
+                          "esa base.");
+}
+
 QString nombre_de_copia(const QDateTime& momento) { return momento.toString(patron_nombre); }
 
 QList<CopiaListada> listar_copias(const QString& carpeta) {
@@ -280,6 +291,7 @@ ResultadoCopia hacer_copia_bloqueada(const AvanceDeCopia& avance) {
 }
 
 ResultadoCopia hacer_copia(const AvanceDeCopia& avance) {
+    if (const QString servidor = copias_a_cargo_del_servidor(); !servidor.isEmpty()) return {false, {}, servidor, {}};
     try {
         BloqueoDeCopias bloqueo;
         return hacer_copia_bloqueada(avance);

@@ -45,6 +45,11 @@ QString carpeta_copias();  // {base}/copias
 QString carpeta_copias_adicional();
 QString nombre_de_copia(const QDateTime& momento);  // "2026-06-10_091200"
 
+// On a database server the copies are the server's (pg_dump): the Spanish
+// text that says so, for the window, the panel and the verbs; empty for the
+// SQLite file, which the copies below take.
+QString copias_a_cargo_del_servidor();
+
 // The verified copies of a folder, newest first.
 QList<CopiaListada> listar_copias(const QString& carpeta = carpeta_copias());
 std::optional<CopiaListada> copia_mas_reciente();

@@ -143,6 +143,9 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
 }  // namespace
 
 Resultado restaurar_copia(const QString& carpeta, const AvanceDeCopia& avance) {
+    if (const QString servidor = copias_a_cargo_del_servidor(); !servidor.isEmpty()) {
+        return {false, QStringLiteral("No se restauró nada. ") + servidor};
+    }
     const QString absoluta = QDir(carpeta).absolutePath();
     try {
         BloqueoDeCopias bloqueo;
