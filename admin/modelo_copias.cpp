@@ -27,6 +27,7 @@ int ModeloCopias::columnCount(const QModelIndex& padre) const { return padre.isV
 QVariant ModeloCopias::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || indice.row() >= copias_.size()) return {};
     const CopiaListada& c = copias_.at(indice.row());
+    if (rol == Qt::TextAlignmentRole && indice.column() == verificada) return QVariant::fromValue(Qt::AlignCenter);
     if (rol == Qt::TextAlignmentRole && indice.column() != fecha) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (rol != Qt::DisplayRole) return {};
     const QLocale espanol(QLocale::Spanish, QLocale::Argentina);

@@ -5,7 +5,9 @@
 #include "conexion.h"
 
 #include <SQLiteCpp/Exception.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 constexpr int paginas_por_paso = 1024;  // 4 MiB of the usual 4 KiB pages between two reports
@@ -22,12 +24,34 @@ FilasDeLaBase contar_filas(SQLite::Database& db) {
     return {contar(db, "usuarios"), contar(db, "accesos"), contar(db, "historial_pagos")};
 }
 
+// The pages a step left in the system's cache written to disk now, a few MiB at
+// a time: left to pile up, hundreds of MiB would be flushed together, and the
+// door's next commit (its fsync) would wait behind them.
+class EscrituraPausada {
+public:
+    explicit EscrituraPausada(const char* ruta) : descriptor_(ruta ? ::open(ruta, O_WRONLY | O_CLOEXEC) : -1) {}
+    ~EscrituraPausada() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    EscrituraPausada(const EscrituraPausada&) = delete;
+    EscrituraPausada& operator=(const EscrituraPausada&) = delete;
+    void asentar() const {
+        if (descriptor_ >= 0) ::fdatasync(descriptor_);
+    }
+
+private:
+    int descriptor_;
+};
+
 // Copies every page of `origen` into `destino` in steps. The destination's
 // write transaction lasts from the first step to the last: an interruption
-// leaves it as it was.
-void copiar_paginas(SQLite::Database& destino, SQLite::Database& origen, const AvanceDePaginas& avance) {
+// leaves it as it was. `asentar_cada_paso`: the destination's file is written
+// to disk after each step (a new file; not the live one, whose pages go to its log).
+void copiar_paginas(SQLite::Database& destino, SQLite::Database& origen, const AvanceDePaginas& avance,
+                    bool asentar_cada_paso = false) {
     sqlite3_backup* copia = sqlite3_backup_init(destino.getHandle(), "main", origen.getHandle(), "main");
     if (copia == nullptr) fallar(QString::fromUtf8(sqlite3_errmsg(destino.getHandle())));
+    const EscrituraPausada escritura(asentar_cada_paso ? sqlite3_db_filename(destino.getHandle(), "main") : nullptr);
     int ocupada = 0;
     int rc = SQLITE_OK;
     while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
@@ -36,6 +60,7 @@ void copiar_paginas(SQLite::Database& destino, SQLite::Database& origen, const A
             if (++ocupada >= intentos_con_la_base_ocupada) break;
             continue;
         }
+        escritura.asentar();
         const qint64 total = sqlite3_backup_pagecount(copia);
         if (avance) avance(total - sqlite3_backup_remaining(copia), total);
     }
@@ -76,7 +101,7 @@ FilasDeLaBase copiar_base(const QString& destino, const AvanceDePaginas& avance)
             origen.exec("BEGIN");
             filas = contar_filas(origen);
             SQLite::Database copia(destino.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            copiar_paginas(copia, origen, avance);
+            copiar_paginas(copia, origen, avance, true);
             origen.exec("COMMIT");
         }
         // The pages carry the live file's log mode: opened again, the copy becomes

@@ -197,11 +197,19 @@ void copiar_archivo(const QString& origen, const QString& destino) {
 }
 
 void asentar_carpeta(const QString& carpeta) {
-    const int descriptor = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    ::syncfs(descriptor);  // the photos written by this copy, and the folder's entries
-    ::fsync(descriptor);
-    ::close(descriptor);
+    // The files' own bytes were written to disk as they were copied; here the
+    // entries of the folder and of its folders (a whole-disk sync would also
+    // wait for every other program's writes, the door's among them).
+    QStringList carpetas{carpeta};
+    for (const QString& nombre : QDir(carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        carpetas << QDir(carpeta).filePath(nombre);
+    }
+    for (const QString& ruta : carpetas) {
+        const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
 }
 
 std::optional<CopiaListada> leer_copia(const QString& carpeta) {
