@@ -33,7 +33,10 @@ void CopiasAutomaticas::arrancar(int intervalo_ms) {
 void CopiasAutomaticas::revisar() {
     if (ocupada_ || !copias_a_cargo_del_servidor().isEmpty()) return;
     const std::optional<CopiaListada> ultima = copia_mas_reciente();
-    if (ultima && ultima->momento.secsTo(ahora()) < dia_en_segundos) return;
+    if (ultima && ultima->momento.secsTo(ahora()) < dia_en_segundos) {
+        emit estado_cambiado();  // the line follows the copies another ADMIN makes
+        return;
+    }
     copiar_ahora();
 }
 
@@ -71,6 +74,8 @@ bool CopiasAutomaticas::copiar_ahora() {
 void CopiasAutomaticas::terminar_copia(const ResultadoCopia& resultado) {
     ocupada_ = false;
     ultimo_fallo_ = resultado.exito ? resultado.aviso : resultado.motivo;
+    const std::optional<CopiaListada> ultima = copia_mas_reciente();
+    ultima_al_fallar_ = ultima ? ultima->carpeta : QString();
     if (!ultimo_fallo_.isEmpty()) escribir_linea(QStringLiteral("Error al hacer la copia de seguridad: ") + ultimo_fallo_);
     emit copia_terminada(resultado);
     emit estado_cambiado();
@@ -98,7 +103,10 @@ CopiasAutomaticas::Estado CopiasAutomaticas::estado() const {
     Estado estado;
     estado.texto = QStringLiteral("Última copia: ") + (ultima ? momento_legible(ultima->momento) : QStringLiteral("ninguna"));
     if (ocupada_) return {estado.texto + QStringLiteral(" (copiando…)"), false};
-    if (!ultimo_fallo_.isEmpty()) return {estado.texto + QStringLiteral("\nFalló la última: ") + ultimo_fallo_, true};
+    const bool copia_posterior = ultima && ultima->carpeta != ultima_al_fallar_;
+    if (!ultimo_fallo_.isEmpty() && !copia_posterior) {
+        return {estado.texto + QStringLiteral("\nFalló la última: ") + ultimo_fallo_, true};
+    }
     if (!ultima) return {estado.texto, true};
     if (ultima->momento.secsTo(ahora()) > dias_de_alarma * dia_en_segundos) {
         return {estado.texto + QStringLiteral("\nTiene más de dos días"), true};

@@ -48,6 +48,7 @@ private:
     QTimer revision_;
     bool ocupada_ = false;
     QString ultimo_fallo_;  // why the last attempt failed; empty when it did not
+    QString ultima_al_fallar_;  // the newest copy then: a newer one (another ADMIN's) clears the failure
 };
 
 // "hoy 09:12", "ayer 09:12", "03/06 09:12", "03/06/2025 09:12", against today.

@@ -73,6 +73,7 @@ void colocar_fotos() {
 void terminar(const Pendiente& pendiente) {
     if (QFileInfo::exists(QDir(fotos_preparadas()).filePath(senal_de_fotos))) colocar_fotos();
     QFile::remove(QDir(ruta_fotos()).filePath(senal_de_fotos));
+    asentar_carpeta(obtener_ruta_base());  // the exchange on disk before the mark that says it is done
     fijar_marca_de_la_base(ruta_db(), pendiente.anterior);
     QDir(preparacion()).removeRecursively();
 }

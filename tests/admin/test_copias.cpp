@@ -101,6 +101,7 @@ private Q_SLOTS:
     void restaurar_pide_confirmacion();
     void linea_del_panel_data();
     void linea_del_panel();
+    void fallo_superado_por_la_copia_de_otro_admin();
     void copia_al_arrancar_y_cada_24_horas();
     void base_en_un_servidor();
     void ordenes_sin_ventana();
@@ -204,6 +205,22 @@ void TestCopiasVentana::linea_del_panel() {
     QCOMPARE(listar_copias().size(), caso == QLatin1String("ninguna") ? 0 : 1);  // the failed one left nothing
     QCOMPARE(QDir(QDir(escena.entorno.carpeta()).filePath(QStringLiteral("copias"))).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(),
              caso == QLatin1String("ninguna") ? 0 : 1);
+}
+
+// Two ADMIN start together: one copies, the other's attempt finds the lock and
+// fails; once the first one's copy is there, the second's line is no longer red.
+void TestCopiasVentana::fallo_superado_por_la_copia_de_otro_admin() {
+    Escena escena;
+    {
+        BloqueoDeCopias otro_admin;
+        escena.panel->copias()->copiar_ahora();
+        QTRY_VERIFY(!escena.panel->copias()->ocupada());
+    }
+    QCOMPARE(escena.color_de_la_linea(), QColor(QStringLiteral("#FF5252")));
+    QVERIFY(hacer_copia().exito);  // the other ADMIN's copy
+    escena.panel->copias()->revisar();
+    QCOMPARE(escena.linea()->text(), QStringLiteral("Última copia: hoy 09:12"));
+    QVERIFY(escena.color_de_la_linea() != QColor(QStringLiteral("#FF5252")));
 }
 
 void TestCopiasVentana::copia_al_arrancar_y_cada_24_horas() {
