@@ -1,6 +1,7 @@
 // How long the door's checks take while ADMIN copies the large file, against
 // the same checks with no copy running; in the write-ahead-log mode both
-// programs run in, and in the old rollback-journal mode for comparison.
+// programs run in, and in the old rollback-journal mode for comparison; then
+// while that copy is restored (write-ahead log).
 //   puerta_durante_copia [SEGUNDOS_SIN_COPIA]
 // The door admits a member in a loop (each check a new day, so that each one
 // writes its entry), one check every 20 ms; the copy runs in a process of its
@@ -11,6 +12,7 @@
 #include "casos.h"
 #include "conexion.h"
 #include "copias.h"
+#include "restauracion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +43,13 @@ double percentil(std::vector<double> valores, double p) {
     return valores[i];
 }
 
+int restaurar(const QString& carpeta, const QString& copia) {
+    fijar_ruta_base(carpeta);
+    const Resultado r = restaurar_copia(copia);
+    std::printf("%s\n", (r.exito ? QStringLiteral("restaurada") : QStringLiteral("FALLÓ: ") + r.mensaje).toUtf8().constData());
+    return r.exito ? 0 : 1;
+}
+
 int copiar(const QString& carpeta) {
     fijar_ruta_base(carpeta);
     const ResultadoCopia r = hacer_copia();
@@ -62,7 +71,8 @@ void controlar(Medicion& m, const QDateTime& referencia, int& dia, const QElapse
 }
 
 // The door for `segundos`, or while a copy of `carpeta` runs when `con_copia`.
-Medicion medir(const QString& carpeta, const QDateTime& referencia, int& dia, bool con_copia, int segundos) {
+Medicion medir(const QString& carpeta, const QDateTime& referencia, int& dia, bool con_copia, int segundos,
+               const QString& restaurar_de = {}) {
     Medicion m;
     if (!con_copia) {
         QElapsedTimer reloj;
@@ -73,7 +83,9 @@ Medicion medir(const QString& carpeta, const QDateTime& referencia, int& dia, bo
     QProcess copia;
     QElapsedTimer reloj;
     reloj.start();
-    copia.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--copiar"), carpeta});
+    copia.start(QCoreApplication::applicationFilePath(),
+                restaurar_de.isEmpty() ? QStringList{QStringLiteral("--copiar"), carpeta}
+                                       : QStringList{QStringLiteral("--restaurar"), carpeta, restaurar_de});
     copia.waitForStarted();
     while (copia.state() != QProcess::NotRunning) {
         controlar(m, referencia, dia, reloj);
@@ -111,6 +123,7 @@ int main(int argc, char** argv) {
     QCoreApplication aplicacion(argc, argv);
     const QStringList args = aplicacion.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("--copiar")) return copiar(args[1]);
+    if (args.size() == 3 && args[0] == QLatin1String("--restaurar")) return restaurar(args[1], args[2]);
     const int segundos_sin_copia = args.isEmpty() ? 10 : args[0].toInt();
 
     ArchivoDePrueba archivo;
@@ -137,5 +150,10 @@ int main(int argc, char** argv) {
         std::printf("| %-15s | longest extra wait during the copy: %.1f ms\n", modo, extra);
     }
     poner_modo(archivo.carpeta_con, "wal");
+    const QList<CopiaListada> copias = listar_copias();
+    if (!copias.isEmpty()) {
+        const Medicion restauracion = medir(archivo.carpeta_con, referencia, dia, true, 0, copias.first().carpeta);
+        informar("wal", "restoring", restauracion);
+    }
     return 0;
 }
