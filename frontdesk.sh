@@ -125,6 +125,8 @@ case "${1:-}" in
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     shift
     ./build-bench/bench/bench_gimnasio "$@"
+    # The door's checks while ADMIN copies the large file (about 5 minutes).
+    ./build-bench/bench/puerta_durante_copia
     # Start-up to window and ADMIN's memory with the member list open, on the large file.
     bench/medir_arranque.sh build-bench
     ;;

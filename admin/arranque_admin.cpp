@@ -2,11 +2,14 @@
 
 #include "aviso_preparacion.h"
 #include "base.h"
+#include "copia_base.h"
+#include "copias_automaticas.h"
 #include "db.h"
 #include "diagnostico.h"
 #include "indices.h"
 #include "mensajes.h"
 #include "motor.h"
+#include "restauracion.h"
 
 #include <QApplication>
 
@@ -19,6 +22,13 @@ void avisar_base_inutilizable(const QString& error) {
     escribir_linea(texto);
     mensajes::error(nullptr, QStringLiteral("Error"), texto);
 }
+// The log mode the copies need, and a restore that an interruption left half done.
+void preparar_copias() {
+    const QString sin_registro = activar_registro_anticipado();
+    if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
+    const QString restauracion = completar_restauracion_interrumpida();
+    if (!restauracion.isEmpty()) escribir_linea(restauracion);
+}
 }  // namespace
 
 bool preparar_base_admin() {
@@ -28,6 +38,7 @@ bool preparar_base_admin() {
         avisar_base_inutilizable(base.error);
         return false;
     }
+    preparar_copias();
     agregar_columna_numero_emergencia();
     crear_tablas();
     agregar_columna_fecha_registro();
@@ -46,5 +57,6 @@ std::unique_ptr<PanelPrincipal> abrir_panel_principal() {
 int arrancar_admin() {
     if (!preparar_base_admin()) return salida_base_inutilizable;
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
+    panel->copias()->arrancar();  // a copy now when the newest is older than a day
     return QApplication::exec();
 }

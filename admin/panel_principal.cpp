@@ -1,5 +1,6 @@
 #include "panel_principal.h"
 
+#include "copias_automaticas.h"
 #include "diagnostico.h"
 #include "dialogos.h"
 #include "colores.h"
@@ -9,11 +10,13 @@
 #include "usuarios.h"
 #include "validadores.h"
 #include "ventana_control_caja.h"
+#include "ventana_copias.h"
 #include "ventana_inactivos.h"
 #include "ventana_listado.h"
 #include "ventana_renovacion.h"
 
 #include <QFrame>
+#include <QProgressBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -79,7 +82,7 @@ QLineEdit* crear_campo(const QString& nombre, int caracteres) {
 
 }  // namespace
 
-PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre) {
+PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre), copias_(new CopiasAutomaticas(this)) {
     setWindowTitle(QStringLiteral("Administración de Gimnasio - Panel de Control"));
     resize(850, 750);
     pintar_fondo(this, fondo_oscuro);
@@ -111,7 +114,7 @@ void PanelPrincipal::ordenar_tabulacion() {
     for (QAbstractButton* tipo : tipos_->buttons()) orden << tipo;
     orden << campo_emergencia_ << campo_clases_;
     for (const char* nombre : {"boton_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
-                               "boton_inactivos"}) {
+                               "boton_inactivos", "boton_copias"}) {
         orden << findChild<QPushButton*>(QString::fromLatin1(nombre));
     }
     for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
@@ -250,6 +253,8 @@ QWidget* PanelPrincipal::crear_botones() {
             &QPushButton::clicked, this, [this] { abrir_control_caja(this); });
     connect(agregar_boton(QStringLiteral("boton_inactivos"), QStringLiteral("🗑️ Eliminar Inactivos"), colores::boton_inactivos, 2, 1),
             &QPushButton::clicked, this, [this] { previsualizar_y_eliminar_inactivos(this); });
+    connect(agregar_boton(QStringLiteral("boton_copias"), QStringLiteral("💾 Copias de seguridad"), colores::boton_copias, 3, 0),
+            &QPushButton::clicked, this, [this] { abrir_copias_de_seguridad(this, copias_); });
     return marco;
 }
 
@@ -284,8 +289,44 @@ QWidget* PanelPrincipal::crear_franja_contador() {
     etiqueta_ingresos_->setObjectName(QStringLiteral("etiqueta_ingresos"));
     etiqueta_ingresos_->setContentsMargins(0, 5, 0, 5);
     columna->addWidget(etiqueta_ingresos_);
+    crear_estado_copias(columna);
     columna->addStretch(1);
     return franja;
+}
+
+void PanelPrincipal::crear_estado_copias(QVBoxLayout* columna) {
+    etiqueta_copias_ = crear_etiqueta(QString(), fuente(QStringLiteral("Arial"), 10), colores::admin_contador);
+    etiqueta_copias_->setObjectName(QStringLiteral("etiqueta_copias"));
+    etiqueta_copias_->setWordWrap(true);
+    etiqueta_copias_->setMaximumWidth(230);
+    etiqueta_copias_->setContentsMargins(0, 0, 5, 5);
+    columna->addWidget(etiqueta_copias_);
+    barra_copias_ = new QProgressBar;
+    barra_copias_->setObjectName(QStringLiteral("barra_copias"));
+    barra_copias_->setRange(0, 100);
+    barra_copias_->setMaximumWidth(230);
+    barra_copias_->hide();
+    columna->addWidget(barra_copias_);
+    connect(copias_, &CopiasAutomaticas::estado_cambiado, this, &PanelPrincipal::actualizar_estado_copias);
+    connect(copias_, &CopiasAutomaticas::avance, barra_copias_, &QProgressBar::setValue);
+    connect(copias_, &CopiasAutomaticas::restauracion_terminada, this, [this](const Resultado& resultado) {
+        if (resultado.exito) recargar_tras_restaurar();
+    });
+    actualizar_estado_copias();
+}
+
+void PanelPrincipal::actualizar_estado_copias() {
+    const CopiasAutomaticas::Estado estado = copias_->estado();
+    etiqueta_copias_->setText(estado.texto);
+    pintar(etiqueta_copias_, fondo_oscuro, estado.alarma ? colores::admin_alarma_copias : colores::admin_contador);
+    barra_copias_->setVisible(copias_->ocupada());
+}
+
+void PanelPrincipal::recargar_tras_restaurar() {
+    actualizar_ingresos();
+    for (QWidget* hija : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (hija->isWindow() && qobject_cast<VentanaCopias*>(hija) == nullptr) hija->close();
+    }
 }
 
 void PanelPrincipal::instalar_atajos() {

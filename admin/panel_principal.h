@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class CopiasAutomaticas;
 class QGridLayout;
+class QProgressBar;
 class QVBoxLayout;
 
 class PanelPrincipal : public QWidget {
@@ -26,6 +28,11 @@ public:
     void actualizar_visibilidad_clases_disponibles();
     // Sets "Ingresos hoy: {total}" and runs again 5000 ms later.
     void actualizar_ingresos();
+    // The copies' line near the counter: "Última copia: hoy 09:12", red with the reason.
+    void actualizar_estado_copias();
+    // After a restore: the counter read again, the other windows closed (they show the old data).
+    void recargar_tras_restaurar();
+    CopiasAutomaticas* copias() const { return copias_; }
     void salir();                       // Escape
     void alternar_pantalla_completa();  // F11
 
@@ -40,6 +47,7 @@ private:
     QWidget* crear_tipos_membresia();
     QWidget* crear_botones();
     QWidget* crear_franja_contador();
+    void crear_estado_copias(QVBoxLayout* columna);
     void estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna);
     QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila,
                                int columna);
@@ -59,5 +67,8 @@ private:
     QGridLayout* grilla_botones_ = nullptr;
     QLabel* etiqueta_ingresos_ = nullptr;
     QTimer temporizador_ingresos_;
+    CopiasAutomaticas* copias_ = nullptr;
+    QLabel* etiqueta_copias_ = nullptr;
+    QProgressBar* barra_copias_ = nullptr;
     QString ruta_foto_seleccionada_;
 };

@@ -62,6 +62,10 @@ clic 200 274; clic 200 274 3; clic 230 344; capturar "Foto de 30123456" foto.png
 apartar "Listado de Usuarios"
 clic 232 617; capturar "Reporte de Movimientos" control_caja.png; apartar "Reporte de Movimientos"
 clic 507 617; capturar "Usuarios a eliminar" inactivos.png; apartar "Usuarios a eliminar"
+clic 232 675
+xdotool mousemove --window "$(ventana "Copias de seguridad")" 70 422 click 1; sleep 3
+xdotool key Return  # the "copy made" box
+capturar "Copias de seguridad" copias.png; apartar "Copias de seguridad"
 clic 232 559; capturar "Gestión de Renovaciones" renovacion.png
 clic 423 161; xdotool type --delay 60 "fern"; capturar "Seleccionar Cliente" buscador.png
 echo "Capturas en $DESTINO"

@@ -1,7 +1,9 @@
 #include "arranque_kiosco.h"
 
 #include "aviso_preparacion.h"
+#include "copia_base.h"
 #include "db.h"
+#include "diagnostico.h"
 #include "indices.h"
 #include "mensajes.h"
 #include "motor.h"
@@ -22,6 +24,9 @@ QString base_nombrada() {
 std::unique_ptr<VentanaKiosco> abrir_kiosco() {
     try {
         inicializar_db_cliente();
+        // The log mode the staff's copies need; the door works without it.
+        const QString sin_registro = activar_registro_anticipado();
+        if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
     } catch (const std::exception& e) {
         mensajes::error(nullptr, QStringLiteral("Error"),
                         QStringLiteral("No se pudo abrir la base de datos %1: ").arg(base_nombrada()) +

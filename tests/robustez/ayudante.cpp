@@ -7,9 +7,13 @@
 //   ayudante bloquear BASE MS                holds an exclusive lock for MS milliseconds
 //   ayudante registrar_pausado BASE N DNI FOTO   one registration, stopped before the
 //                                                N-th write (0: count the writes)
+//   ayudante copiar_pausado BASE N               one copy, stopped likewise
+//   ayudante restaurar_pausado BASE N CARPETA    one restore of CARPETA, stopped likewise
 #include "acceso.h"
 #include "base_prueba.h"
 #include "base.h"
+#include "copias.h"
+#include "restauracion.h"
 #include "escenario.h"
 #include "inactivos.h"
 #include "usuarios.h"
@@ -139,6 +143,20 @@ int registrar_pausado(const QStringList& args) {
     std::printf("resultado %d %s\neventos %d\n", r.exito ? 1 : 0, r.mensaje.toUtf8().constData(), eventos_vfs());
     return r.exito ? 0 : 1;
 }
+int copiar_pausado(const QStringList& args) {
+    instalar_vfs_pausada(args[1].toInt());
+    const ResultadoCopia r = hacer_copia();
+    std::printf("resultado %d %s\neventos %d\n", r.exito ? 1 : 0, (r.exito ? r.carpeta : r.motivo).toUtf8().constData(),
+                eventos_vfs());
+    return r.exito ? 0 : 1;
+}
+
+int restaurar_pausado(const QStringList& args) {
+    instalar_vfs_pausada(args[1].toInt());
+    const Resultado r = restaurar_copia(args[2]);
+    std::printf("resultado %d %s\neventos %d\n", r.exito ? 1 : 0, r.mensaje.toUtf8().constData(), eventos_vfs());
+    return r.exito ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +169,7 @@ int main(int argc, char** argv) {
     if (orden == QLatin1String("oficina") && args.size() == 4) return oficina(args);
     if (orden == QLatin1String("bloquear") && args.size() == 2) return bloquear(args);
     if (orden == QLatin1String("registrar_pausado") && args.size() == 4) return registrar_pausado(args);
+    if (orden == QLatin1String("copiar_pausado") && args.size() == 2) return copiar_pausado(args);
+    if (orden == QLatin1String("restaurar_pausado") && args.size() == 3) return restaurar_pausado(args);
     return 2;
 }

@@ -1,6 +1,7 @@
 // Both programs at once: the door and the staff's operations run in two
 // processes on one file; afterwards every call's reported outcome must match
 // what the file holds.
+#include "copia_base.h"
 #include "db.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
@@ -38,6 +39,7 @@ void sembrar_socios_puerta() {
 class TestConcurrencia : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void puerta_y_oficina_a_la_vez_data();
     void puerta_y_oficina_a_la_vez();
 
 private:
@@ -45,9 +47,19 @@ private:
     void comprobar_oficina(const QList<QStringList>& lineas, const QString& fotos);
 };
 
+// In the write-ahead-log mode both programs switch the file to at start-up.
+// (In the old rollback-journal mode a reader holds every commit back, and under
+// a loaded machine an operation now and then outlasted the five seconds' wait.)
+void TestConcurrencia::puerta_y_oficina_a_la_vez_data() {
+    QTest::addColumn<bool>("registro_anticipado");
+    QTest::newRow("write-ahead log") << true;
+}
+
 void TestConcurrencia::puerta_y_oficina_a_la_vez() {
+    QFETCH(bool, registro_anticipado);
     EntornoPrueba entorno;
     crear_tablas();
+    if (registro_anticipado) QCOMPARE(activar_registro_anticipado(), QString());
     sembrar_socios_puerta();
     const QString carpeta = entorno.carpeta();
     const QString foto = carpeta + QStringLiteral("/origen.jpg");

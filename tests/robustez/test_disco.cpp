@@ -1,8 +1,11 @@
 // A full disk, a read-only database file, a read-only base folder, a missing or
 // read-only photo folder: each operation reports the engine's or the file
 // system's error in its own message, nothing half-written remains, and
-// everything works again once the cause is gone.
+// everything works again once the cause is gone. The same for the copies'
+// folder when it is full or cannot be written.
 #include "acceso.h"
+#include "copia_base.h"
+#include "copias.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
@@ -12,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTest>
+#include <memory>
 
 namespace {
 const QString error_generico =
@@ -133,6 +137,8 @@ private Q_SLOTS:
     void carpeta_base_de_solo_lectura();
     void carpeta_fotos_de_solo_lectura();
     void carpeta_fotos_ausente_en_base_de_solo_lectura();
+    void carpeta_de_copias_llena_o_de_solo_lectura_data();
+    void carpeta_de_copias_llena_o_de_solo_lectura();
 };
 
 void TestDisco::disco_lleno() {
@@ -241,6 +247,45 @@ void TestDisco::carpeta_fotos_ausente_en_base_de_solo_lectura() {
     QVERIFY(registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
                               QStringLiteral("mensual"), QString(), origen).exito);
     QVERIFY(QFile::exists(entorno.fotos() + QStringLiteral("/40.jpg")));
+}
+
+void TestDisco::carpeta_de_copias_llena_o_de_solo_lectura_data() {
+    QTest::addColumn<bool>("llena");
+    QTest::newRow("full") << true;
+    QTest::newRow("read-only") << false;
+}
+
+// The copy fails with the file system's reason, leaves nothing in the copies'
+// folder and nothing else changed; the next attempt, the cause gone, stands.
+void TestDisco::carpeta_de_copias_llena_o_de_solo_lectura() {
+    QFETCH(bool, llena);
+    EntornoPrueba entorno;
+    crear_tablas();
+    QCOMPARE(activar_registro_anticipado(), QString());
+    base_prueba::sembrar_muchos_usuarios(3000, 1000, QStringLiteral("2026-07-01"));
+    QVERIFY(QDir().mkpath(carpeta_copias()));
+    std::unique_ptr<DiscoChico> disco;
+    std::unique_ptr<SoloLectura> solo_lectura;
+    if (llena) {
+        disco = std::make_unique<DiscoChico>(carpeta_copias(), QStringLiteral("64k"));
+        if (!disco->montado()) QSKIP("cannot mount a small tmpfs here (needs root and mount rights)");
+    } else {
+        solo_lectura = std::make_unique<SoloLectura>(carpeta_copias());
+        if (!solo_lectura->activo()) QSKIP("cannot make a folder read-only here");
+    }
+    const QString antes = base_prueba::estado_de_las_filas();
+    const ResultadoCopia fallida = hacer_copia();
+    QVERIFY(!fallida.exito);
+    QVERIFY2(!fallida.motivo.isEmpty(), "no reason given");
+    qInfo("%s", qPrintable(fallida.motivo));
+    if (solo_lectura) solo_lectura->deshacer();
+    QCOMPARE(QDir(carpeta_copias()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(base_prueba::estado_de_las_filas(), antes);
+    QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
+    disco.reset();
+    const ResultadoCopia siguiente = hacer_copia();
+    QVERIFY2(siguiente.exito, qPrintable(siguiente.motivo));
+    QCOMPARE(listar_copias().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDisco)
