@@ -394,7 +394,7 @@ ResultadoMigracion migrar_a_postgresql(const QString& conexion, const AvisoDeAva
         resultado.conteos = conteos;
         if (!iguales) fallar(QStringLiteral("Los conteos no coinciden: no se copió nada."));
         destino.ejecutar("COMMIT");
-        destino.ejecutar("ANALYZE");
+        destino.ejecutar("ANALYZE usuarios, accesos, historial_pagos, fotos");
         resultado.exito = true;
         resultado.mensaje = QStringLiteral("Copia terminada en %1.").arg(ocultar_clave(conexion));
     } catch (const std::exception& e) {
