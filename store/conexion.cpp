@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
@@ -463,6 +464,8 @@ std::optional<qint64> Consulta::entero_opcional(int columna) const {
 QByteArray Consulta::bytes(int columna) const { return valor(columna).toByteArray(); }
 
 bool Consulta::es_nulo(int columna) const { return valor(columna).isNull(); }
+
+int Consulta::columnas() const { return consulta_ != nullptr ? consulta_->record().count() : 0; }
 
 qint64 Consulta::filas_afectadas() const { return consulta_ != nullptr ? consulta_->numRowsAffected() : 0; }
 

@@ -97,6 +97,7 @@ public:
     std::optional<qint64> entero_opcional(int columna) const;  // no value for NULL or a non-integer
     QByteArray bytes(int columna) const;
     bool es_nulo(int columna) const;
+    int columnas() const;  // of the rows read
     // Rows an INSERT, UPDATE or DELETE touched.
     qint64 filas_afectadas() const;
 

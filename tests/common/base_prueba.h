@@ -1,11 +1,11 @@
 #pragma once
-// A test's hands on the database file: seeding members, entries and movements
-// as any writer may leave them, reading back single values, and faults to make
-// a write fail. Only here (and in entorno_prueba.h) do tests meet the engine.
-#include "conexion_sqlitecpp.h"
+// A test's hands on the database, on the file or on the test server alike:
+// seeding members, entries and movements as any writer may leave them, reading
+// back single values, and faults to make a write fail. Only here (and in
+// entorno_prueba.h) do tests meet the engine.
+#include "conexion.h"
 #include "registros.h"
 
-#include <SQLiteCpp/Transaction.h>
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -37,21 +37,48 @@ struct FilaMovimiento {
     QString fecha_pago;
 };
 
-inline void vincular_valor(SQLite::Statement& consulta, int indice, const QVariant& valor) {
-    if (!valor.isValid()) return;  // stays NULL
-    if (valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong) {
-        consulta.bind(indice, static_cast<int64_t>(valor.toLongLong()));
+inline void vincular_valor(Consulta& consulta, const QVariant& valor) {
+    if (!valor.isValid()) {
+        consulta.vincular_nulo();
+    } else if (valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong) {
+        consulta.vincular(static_cast<qint64>(valor.toLongLong()));
     } else {
-        consulta.bind(indice, valor.toString().toStdString());
+        consulta.vincular(valor.toString());
     }
 }
 
+inline bool en_servidor() {
+    Conexion conexion;
+    return conexion.en_servidor();
+}
+
+// The engine's own words for one fault: the file's, or the server's.
+inline QString segun_motor(const char* en_archivo, const char* en_servidor_) {
+    return QString::fromUtf8(en_servidor() ? en_servidor_ : en_archivo);
+}
+
+// The check on the membership type of ADMIN's table, as the server names it.
+inline const QString control_de_tipo =
+    QStringLiteral("CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales'))");
+
 // The rows in one transaction. With `sin_control_de_tipo` the type check of
-// ADMIN's table is off on this connection: rows only another writer leaves.
+// ADMIN's table does not apply to them: rows only another writer leaves (on the
+// server, the check is taken off and put back for new rows only).
 inline void sembrar_usuarios(const QList<FilaUsuario>& filas, bool sin_control_de_tipo = false) {
-    SQLite::Database db = conectar_db();
-    if (sin_control_de_tipo) db.exec("PRAGMA ignore_check_constraints = ON");
-    SQLite::Transaction transaccion(db);
+    Conexion conexion;
+    bool sin_control_en_servidor = false;
+    if (sin_control_de_tipo && !conexion.en_servidor())
+        conexion.ejecutar(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    if (sin_control_de_tipo && conexion.en_servidor()) {
+        Consulta control = conexion.consulta(QStringLiteral(
+            "SELECT conname FROM pg_constraint WHERE conrelid = 'usuarios'::regclass AND contype = 'c'"));
+        control.ejecutar();
+        while (control.siguiente()) {
+            conexion.ejecutar(QStringLiteral("ALTER TABLE usuarios DROP CONSTRAINT \"%1\"").arg(control.texto(0)));
+            sin_control_en_servidor = true;
+        }
+    }
     for (const FilaUsuario& fila : filas) {
         const std::pair<const char*, const std::optional<QVariant>*> columnas[] = {
             {"nombre", &fila.nombre},
@@ -69,13 +96,15 @@ inline void sembrar_usuarios(const QList<FilaUsuario>& filas, bool sin_control_d
             valores.append(**valor);
         }
         const QString marcas = QStringList(valores.size(), QStringLiteral("?")).join(QLatin1Char(','));
-        SQLite::Statement insercion(db, QStringLiteral("INSERT INTO usuarios (%1) VALUES (%2)")
-                                            .arg(nombres.join(QLatin1Char(',')), marcas)
-                                            .toStdString());
-        for (int i = 0; i < valores.size(); ++i) vincular_valor(insercion, i + 1, valores[i]);
-        insercion.exec();
+        Consulta insercion = conexion.consulta(
+            QStringLiteral("INSERT INTO usuarios (%1) VALUES (%2)").arg(nombres.join(QLatin1Char(',')), marcas));
+        for (const QVariant& valor : valores) vincular_valor(insercion, valor);
+        insercion.ejecutar();
     }
-    transaccion.commit();
+    if (sin_control_en_servidor) {
+        conexion.ejecutar(QStringLiteral("ALTER TABLE usuarios ADD %1 NOT VALID").arg(control_de_tipo));
+    }
+    transaccion.confirmar();
 }
 
 inline void sembrar_usuario(const FilaUsuario& fila, bool sin_control_de_tipo = false) {
@@ -84,104 +113,98 @@ inline void sembrar_usuario(const FilaUsuario& fila, bool sin_control_de_tipo = 
 
 // Entries (DNI, date-time as stored), in order.
 inline void sembrar_ingresos(const QList<std::pair<QString, QString>>& ingresos) {
-    SQLite::Database db = conectar_db();
-    SQLite::Transaction transaccion(db);
-    SQLite::Statement insercion(db, "INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)");
-    for (const auto& [dni, fecha_hora] : ingresos) {
-        vincular(insercion, 1, dni);
-        vincular(insercion, 2, fecha_hora);
-        insercion.exec();
-        insercion.reset();
-    }
-    transaccion.commit();
+    Conexion conexion;
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    Consulta insercion = conexion.consulta(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)"));
+    for (const auto& [dni, fecha_hora] : ingresos) insercion.vincular(dni).vincular(fecha_hora).ejecutar();
+    transaccion.confirmar();
 }
 
 inline void sembrar_ingreso(const QString& dni, const QString& fecha_hora) { sembrar_ingresos({{dni, fecha_hora}}); }
 
 inline void sembrar_movimientos(const QList<FilaMovimiento>& movimientos) {
-    SQLite::Database db = conectar_db();
-    SQLite::Transaction transaccion(db);
-    SQLite::Statement insercion(db,
-                                "INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
-                                "detalle_membresia, fecha_pago) VALUES (?, ?, ?, ?, ?)");
+    Conexion conexion;
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    Consulta insercion = conexion.consulta(QStringLiteral(
+        "INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, detalle_membresia, fecha_pago) "
+        "VALUES (?, ?, ?, ?, ?)"));
     for (const FilaMovimiento& m : movimientos) {
-        int i = 0;
         for (const QString& valor : {m.dni, m.nombre_completo, m.tipo_movimiento, m.detalle_membresia, m.fecha_pago}) {
-            vincular(insercion, ++i, valor);
+            insercion.vincular(valor);
         }
-        insercion.exec();
-        insercion.reset();
+        insercion.ejecutar();
     }
-    transaccion.commit();
+    transaccion.confirmar();
+}
+
+// The first column of the first row of a read, as text; no value for NULL or no row.
+inline std::optional<QString> valor_de(const QString& sql, const QList<QVariant>& valores = {}) {
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(sql);
+    for (const QVariant& valor : valores) vincular_valor(consulta, valor);
+    consulta.ejecutar();
+    if (!consulta.siguiente()) return std::nullopt;
+    return consulta.texto_opcional(0);
+}
+
+inline int entero_de(const QString& sql, const QList<QVariant>& valores = {}) {
+    return valor_de(sql, valores).value_or(QString()).toInt();
 }
 
 // Rows of a table, of every table the programs make.
 inline int contar_filas(const char* tabla) {
-    SQLite::Database db = conectar_db();
-    return db.execAndGet(std::string("SELECT COUNT(*) FROM ") + tabla).getInt();
+    return entero_de(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabla));
 }
 
 inline int contar_ingresos(const QString& dni) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT COUNT(*) FROM accesos WHERE dni = ?");
-    vincular(consulta, 1, dni);
-    consulta.executeStep();
-    return consulta.getColumn(0).getInt();
+    return entero_de(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = ?"), {dni});
 }
 
 // The member's latest entry as stored; no value when it never entered.
 inline std::optional<QString> ultimo_ingreso_de(const QString& dni) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT MAX(fecha_acceso) FROM accesos WHERE dni = ?");
-    vincular(consulta, 1, dni);
-    consulta.executeStep();
-    return columna_texto_opcional(consulta, 0);
+    return valor_de(QStringLiteral("SELECT MAX(fecha_acceso) FROM accesos WHERE dni = ?"), {dni});
 }
 
 // One column of the member's row as text; no value for NULL or no such member.
 inline std::optional<QString> dato_de_usuario(const QString& dni, const char* columna) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, std::string("SELECT ") + columna + " FROM usuarios WHERE dni = ?");
-    vincular(consulta, 1, dni);
-    if (!consulta.executeStep()) return std::nullopt;
-    return columna_texto_opcional(consulta, 0);
+    return valor_de(QStringLiteral("SELECT %1 FROM usuarios WHERE dni = ?").arg(QString::fromLatin1(columna)), {dni});
 }
 
 // The member's columns joined by '|' (NULL as an empty text); no value when no such member.
 inline std::optional<QString> fila_de_usuario(const QString& dni, const QStringList& columnas) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(
-        db, ("SELECT " + columnas.join(QLatin1Char(',')) + " FROM usuarios WHERE dni = ?").toStdString());
-    vincular(consulta, 1, dni);
-    if (!consulta.executeStep()) return std::nullopt;
+    Conexion conexion;
+    Consulta consulta =
+        conexion.consulta(QStringLiteral("SELECT %1 FROM usuarios WHERE dni = ?").arg(columnas.join(QLatin1Char(','))));
+    consulta.vincular(dni).ejecutar();
+    if (!consulta.siguiente()) return std::nullopt;
     QStringList valores;
-    for (int i = 0; i < columnas.size(); ++i) valores.append(columna_texto(consulta, i));
+    for (int i = 0; i < columnas.size(); ++i) valores.append(consulta.texto(i));
     return valores.join(QLatin1Char('|'));
 }
 
 // Every member's DNI, in DNI text order.
 inline QStringList dnis_de_usuarios() {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT dni FROM usuarios ORDER BY dni");
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni FROM usuarios ORDER BY dni"));
+    consulta.ejecutar();
     QStringList dnis;
-    while (consulta.executeStep()) dnis.append(columna_texto(consulta, 0));
+    while (consulta.siguiente()) dnis.append(consulta.texto(0));
     return dnis;
 }
 
 // Movements, oldest first, as their columns joined by '|'; of one kind and one
 // member when those are given.
 inline QStringList movimientos(const QStringList& columnas, const QString& tipo = {}, const QString& dni = {}) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, ("SELECT " + columnas.join(QLatin1Char(',')) +
-                                    " FROM historial_pagos WHERE (? = '' OR tipo_movimiento = ?) "
-                                    "AND (? = '' OR dni = ?) ORDER BY id")
-                                       .toStdString());
-    for (int i : {1, 2}) vincular(consulta, i, tipo);
-    for (int i : {3, 4}) vincular(consulta, i, dni);
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT %1 FROM historial_pagos "
+                                                         "WHERE (? = '' OR tipo_movimiento = ?) "
+                                                         "AND (? = '' OR dni = ?) ORDER BY id")
+                                              .arg(columnas.join(QLatin1Char(','))));
+    consulta.vincular(tipo).vincular(tipo).vincular(dni).vincular(dni).ejecutar();
     QStringList filas;
-    while (consulta.executeStep()) {
+    while (consulta.siguiente()) {
         QStringList valores;
-        for (int i = 0; i < columnas.size(); ++i) valores.append(columna_texto(consulta, i));
+        for (int i = 0; i < columnas.size(); ++i) valores.append(consulta.texto(i));
         filas.append(valores.join(QLatin1Char('|')));
     }
     return filas;
@@ -194,177 +217,209 @@ inline int contar_movimientos(const QString& tipo = {}, const QString& dni = {})
 // `cantidad` entries of one day, spread over `socios` DNIs ("0" to socios - 1),
 // written in one statement: a long access log in a blink.
 inline void sembrar_muchos_ingresos(int cantidad, int socios, const QString& fecha_hora) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement insercion(db,
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                "INSERT INTO accesos (dni, fecha_acceso) SELECT CAST(i % ? AS TEXT), ? FROM n");
-    insercion.bind(1, cantidad);
-    insercion.bind(2, socios);
-    vincular(insercion, 3, fecha_hora);
-    insercion.exec();
+    Conexion conexion;
+    conexion
+        .consulta(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                 "INSERT INTO accesos (dni, fecha_acceso) SELECT CAST(i % ? AS TEXT), ? FROM n"))
+        .vincular(cantidad)
+        .vincular(socios)
+        .vincular(fecha_hora)
+        .ejecutar();
 }
 
 // `cantidad` members, DNIs from `primer_dni` on, all monthly with that expiry.
 inline void sembrar_muchos_usuarios(int cantidad, int primer_dni, const QString& vencimiento) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement insercion(db,
-                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
-                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                "SELECT CAST(? + i AS TEXT), 'Nombre', 'Apellido', 'mensual', ? FROM n");
-    insercion.bind(1, cantidad);
-    insercion.bind(2, primer_dni);
-    vincular(insercion, 3, vencimiento);
-    insercion.exec();
+    Conexion conexion;
+    conexion
+        .consulta(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                                 "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                                 "SELECT CAST(? + i AS TEXT), 'Nombre', 'Apellido', 'mensual', ? FROM n"))
+        .vincular(cantidad)
+        .vincular(primer_dni)
+        .vincular(vencimiento)
+        .ejecutar();
 }
 
 inline bool existe_tabla(const char* tabla) {
-    SQLite::Database db = conectar_db();
-    return db.tableExists(tabla);
+    Conexion conexion;
+    return ::existe_tabla(conexion, QString::fromLatin1(tabla));
 }
 
 inline bool tiene_columna(const char* tabla, const char* columna) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, std::string("PRAGMA table_info(") + tabla + ")");
-    while (consulta.executeStep()) {
-        if (consulta.getColumn(1).getString() == columna) return true;
-    }
-    return false;
+    Conexion conexion;
+    return ::existe_columna(conexion, QString::fromLatin1(tabla), QString::fromLatin1(columna));
 }
 
 // The indexes of the programs' own ("idx_..."), of one table when given.
 inline int contar_indices_propios(const QString& tabla = {}) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db,
-                               "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' "
-                               "AND (? = '' OR tbl_name = ?)");
-    vincular(consulta, 1, tabla);
-    vincular(consulta, 2, tabla);
-    consulta.executeStep();
-    return consulta.getColumn(0).getInt();
+    Conexion conexion;
+    const QString sql = conexion.en_servidor()
+                            ? QStringLiteral(
+                                  "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                  "AND indexname LIKE 'idx\\_%' AND (? = '' OR tablename = ?)")
+                            : QStringLiteral(
+                                  "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                  "AND name LIKE 'idx_%' AND (? = '' OR tbl_name = ?)");
+    Consulta consulta = conexion.consulta(sql);
+    consulta.vincular(tabla).vincular(tabla).ejecutar();
+    return consulta.siguiente() ? static_cast<int>(consulta.entero(0)) : 0;
 }
 
 // The entries of the DNI at exactly that stored date-time.
 inline int contar_ingresos_en(const QString& dni, const QString& fecha_hora) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT COUNT(*) FROM accesos WHERE dni = ? AND fecha_acceso = ?");
-    vincular(consulta, 1, dni);
-    vincular(consulta, 2, fecha_hora);
-    consulta.executeStep();
-    return consulta.getColumn(0).getInt();
+    return entero_de(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = ? AND fecha_acceso = ?"),
+                     {dni, fecha_hora});
 }
 
 // Every member row (DNI, name, type, expiry, classes) in DNI order, and the
 // number of entries and movements: what "nothing changed" compares.
 inline QString estado_de_las_filas() {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db,
-                               "SELECT group_concat(dni || nombre || tipo_membresia || fecha_vencimiento || "
-                               "clases_disponibles, ';') FROM (SELECT * FROM usuarios ORDER BY dni)");
-    consulta.executeStep();
-    return columna_texto(consulta, 0) + QLatin1Char('|') + QString::number(contar_filas("accesos")) + QLatin1Char('|') +
+    const QString filas = [] {
+        Conexion conexion;
+        Consulta consulta = conexion.consulta(QStringLiteral(
+            "SELECT dni, nombre, tipo_membresia, fecha_vencimiento, clases_disponibles FROM usuarios ORDER BY dni"));
+        consulta.ejecutar();
+        QStringList lista;
+        while (consulta.siguiente()) {
+            QStringList columnas;
+            for (int i = 0; i < 5; ++i) columnas << consulta.texto_opcional(i).value_or(QStringLiteral("<null>"));
+            lista << columnas.join(QString());
+        }
+        return lista.join(QLatin1Char(';'));
+    }();
+    return filas + QLatin1Char('|') + QString::number(contar_filas("accesos")) + QLatin1Char('|') +
            QString::number(contar_filas("historial_pagos"));
 }
 
 // Registrations that do not stand whole: members without exactly one
 // "REGISTRO" movement, and "REGISTRO" movements without their member.
 inline int usuarios_sin_su_registro() {
-    SQLite::Database db = conectar_db();
-    return db
-        .execAndGet(
-            "SELECT COUNT(*) FROM usuarios u WHERE (SELECT COUNT(*) FROM historial_pagos h "
-            "WHERE h.dni = u.dni AND h.tipo_movimiento = 'REGISTRO') != 1")
-        .getInt();
+    return entero_de(
+        QStringLiteral("SELECT COUNT(*) FROM usuarios u WHERE (SELECT COUNT(*) FROM historial_pagos h "
+                       "WHERE h.dni = u.dni AND h.tipo_movimiento = 'REGISTRO') != 1"));
 }
 inline int registros_sin_usuario() {
-    SQLite::Database db = conectar_db();
-    return db
-        .execAndGet(
-            "SELECT COUNT(*) FROM historial_pagos h WHERE h.tipo_movimiento = 'REGISTRO' "
-            "AND NOT EXISTS (SELECT 1 FROM usuarios u WHERE u.dni = h.dni)")
-        .getInt();
+    return entero_de(
+        QStringLiteral("SELECT COUNT(*) FROM historial_pagos h WHERE h.tipo_movimiento = 'REGISTRO' "
+                       "AND NOT EXISTS (SELECT 1 FROM usuarios u WHERE u.dni = h.dni)"));
 }
 
 // Changes one column of the member's row behind the programs' back.
 inline void cambiar_dato_de_usuario(const QString& dni, const char* columna, const QVariant& valor) {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement cambio(db, std::string("UPDATE usuarios SET ") + columna + " = ? WHERE dni = ?");
-    vincular_valor(cambio, 1, valor);
-    vincular(cambio, 2, dni);
-    cambio.exec();
+    Conexion conexion;
+    Consulta cambio =
+        conexion.consulta(QStringLiteral("UPDATE usuarios SET %1 = ? WHERE dni = ?").arg(QString::fromLatin1(columna)));
+    vincular_valor(cambio, valor);
+    cambio.vincular(dni).ejecutar();
 }
 
 inline void renombrar_tabla(const char* tabla, const char* nuevo_nombre) {
-    SQLite::Database db = conectar_db();
-    db.exec(std::string("ALTER TABLE ") + tabla + " RENAME TO " + nuevo_nombre);
+    Conexion conexion;
+    conexion.ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                          .arg(QString::fromLatin1(tabla), QString::fromLatin1(nuevo_nombre)));
 }
 
 inline void borrar_tabla(const char* tabla) {
-    SQLite::Database db = conectar_db();
-    db.exec(std::string("DROP TABLE ") + tabla);
+    Conexion conexion;
+    conexion.ejecutar(QStringLiteral("DROP TABLE ") + QString::fromLatin1(tabla));
 }
 
-// "ok" from the engine's own check of the whole file.
+// "ok" from the engine's own check of the whole file; the server keeps no file
+// of ours to check: "ok" there.
 inline QString integridad() {
-    SQLite::Database db = conectar_db();
-    return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+    Conexion conexion;
+    if (conexion.en_servidor()) return QStringLiteral("ok");
+    Consulta consulta = conexion.lectura(QStringLiteral("PRAGMA integrity_check"));
+    return consulta.siguiente() ? consulta.texto(0) : QString();
 }
+
+// The programs' tables, for the locks below.
+inline const QString tablas_del_programa = QStringLiteral("usuarios, accesos, historial_pagos");
 
 // While it lives, another connection holds the write lock, as the staff's
-// program does in the middle of a write: readers go on, writers wait.
+// program does in the middle of a write: readers go on, writers wait. On the
+// server, a lock on the tables that every write waits for and no read does.
 class BloqueoDeEscritura {
 public:
-    BloqueoDeEscritura() : db_(conectar_db()), transaccion_(db_, SQLite::TransactionBehavior::IMMEDIATE) {}
+    BloqueoDeEscritura() : transaccion_(conexion_, Transaccion::Tipo::escritura) {
+        if (conexion_.en_servidor()) {
+            conexion_.ejecutar(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tablas_presentes()));
+        }
+    }
 
 private:
-    SQLite::Database db_;
-    SQLite::Transaction transaccion_;
+    QString tablas_presentes() {
+        QStringList presentes;
+        for (const QString& tabla : tablas_del_programa.split(QStringLiteral(", "))) {
+            if (::existe_tabla(conexion_, tabla)) presentes << tabla;
+        }
+        return presentes.join(QStringLiteral(", "));
+    }
+    Conexion conexion_;
+    Transaccion transaccion_;
 };
 
 // While it lives, another connection is in the middle of a write: one entry
 // written and not yet committed (the journal exists); it is rolled back at the end.
 class EscrituraEnCurso {
 public:
-    EscrituraEnCurso() : db_(conectar_db()), transaccion_(db_, SQLite::TransactionBehavior::IMMEDIATE) {
-        db_.exec("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 10:00:00')");
+    EscrituraEnCurso() : transaccion_(conexion_, Transaccion::Tipo::escritura) {
+        conexion_.ejecutar(
+            QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 10:00:00')"));
     }
 
 private:
-    SQLite::Database db_;
-    SQLite::Transaction transaccion_;
+    Conexion conexion_;
+    Transaccion transaccion_;
 };
 
 // While it lives (or until liberar()), another connection holds the exclusive
-// lock: nobody reads or writes the file.
+// lock: nobody reads or writes the database.
 class BloqueoExclusivo {
 public:
-    BloqueoExclusivo() : db_(conectar_db()) { db_.exec("BEGIN EXCLUSIVE"); }
+    BloqueoExclusivo() {
+        if (conexion_.en_servidor()) {
+            conexion_.ejecutar(QStringLiteral("BEGIN"));
+            QStringList presentes;
+            for (const QString& tabla : tablas_del_programa.split(QStringLiteral(", "))) {
+                if (::existe_tabla(conexion_, tabla)) presentes << tabla;
+            }
+            conexion_.ejecutar(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(presentes.join(u',')));
+        } else {
+            conexion_.ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+    }
     ~BloqueoExclusivo() { liberar(); }
     BloqueoExclusivo(const BloqueoExclusivo&) = delete;
     BloqueoExclusivo& operator=(const BloqueoExclusivo&) = delete;
     void liberar() {
         if (liberado_) return;
         liberado_ = true;
-        db_.exec("ROLLBACK");
+        conexion_.ejecutar(QStringLiteral("ROLLBACK"));
     }
 
 private:
-    SQLite::Database db_;
+    Conexion conexion_;
     bool liberado_ = false;
 };
 
-// The file's tables by name, in name order.
+// The database's tables by name, in name order.
 inline QStringList tablas() {
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    Conexion conexion;
+    Consulta consulta = conexion.lectura(
+        conexion.en_servidor()
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                             "ORDER BY table_name COLLATE \"C\"")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     QStringList nombres;
-    while (consulta.executeStep()) nombres << columna_texto(consulta, 0);
+    while (consulta.siguiente()) nombres << consulta.texto(0);
     return nombres;
 }
 
 // A table of some other program's, with one column.
 inline void crear_tabla_ajena(const char* nombre) {
-    SQLite::Database db = conectar_db();
-    db.exec(std::string("CREATE TABLE ") + nombre + " (x)");
+    Conexion conexion;
+    conexion.ejecutar(QStringLiteral("CREATE TABLE %1 (x TEXT)").arg(QString::fromLatin1(nombre)));
 }
 
 enum class Escritura { Alta, Cambio, Baja };  // a new row, a changed row, a removed row
@@ -374,17 +429,31 @@ enum class Escritura { Alta, Cambio, Baja };  // a new row, a changed row, a rem
 class FallaDeEscritura {
 public:
     FallaDeEscritura(const char* tabla, Escritura escritura, const QString& mensaje = QStringLiteral("x"),
-                     const QString& dni = {}) {
+                     const QString& dni = {})
+        : tabla_(QString::fromLatin1(tabla)) {
         const char* operacion = escritura == Escritura::Alta     ? "INSERT"
                                 : escritura == Escritura::Cambio ? "UPDATE"
                                                                  : "DELETE";
-        const char* fila = escritura == Escritura::Alta ? "new" : "old";
-        SQLite::Database db = conectar_db();
+        const QString fila = QString::fromLatin1(escritura == Escritura::Alta ? "new" : "old");
+        const QString mensaje_citado = QString(mensaje).replace(u'\'', QStringLiteral("''"));
+        const QString dni_citado = QString(dni).replace(u'\'', QStringLiteral("''"));
+        Conexion conexion;
+        if (conexion.en_servidor()) {
+            conexion.ejecutar(QStringLiteral("CREATE FUNCTION falla_de_prueba() RETURNS trigger LANGUAGE plpgsql AS "
+                                             "$$ BEGIN RAISE EXCEPTION '%1'; END $$")
+                                  .arg(QString(mensaje_citado).replace(u'%', QStringLiteral("%%"))));
+            const QString condicion =
+                dni.isEmpty() ? QString() : QStringLiteral(" WHEN (%1.dni = '%2')").arg(fila.toUpper(), dni_citado);
+            conexion.ejecutar(QStringLiteral("CREATE TRIGGER falla_de_prueba BEFORE %1 ON %2 FOR EACH ROW%3 "
+                                             "EXECUTE FUNCTION falla_de_prueba()")
+                                  .arg(QString::fromLatin1(operacion), tabla_, condicion));
+            return;
+        }
         const QString condicion =
-            dni.isEmpty() ? QString() : QStringLiteral(" WHEN %1.dni = '%2'").arg(QString::fromLatin1(fila), dni);
-        db.exec(QStringLiteral("CREATE TRIGGER falla_de_prueba BEFORE %1 ON %2%3 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                    .arg(QString::fromLatin1(operacion), QString::fromLatin1(tabla), condicion, mensaje)
-                    .toStdString());
+            dni.isEmpty() ? QString() : QStringLiteral(" WHEN %1.dni = '%2'").arg(fila, dni_citado);
+        conexion.ejecutar(
+            QStringLiteral("CREATE TRIGGER falla_de_prueba BEFORE %1 ON %2%3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                .arg(QString::fromLatin1(operacion), tabla_, condicion, mensaje_citado));
     }
     ~FallaDeEscritura() { quitar(); }
     FallaDeEscritura(const FallaDeEscritura&) = delete;
@@ -392,11 +461,17 @@ public:
     void quitar() {
         if (quitada_) return;
         quitada_ = true;
-        SQLite::Database db = conectar_db();
-        db.exec("DROP TRIGGER IF EXISTS falla_de_prueba");
+        Conexion conexion;
+        if (conexion.en_servidor()) {
+            conexion.ejecutar(QStringLiteral("DROP TRIGGER IF EXISTS falla_de_prueba ON ") + tabla_);
+            conexion.ejecutar(QStringLiteral("DROP FUNCTION IF EXISTS falla_de_prueba()"));
+        } else {
+            conexion.ejecutar(QStringLiteral("DROP TRIGGER IF EXISTS falla_de_prueba"));
+        }
     }
 
 private:
+    QString tabla_;
     bool quitada_ = false;
 };
 }  // namespace base_prueba

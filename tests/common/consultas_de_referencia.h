@@ -1,7 +1,7 @@
 #pragma once
 // The plain forms the store's queries stand for, and the rows they are compared
 // on: the reference of the query-equivalence tests (tests/store/test_consultas.cpp).
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,32 +53,30 @@ inline QString movimientos_sembrados() {
         "('100', 'Ana Pérez', 'RENOVACION', 'mensual', '2026-06-11 00:00:00');");
 }
 
-inline QStringList filas_de(SQLite::Database& db, const QString& consulta_sql, const QStringList& parametros) {
-    SQLite::Statement consulta(db, consulta_sql.toStdString());
-    for (int i = 0; i < parametros.size(); ++i) consulta.bind(i + 1, parametros[i].toStdString());
+inline QStringList filas_de(const QString& consulta_sql, const QStringList& parametros) {
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(consulta_sql);
+    for (const QString& parametro : parametros) consulta.vincular(parametro);
+    consulta.ejecutar();
     QStringList filas;
-    while (consulta.executeStep()) {
+    while (consulta.siguiente()) {
         QStringList columnas;
-        for (int c = 0; c < consulta.getColumnCount(); ++c) {
-            const SQLite::Column columna = consulta.getColumn(c);
-            columnas << (columna.isNull() ? QStringLiteral("<null>") : QString::fromStdString(columna.getString()));
+        for (int c = 0; c < consulta.columnas(); ++c) {
+            columnas << consulta.texto_opcional(c).value_or(QStringLiteral("<null>"));
         }
         filas << columnas.join(u'|');
     }
     return filas;
 }
 
-inline QStringList filas_de(const QString& consulta_sql, const QStringList& parametros) {
-    SQLite::Database db = conectar_db();
-    return filas_de(db, consulta_sql, parametros);
-}
-
 // All three in one transaction.
 inline void sembrar_todo() {
-    SQLite::Database db = conectar_db();
-    db.exec((QStringLiteral("BEGIN IMMEDIATE;") + socios_sembrados() + ingresos_sembrados() + movimientos_sembrados() +
-             QStringLiteral("COMMIT;"))
-                .toStdString());
+    Conexion conexion;
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    for (const QString& sql : {socios_sembrados(), ingresos_sembrados(), movimientos_sembrados()}) {
+        conexion.ejecutar(sql.chopped(1));
+    }
+    transaccion.confirmar();
 }
 
 // The member list: the join of every member with its latest entry.
@@ -107,8 +105,8 @@ inline const QStringList cambios_entre_lecturas = {
 };
 
 inline void cambiar(const QString& cambio) {
-    SQLite::Database db = conectar_db();
-    db.exec(cambio.toStdString());
+    Conexion conexion;
+    for (const QString& sentencia : cambio.split(QStringLiteral("; "))) conexion.ejecutar(sentencia);
 }
 
 // "Ingresos hoy" as the plain count of the day's DATE().

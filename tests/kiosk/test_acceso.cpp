@@ -374,9 +374,10 @@ void TestAcceso::con_la_oficina_escribiendo() {
                          QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."), QString());
         QCOMPARE(salida.texto(), QString());
         compara_decision(verificar_acceso("2"), false, error_generico, QVariant());
-        QCOMPARE(salida.texto(), QStringLiteral("Error: database is locked\n"));
+        const QString bloqueada = segun_motor("database is locked", "canceling statement due to lock timeout");
+        QCOMPARE(salida.texto(), QStringLiteral("Error: %1\n").arg(bloqueada));
         compara_decision(verificar_acceso("3"), true, bienvenida, QString());
-        QVERIFY(salida.texto().endsWith(QStringLiteral("Error al registrar ingreso: database is locked\n")));
+        QVERIFY(salida.texto().endsWith(QStringLiteral("Error al registrar ingreso: %1\n").arg(bloqueada)));
     }
     QCOMPARE(contar_filas("accesos"), 0);
     QCOMPARE(dato_de_usuario("2", "clases_disponibles"), QStringLiteral("3"));
@@ -415,7 +416,9 @@ void TestAcceso::registrar_acceso_anota_la_hora() {
 void TestAcceso::registrar_acceso_fallido_solo_avisa() {
     SalidaCapturada salida;
     registrar_acceso(dni_socio);  // no table
-    QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: no such table: accesos\n"));
+    QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: ") +
+                                 segun_motor("no such table: accesos", "relation \"accesos\" does not exist") +
+                                 QLatin1Char('\n'));
 }
 
 QTEST_GUILESS_MAIN(TestAcceso)

@@ -8,6 +8,7 @@
 //   ayudante registrar_pausado BASE N DNI FOTO   one registration, stopped before the
 //                                                N-th write (0: count the writes)
 #include "acceso.h"
+#include "base_prueba.h"
 #include "base.h"
 #include "escenario.h"
 #include "inactivos.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
-#include <sqlite3.h>
 #include <cstdio>
 
 namespace {
@@ -119,16 +119,15 @@ int oficina(const QStringList& args) {
 }
 
 int bloquear(const QStringList& args) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(ruta_db().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::printf("error %s\n", sqlite3_errmsg(db));
+    try {
+        base_prueba::BloqueoExclusivo bloqueo;
+        decir("bloqueado");
+        QThread::msleep(args[1].toULong());
+        bloqueo.liberar();
+    } catch (const ErrorBase& e) {
+        std::printf("error %s\n", e.texto().toUtf8().constData());
         return 1;
     }
-    decir("bloqueado");
-    QThread::msleep(args[1].toULong());
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
     decir("liberado");
     return 0;
 }

@@ -1,6 +1,7 @@
 // A third process holds the database's exclusive lock: shorter than the
 // 5-second wait, every operation waits and succeeds; longer, each fails with the
-// engine's "database is locked" in its own message, and succeeds once the lock is gone.
+// engine's "database is locked" (the server's "canceling statement due to lock
+// timeout") in its own message, and succeeds once the lock is gone.
 #include "acceso.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
@@ -30,7 +31,8 @@ Resultado puerta(const QString& dni) {
 
 // Each operation on members of its own, so that they can run side by side.
 QList<Operacion> operaciones() {
-    const QString bloqueada = QStringLiteral("database is locked");
+    const QString bloqueada = base_prueba::en_servidor() ? QStringLiteral("canceling statement due to lock timeout")
+                                                         : QStringLiteral("database is locked");
     return {
         {"registrar", [] { return registrar_usuario(QStringLiteral("700"), QStringLiteral("Ana"), QStringLiteral("Paz"),
                                                     QStringLiteral("mensual"), QString()); },

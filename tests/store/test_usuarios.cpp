@@ -189,7 +189,8 @@ void TestUsuarios::clases_disponibles() {
     borrar_tabla("usuarios");
     const Resultado fallido = fijar_clases_disponibles("10", 5);
     QVERIFY(!fallido.exito);
-    QVERIFY2(fallido.mensaje.contains("no such table"), qPrintable(fallido.mensaje));
+    QVERIFY2(fallido.mensaje.contains(base_prueba::segun_motor("no such table", "relation \"usuarios\" does not exist")),
+             qPrintable(fallido.mensaje));
 }
 
 void TestUsuarios::renovacion() {
@@ -255,7 +256,10 @@ void TestUsuarios::actualizacion_rechazada() {
     QVERIFY(registrar_usuario("10", "Ana", "Paz", tipo_mensual, "").exito);
     const Resultado tipo_invalido = actualizar_usuario("10", "Eva", "Sol", "anual", "");
     QVERIFY(!tipo_invalido.exito);
-    QVERIFY2(tipo_invalido.mensaje.startsWith("Error al actualizar los datos: CHECK constraint failed"),
+    QVERIFY2(tipo_invalido.mensaje.startsWith(
+                 QStringLiteral("Error al actualizar los datos: ") +
+                 base_prueba::segun_motor("CHECK constraint failed",
+                                          "new row for relation \"usuarios\" violates check constraint")),
              qPrintable(tipo_invalido.mensaje));
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "nombre"), QStringLiteral("Ana"));
     QCOMPARE(contar("historial_pagos"), 1);
@@ -335,6 +339,7 @@ void TestUsuarios::ingresos_sin_tabla_es_cero() {
 }
 
 void TestUsuarios::ingresos_sobre_archivo_que_no_es_base_lanza() {
+    SOLO_EN_ARCHIVO("un archivo que no es una base");
     QVERIFY(QFile::remove(ruta_db()));
     QVERIFY(escribir_archivo(ruta_db(), QByteArray("esto no es una base de datos, es texto plano ").repeated(40)));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, obtener_ingresos_hoy());
