@@ -17,22 +17,15 @@ constexpr int margen_visor = 10;
 
 const QString no_se_pudo_leer = QStringLiteral("No se pudo leer la foto: ");
 
-// The photo within the viewer's box, or why it shows none. Only a regular file
-// is opened, and never in a way that can block.
+// The photo within the viewer's box, or why it shows none. The store opens
+// only a regular file, and never in a way that can block.
 std::optional<QImage> leer_foto(const QString& ruta_foto, QString& motivo) {
-    const ClaseDeArchivo clase = clase_de_archivo(ruta_foto);
-    if (clase != ClaseDeArchivo::comun && clase != ClaseDeArchivo::ninguno) {
-        motivo = no_se_pudo_leer + motivo_no_comun(clase) + QStringLiteral(".");
+    const FotoAbierta abierta = abrir_foto(ruta_foto);
+    if (!abierta.datos) {
+        motivo = no_se_pudo_leer + abierta.motivo + QStringLiteral(".");
         return std::nullopt;
     }
-    std::unique_ptr<QFile> archivo;
-    try {
-        archivo = abrir_archivo_comun(ruta_foto);
-    } catch (const ErrorArchivo&) {
-        motivo = no_se_pudo_leer + QStringLiteral("no se puede abrir el archivo.");
-        return std::nullopt;
-    }
-    std::optional<QImage> foto = leer_imagen_dentro_de(*archivo, caja_visor);
+    std::optional<QImage> foto = leer_imagen_dentro_de(*abierta.datos, caja_visor);
     if (!foto) motivo = no_se_pudo_leer + QStringLiteral("el archivo no es una imagen válida.");
     return foto;
 }
@@ -58,10 +51,7 @@ QWidget* ver_foto_usuario(QWidget* ventana_principal, const std::optional<QStrin
         mensajes::advertencia(ventana_principal, QStringLiteral("Advertencia"), QStringLiteral("Seleccioná un usuario."));
         return nullptr;
     }
-    // A regular file first; else whatever else bears the name, which the
-    // viewer then says it cannot read.
-    std::optional<QString> ruta = buscar_foto_visor(*dni);
-    if (!ruta) ruta = buscar_nombre_de_foto_visor(*dni);
+    const std::optional<QString> ruta = buscar_foto_para_visor(*dni);
     if (!ruta) {
         mensajes::informacion(ventana_principal, QStringLiteral("Foto no encontrada"),
                               QStringLiteral("No se encontró una foto para el DNI %1.").arg(*dni));

@@ -198,14 +198,9 @@ QPixmap VentanaKiosco::crear_marcador() {
 }
 
 std::optional<QImage> VentanaKiosco::leer_foto_usuario(const QString& dni) {
-    const std::optional<QString> ruta = buscar_foto_kiosco(dni);
-    if (!ruta) return std::nullopt;
-    try {
-        const std::unique_ptr<QFile> archivo = abrir_archivo_comun(*ruta);
-        return leer_imagen_a(*archivo, tamano_foto);
-    } catch (const ErrorArchivo&) {
-        return std::nullopt;
-    }
+    const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni);
+    if (!foto) return std::nullopt;
+    return leer_imagen_a(*foto, tamano_foto);
 }
 
 std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {

@@ -3,6 +3,7 @@
 #include "base.h"
 #include "conexion.h"
 #include "diagnostico.h"
+#include "fotos.h"
 
 namespace {
 // The tables in each engine's words. The same tables, columns and order on
@@ -164,6 +165,7 @@ void crear_tablas() {
         for (const char* tabla : {esquema.usuarios_completa, esquema.accesos_completa, esquema.historial}) {
             crear_si_falta(conexion, tabla);
         }
+        crear_tabla_fotos(conexion);
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }
@@ -174,6 +176,7 @@ void inicializar_db_cliente() {
     const Esquema& esquema = esquema_de(conexion);
     crear_si_falta(conexion, esquema.accesos_reducida);
     crear_si_falta(conexion, esquema.usuarios_reducida);
+    crear_tabla_fotos(conexion);
 }
 
 EstadoDeLaBase comprobar_db() {
@@ -187,4 +190,13 @@ EstadoDeLaBase comprobar_db() {
     } catch (const std::exception& e) {
         return {EstadoDeLaBase::Inutilizable, QString::fromUtf8(e.what())};
     }
+}
+
+QStringList tablas_completas_del_servidor() {
+    QStringList tablas;
+    for (const char* tabla : {esquema_postgresql.usuarios_completa, esquema_postgresql.accesos_completa,
+                              esquema_postgresql.historial}) {
+        tablas.append(QString::fromUtf8(tabla));
+    }
+    return tablas;
 }

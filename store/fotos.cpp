@@ -1,9 +1,12 @@
 #include "fotos.h"
 
 #include "base.h"
+#include "conexion.h"
 #include "diagnostico.h"
 #include "dni.h"
+#include "motor.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -103,15 +107,156 @@ void quitar(const fs::path& ruta) {
     std::error_code codigo;
     if (!fs::remove(ruta, codigo) && codigo) lanzar(codigo, ruta);
 }
+
+// ---- on a server: the table `fotos` ----
+
+// The names in a reader's order, for the statements below: the first one found wins.
+QList<QString> nombres_en_orden(const QString& dni, std::initializer_list<const char*> extensiones) {
+    QList<QString> nombres;
+    for (const char* extension : extensiones) nombres.append(dni + QLatin1String(extension));
+    return nombres;
+}
+
+// The first of three names that the table holds, in their order.
+const QString primera_de_tres = QStringLiteral(
+    "SELECT nombre FROM fotos WHERE nombre IN (?, ?, ?) "
+    "ORDER BY CASE nombre WHEN ? THEN 0 WHEN ? THEN 1 ELSE 2 END LIMIT 1");
+const QString datos_de_la_primera_de_tres = QStringLiteral(
+    "SELECT datos FROM fotos WHERE nombre IN (?, ?, ?) "
+    "ORDER BY CASE nombre WHEN ? THEN 0 WHEN ? THEN 1 ELSE 2 END LIMIT 1");
+
+Consulta& vincular_tres(Consulta& consulta, const QList<QString>& nombres) {
+    for (const QString& nombre : nombres) consulta.vincular(nombre);
+    return consulta.vincular(nombres.at(0)).vincular(nombres.at(1));
+}
+
+std::optional<QString> primera_en_la_base(const QString& dni, std::initializer_list<const char*> extensiones) {
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(primera_de_tres);
+    if (!vincular_tres(consulta, nombres_en_orden(dni, extensiones)).ejecutar().siguiente()) return std::nullopt;
+    return consulta.texto(0);
+}
+
+// The bytes of a regular file, for the server. Throws ErrorArchivo.
+QByteArray leer_origen(const QString& ruta_origen) {
+    const std::unique_ptr<QFile> fuente = abrir_archivo_comun(ruta_origen);
+    const auto fallar = [&](const QString& motivo) {
+        throw ErrorArchivo((motivo + QStringLiteral(": '") + ruta_origen + QStringLiteral("'")).toStdString());
+    };
+    if (fuente->size() > tamano_maximo_foto_en_la_base) {
+        fallar(QStringLiteral("la foto pesa más de %1 MB").arg(tamano_maximo_foto_en_la_base / (1024 * 1024)));
+    }
+    QByteArray bytes = fuente->readAll();
+    if (fuente->error() != QFileDevice::NoError) fallar(fuente->errorString());
+    if (bytes.size() > tamano_maximo_foto_en_la_base) {
+        fallar(QStringLiteral("la foto pesa más de %1 MB").arg(tamano_maximo_foto_en_la_base / (1024 * 1024)));
+    }
+    return bytes;
+}
+
+void guardar_en_la_base(Conexion& conexion, const QString& nombre, const QByteArray& bytes) {
+    conexion
+        .consulta(QStringLiteral("INSERT INTO fotos (nombre, datos) VALUES (?, ?) "
+                                 "ON CONFLICT (nombre) DO UPDATE SET datos = excluded.datos"))
+        .vincular(nombre)
+        .vincular(bytes)
+        .ejecutar();
+}
+
+bool quitar_de_la_base(Conexion& conexion, const QString& nombre) {
+    Consulta borrado = conexion.consulta(QStringLiteral("DELETE FROM fotos WHERE nombre = ?"));
+    borrado.vincular(nombre).ejecutar();
+    return borrado.filas_afectadas() > 0;
+}
+
+std::unique_ptr<QIODevice> en_memoria(QByteArray bytes) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(std::move(bytes));
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
 }  // namespace
+
+bool fotos_en_la_base() { return configuracion().motor == Motor::postgresql; }
+
+QString sentencia_tabla_fotos() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS fotos (nombre TEXT COLLATE \"C\" PRIMARY KEY, datos BYTEA NOT NULL)");
+}
+
+void crear_tabla_fotos(Conexion& conexion) {
+    if (!conexion.en_servidor()) return;
+    const QString tabla = sentencia_tabla_fotos();
+    try {
+        conexion.ejecutar(tabla);
+    } catch (const ErrorBase& e) {
+        // Two programs starting at once: the one that lost the race finds it made.
+        if (!e.es_restriccion()) throw;
+        conexion.ejecutar(tabla);
+    }
+}
 
 bool dni_apto_para_foto(const QString& dni) { return es_dni(dni); }
 
-std::optional<QString> buscar_foto_kiosco(const QString& dni) { return primera(dni, orden_kiosco, es_comun); }
+std::optional<QString> buscar_foto_kiosco(const QString& dni) {
+    if (fotos_en_la_base()) return dni_apto_para_foto(dni) ? primera_en_la_base(dni, orden_kiosco) : std::nullopt;
+    return primera(dni, orden_kiosco, es_comun);
+}
 
 std::optional<QString> buscar_foto_visor(const QString& dni) { return primera(dni, orden_visor, es_comun); }
 
 std::optional<QString> buscar_nombre_de_foto_visor(const QString& dni) { return primera(dni, orden_visor, existe); }
+
+std::optional<QString> buscar_foto_para_visor(const QString& dni) {
+    if (!dni_apto_para_foto(dni)) return std::nullopt;
+    if (!fotos_en_la_base()) {
+        std::optional<QString> ruta = buscar_foto_visor(dni);
+        return ruta ? ruta : buscar_nombre_de_foto_visor(dni);
+    }
+    try {
+        return primera_en_la_base(dni, orden_visor);
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al buscar la foto: ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+FotoAbierta abrir_foto(const QString& nombre) {
+    const QString no_se_abre = QStringLiteral("no se puede abrir el archivo");
+    if (fotos_en_la_base()) {
+        try {
+            Conexion conexion;
+            Consulta consulta = conexion.consulta(QStringLiteral("SELECT datos FROM fotos WHERE nombre = ?"));
+            if (consulta.vincular(nombre).ejecutar().siguiente()) return {en_memoria(consulta.bytes(0)), {}};
+        } catch (const std::exception& e) {
+            escribir_linea(QStringLiteral("Error al leer la foto: ") + QString::fromUtf8(e.what()));
+        }
+        return {nullptr, no_se_abre};  // removed meanwhile, or the server failed
+    }
+    const ClaseDeArchivo clase = clase_de_archivo(nombre);
+    if (clase != ClaseDeArchivo::comun && clase != ClaseDeArchivo::ninguno) return {nullptr, motivo_no_comun(clase)};
+    try {
+        return {abrir_archivo_comun(nombre), {}};
+    } catch (const ErrorArchivo&) {
+        return {nullptr, no_se_abre};
+    }
+}
+
+std::unique_ptr<QIODevice> abrir_foto_kiosco(const QString& dni) {
+    if (!dni_apto_para_foto(dni)) return nullptr;
+    try {
+        if (fotos_en_la_base()) {
+            Conexion conexion;
+            Consulta consulta = conexion.consulta(datos_de_la_primera_de_tres);
+            if (!vincular_tres(consulta, nombres_en_orden(dni, orden_kiosco)).ejecutar().siguiente()) return nullptr;
+            return en_memoria(consulta.bytes(0));
+        }
+        const std::optional<QString> ruta = buscar_foto_kiosco(dni);
+        return ruta ? abrir_archivo_comun(*ruta) : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;  // the placeholder, as for a photo that cannot be read
+    }
+}
 
 QString extension_de_foto(const QString& ruta_origen) {
     const QString nombre = QFileInfo(ruta_origen).fileName();
@@ -121,8 +266,9 @@ QString extension_de_foto(const QString& ruta_origen) {
 }
 
 FotoEnEspera::FotoEnEspera(FotoEnEspera&& otra) noexcept
-    : temporal_(std::move(otra.temporal_)), destino_(std::move(otra.destino_)) {
+    : temporal_(std::move(otra.temporal_)), destino_(std::move(otra.destino_)), colocada_(otra.colocada_) {
     otra.temporal_.clear();
+    otra.colocada_ = false;
 }
 
 FotoEnEspera& FotoEnEspera::operator=(FotoEnEspera&& otra) noexcept {
@@ -131,6 +277,7 @@ FotoEnEspera& FotoEnEspera::operator=(FotoEnEspera&& otra) noexcept {
         if (!temporal_.isEmpty()) fs::remove(a_ruta(temporal_), ignorado);
         temporal_ = std::move(otra.temporal_);
         destino_ = std::move(otra.destino_);
+        colocada_ = std::exchange(otra.colocada_, false);
         otra.temporal_.clear();
     }
     return *this;
@@ -147,11 +294,23 @@ void FotoEnEspera::colocar() {
     const fs::path temporal = a_ruta(temporal_);
     temporal_.clear();
     colocar_en_destino(temporal, a_ruta(destino_));
+    colocada_ = true;
 }
 
-FotoEnEspera preparar_foto_registro(const QString& dni, const QString& ruta_origen) {
+void FotoEnEspera::retirar() {
+    if (!colocada_) return;
+    colocada_ = false;
+    std::error_code ignorado;
+    fs::remove(a_ruta(destino_), ignorado);
+}
+
+FotoEnEspera preparar_foto_registro(Conexion& conexion, const QString& dni, const QString& ruta_origen) {
     FotoEnEspera foto;
     if (ruta_origen.isEmpty() || !dni_apto_para_foto(dni)) return foto;
+    if (conexion.en_servidor()) {
+        guardar_en_la_base(conexion, dni + extension_de_foto(ruta_origen), leer_origen(ruta_origen));
+        return foto;
+    }
     crear_carpeta_fotos();
     const fs::path origen = a_ruta(ruta_origen);
     const QString destino = de_ruta(ruta_en_fotos(dni + extension_de_foto(ruta_origen)));
@@ -168,6 +327,12 @@ FotoEnEspera preparar_foto_registro(const QString& dni, const QString& ruta_orig
 
 void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen) {
     if (!dni_apto_para_foto(dni)) throw ErrorArchivo("el DNI '" + dni.toStdString() + "' no puede nombrar una foto");
+    if (fotos_en_la_base()) {
+        const QByteArray bytes = leer_origen(ruta_origen);
+        Conexion conexion;
+        guardar_en_la_base(conexion, dni + QStringLiteral(".jpg"), bytes);
+        return;
+    }
     crear_carpeta_fotos();
     const fs::path destino = ruta_en_fotos(dni + QStringLiteral(".jpg"));
     const fs::path temporal = nombre_temporal(de_ruta(destino));
@@ -176,7 +341,20 @@ void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen) {
 }
 
 void eliminar_foto_usuario(const QString& dni) {
-    for (const char* extension : {".jpg", ".png", ".jpeg"}) {
+    if (fotos_en_la_base()) {
+        if (dni_apto_para_foto(dni)) {
+            Conexion conexion;
+            Consulta borrado = conexion.consulta(QStringLiteral("DELETE FROM fotos WHERE nombre = (") + primera_de_tres +
+                                                 QStringLiteral(") RETURNING nombre"));
+            if (vincular_tres(borrado, nombres_en_orden(dni, orden_kiosco)).ejecutar().siguiente()) {
+                escribir_linea(QStringLiteral("Foto eliminada: ") + borrado.texto(0));
+                return;
+            }
+        }
+        escribir_linea(QStringLiteral("No se encontró una foto para eliminar."));
+        return;
+    }
+    for (const char* extension : orden_kiosco) {
         if (!dni_apto_para_foto(dni)) break;
         const fs::path ruta = ruta_en_fotos(dni + QLatin1String(extension));
         std::error_code codigo;
@@ -190,7 +368,17 @@ void eliminar_foto_usuario(const QString& dni) {
 
 void eliminar_foto_jpg(const QString& dni) {
     if (!dni_apto_para_foto(dni)) return;
+    if (fotos_en_la_base()) {
+        Conexion conexion;
+        eliminar_foto_jpg(conexion, dni);
+        return;
+    }
     const fs::path ruta = ruta_en_fotos(dni + QStringLiteral(".jpg"));
     std::error_code codigo;
     if (fs::exists(ruta, codigo)) quitar(ruta);
+}
+
+void eliminar_foto_jpg(Conexion& conexion, const QString& dni) {
+    if (!conexion.en_servidor() || !dni_apto_para_foto(dni)) return;
+    quitar_de_la_base(conexion, dni + QStringLiteral(".jpg"));
 }

@@ -1,15 +1,35 @@
 #pragma once
-// The photo folder {base}/fotos: one file per member, named after the DNI.
-// Only a DNI of decimal digits names a file; any other DNI has no photo.
+// Members' photos, one per name "{dni}{extension}". With the SQLite file they
+// are files in the photo folder {base}/fotos; with a server they live in the
+// database, table `fotos` (nombre, datos), so that a kiosk on another computer
+// sees what the desk stored with nothing shared but the connection. The names,
+// the lookup orders and the texts are the same on both.
+// Only a DNI of decimal digits names a photo; any other DNI has none.
 #include "archivos.h"
 
+#include <QIODevice>
+#include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class Conexion;
+
+// Whether the photos live in the database (a server) rather than in the folder.
+bool fotos_en_la_base();
+
+// Both start-ups: the server's photo table where missing; nothing on the file.
+void crear_tabla_fotos(Conexion& conexion);
+QString sentencia_tabla_fotos();  // its CREATE TABLE IF NOT EXISTS
+
+// The largest photo the server takes (a file chosen by mistake, a film, must
+// not fill the connection and the memory of both programs).
+constexpr qint64 tamano_maximo_foto_en_la_base = 64LL * 1024 * 1024;
 
 // A DNI names a photo file only when it is a DNI of digits (es_dni).
 bool dni_apto_para_foto(const QString& dni);
 
-// Lookups: the first regular file (symlinks followed) in the reader's own
+// Lookups in the folder: the first regular file (symlinks followed) in the reader's own
 // order, readable or not. A folder, a named pipe or a device so named is no photo.
 std::optional<QString> buscar_foto_kiosco(const QString& dni);  // .jpg, .png, .jpeg
 std::optional<QString> buscar_foto_visor(const QString& dni);   // .jpg, .jpeg, .png
@@ -17,12 +37,33 @@ std::optional<QString> buscar_foto_visor(const QString& dni);   // .jpg, .jpeg, 
 // what the viewer names when there is no regular file to show.
 std::optional<QString> buscar_nombre_de_foto_visor(const QString& dni);
 
+// The viewer's lookup on either engine: the path of the file to show (a
+// regular file first, else whatever else bears the name, which the viewer then
+// says it cannot read), or the photo's name in the database. Nothing when the
+// DNI has no photo, or the server cannot be asked (with a diagnostic line).
+std::optional<QString> buscar_foto_para_visor(const QString& dni);
+
+// What buscar_foto_para_visor named, open for reading; else why not, in a
+// user's words ("es una carpeta", "no se puede abrir el archivo").
+struct FotoAbierta {
+    std::unique_ptr<QIODevice> datos;
+    QString motivo;
+};
+FotoAbierta abrir_foto(const QString& nombre);
+
+// The kiosk's read, from any thread: the first photo in the kiosk's order,
+// open for reading; nothing when there is none or it cannot be read.
+std::unique_ptr<QIODevice> abrir_foto_kiosco(const QString& dni);
+
 // The extension a registration keeps: from the file name's last dot to its end,
 // in its case; none for a name without a dot or whose only dot leads it.
 QString extension_de_foto(const QString& ruta_origen);
 
-// A photo copied beside its final name and put in place only when `colocar` is
-// called (after the member is committed). Dropped without `colocar`, it leaves nothing.
+// In the folder: a photo copied beside its final name and put in place only
+// when `colocar` is called (just before the member is committed); `retirar`
+// takes it away again when that commit fails. Dropped without `colocar`, it
+// leaves nothing. On a server there is nothing to place: the photo was written
+// in the registration's own transaction.
 class FotoEnEspera {
 public:
     FotoEnEspera() = default;
@@ -32,26 +73,36 @@ public:
     FotoEnEspera& operator=(FotoEnEspera&& otra) noexcept;
     ~FotoEnEspera();
     void colocar();  // throws ErrorArchivo
+    void retirar();  // never throws
 private:
-    friend FotoEnEspera preparar_foto_registro(const QString&, const QString&);
+    friend FotoEnEspera preparar_foto_registro(Conexion&, const QString&, const QString&);
     QString temporal_;
     QString destino_;
+    bool colocada_ = false;
 };
 
-// The registration's copy to "{dni}{extension}", keeping the source's
-// modification time and permission bits. The source is read only if it is a
-// regular file (abrir_archivo_comun). Throws ErrorArchivo. Nothing to do
-// (an empty FotoEnEspera) for an empty source path or a DNI that names no file.
-FotoEnEspera preparar_foto_registro(const QString& dni, const QString& ruta_origen);
+// The registration's copy to "{dni}{extension}", inside the registration's
+// transaction on `conexion`. In the folder it keeps the source's modification
+// time and permission bits; on a server the bytes are written in that
+// transaction, replacing a photo of that name. The source is read only if it is
+// a regular file (abrir_archivo_comun). Throws ErrorArchivo, ErrorBase.
+// Nothing to do (an empty FotoEnEspera) for an empty source path or a DNI that
+// names no photo.
+FotoEnEspera preparar_foto_registro(Conexion& conexion, const QString& dni, const QString& ruta_origen);
 
-// "Agregar/Cambiar Foto": bytes and permission bits (not times) of a regular
-// file to "{dni}.jpg", replacing any file of that name whole. Throws ErrorArchivo.
+// "Agregar/Cambiar Foto": bytes (and, in the folder, permission bits, not
+// times) of a regular file to "{dni}.jpg", replacing any photo of that name
+// whole. Throws ErrorArchivo, ErrorBase.
 void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen);
 
 // Removes the first of "{dni}.jpg", ".png", ".jpeg" that exists and writes
-// "Foto eliminada: {ruta}", or "No se encontró una foto para eliminar.".
-// Throws ErrorArchivo when the file exists but cannot be removed.
+// "Foto eliminada: {ruta}" (the file's path, or on a server the photo's name),
+// or "No se encontró una foto para eliminar.". Throws ErrorArchivo when the
+// file exists but cannot be removed, ErrorBase when the server fails.
 void eliminar_foto_usuario(const QString& dni);
 
-// The purge's removal: "{dni}.jpg" alone, if present. Throws ErrorArchivo.
+// The purge's removal: "{dni}.jpg" alone, if present. Throws ErrorArchivo, ErrorBase.
 void eliminar_foto_jpg(const QString& dni);
+// The same on a server inside the purge's transaction on `conexion`, so that
+// the photos go with their members or not at all.
+void eliminar_foto_jpg(Conexion& conexion, const QString& dni);

@@ -77,6 +77,7 @@ QList<Usuario> buscar_inactivos() {
 
 ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
     QList<QString> eliminados;
+    bool eliminados_en_la_base = false;  // the photos went with their members
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -88,14 +89,21 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
             borrado.vincular(candidato.dni).vincular(candidato.fecha_vencimiento).ejecutar();
             if (borrado.filas_afectadas() > 0) eliminados.append(candidato.dni);
         }
-        for (const QString& dni : eliminados) comprobar_foto_removible(dni);
+        // On a server the photos go in this transaction; in the folder they are
+        // removed after the commit, once each has been seen removable.
+        for (const QString& dni : eliminados) {
+            if (conexion.en_servidor()) eliminar_foto_jpg(conexion, dni);
+            else comprobar_foto_removible(dni);
+        }
         transaccion.confirmar();
+        if (conexion.en_servidor()) eliminados_en_la_base = true;
     } catch (const std::exception& e) {
         return {false, 0, QString::fromUtf8(e.what())};
     }
     ResultadoPurga resultado{true, static_cast<int>(eliminados.size()),
                              QStringLiteral("Se eliminaron %1 usuarios inactivos.").arg(eliminados.size())};
     for (const QString& dni : eliminados) {
+        if (eliminados_en_la_base) break;
         try {
             eliminar_foto_jpg(dni);
         } catch (const std::exception& e) {

@@ -8,8 +8,6 @@
 #include "indices.h"
 #include "ultimos_ingresos.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace {
 Resultado exito(const QString& mensaje) { return {true, mensaje}; }
@@ -30,17 +28,6 @@ std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
     usuario.apellido = consulta.texto(1);
     usuario.tipo_membresia = consulta.texto(2);
     return usuario;
-}
-
-void confirmar_o_quitar_foto(Transaccion& transaccion, const QString& dni, const QString& ruta_foto) {
-    try {
-        transaccion.confirmar();
-    } catch (...) {
-        if (!ruta_foto.isEmpty() && dni_apto_para_foto(dni)) {
-            QFile::remove(QDir(ruta_fotos()).filePath(dni + extension_de_foto(ruta_foto)));
-        }
-        throw;
-    }
 }
 
 // Columns dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos,
@@ -116,11 +103,17 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
             .vincular(numero_emergencia)
             .ejecutar();
         registrar_pago_historial(conexion, dni, nombre, apellido, QStringLiteral("REGISTRO"), tipo_membresia);
-        FotoEnEspera foto = preparar_foto_registro(dni, ruta_foto);
+        FotoEnEspera foto = preparar_foto_registro(conexion, dni, ruta_foto);
         // The photo goes in place before the commit, so that a failure to place
-        // it leaves no member behind; a commit that fails takes the photo back.
+        // it leaves no member behind; a commit that fails takes the photo back
+        // (on a server the photo is in the transaction itself).
         foto.colocar();
-        confirmar_o_quitar_foto(transaccion, dni, ruta_foto);
+        try {
+            transaccion.confirmar();
+        } catch (...) {
+            foto.retirar();
+            throw;
+        }
         return exito(QStringLiteral("Usuario registrado exitosamente."));
     } catch (const ErrorBase& e) {
         if (e.es_restriccion()) return fallo(QStringLiteral("El DNI ya existe."));

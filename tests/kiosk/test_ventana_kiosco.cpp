@@ -5,6 +5,7 @@
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fechas.h"
+#include "fotos_prueba.h"
 #include "mensajes.h"
 #include "ventana_kiosco.h"
 
@@ -41,15 +42,15 @@ void alta(const QString& dni, const QString& nombre, const QString& tipo, int di
     base_prueba::sembrar_usuario(fila);
 }
 
-QString ruta_foto(const QString& nombre) {
-    QDir().mkpath(ruta_fotos());
-    return QDir(ruta_fotos()).filePath(nombre);
-}
-
+// Stored where the engine keeps photos: the folder, or the server's database.
 void guardar_foto(const QString& nombre, const QString& color, const char* formato) {
     QImage imagen(60, 80, QImage::Format_RGB32);
     imagen.fill(colores_foto.value(color));
-    QVERIFY(imagen.save(ruta_foto(nombre), formato));
+    QByteArray bytes;
+    QBuffer bufer(&bytes);
+    bufer.open(QIODevice::WriteOnly);
+    QVERIFY(imagen.save(&bufer, formato));
+    fotos_prueba::sembrar(nombre, bytes);
 }
 
 // Types each character as a key press carrying its text, any script included.
@@ -144,10 +145,7 @@ void TestVentanaKiosco::init() {
     guardar_foto(QStringLiteral("30111226.png"), QStringLiteral("azul"), "PNG");
     guardar_foto(QStringLiteral("30111226.jpg"), QStringLiteral("verde"), "JPG");
     alta(QStringLiteral("30111227"), QStringLiteral("Fede"), tipo_mensual, 20);
-    QFile ilegible(ruta_foto(QStringLiteral("30111227.jpg")));
-    QVERIFY(ilegible.open(QIODevice::WriteOnly));
-    ilegible.write("no es una imagen");
-    ilegible.close();
+    fotos_prueba::sembrar(QStringLiteral("30111227.jpg"), "no es una imagen");
     alta(QStringLiteral("30111228"), QStringLiteral("Gabi"), QStringLiteral("anual"), 20);
     alta(QStringLiteral("30111229"), QStringLiteral("Hugo"), tipo_clases, 20, 1);
     guardar_foto(QStringLiteral("99999999.png"), QStringLiteral("azul"), "PNG");  // member deleted, photo kept
@@ -353,10 +351,7 @@ void TestVentanaKiosco::lector_de_codigos_seguidos() {
 }
 
 void TestVentanaKiosco::foto_girada_se_muestra_derecha() {
-    QFile foto(ruta_foto(QStringLiteral("30111222.jpg")));
-    QVERIFY(foto.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    foto.write(jpeg_de_costado());
-    foto.close();
+    fotos_prueba::sembrar(QStringLiteral("30111222.jpg"), jpeg_de_costado());
     escanear(QStringLiteral("30111222"));
     QTRY_VERIFY(!ventana_->esperando_foto());
     const QImage imagen = etiqueta("foto")->pixmap().toImage();

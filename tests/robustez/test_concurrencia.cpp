@@ -2,6 +2,7 @@
 // processes on one file; afterwards every call's reported outcome must match
 // what the file holds.
 #include "copia_base.h"
+#include "fotos_prueba.h"
 #include "db.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
@@ -173,7 +174,10 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
         }
         const bool queda = !se_elimina(i) && !se_purga(i);
         QCOMPARE(base_prueba::dato_de_usuario(dni, "dni").has_value(), queda);
-        QCOMPARE(QFile::exists(fotos + QLatin1Char('/') + dni + QStringLiteral(".jpg")), queda && con_foto(i));
+        const QString foto = dni + QStringLiteral(".jpg");
+        const bool tiene_foto = fotos_en_la_base() ? fotos_prueba::leer(foto).has_value()
+                                                   : QFile::exists(fotos + QLatin1Char('/') + foto);
+        QCOMPARE(tiene_foto, queda && con_foto(i));
         if (!queda) continue;
         const auto campo = [&](const char* columna) {
             return base_prueba::dato_de_usuario(dni, columna);

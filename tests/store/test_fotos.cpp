@@ -1,5 +1,6 @@
 // The photo folder's lookups, and the rule that only a DNI of decimal digits
 // names a photo file.
+#include "conexion.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
 
@@ -152,8 +153,11 @@ void TestFotos::dni_que_no_nombra_foto() {
         QCOMPARE(QString::fromStdString(salida.str()), QStringLiteral("No se encontró una foto para eliminar.\n"));
     }
     QVERIFY_THROWS_EXCEPTION(ErrorArchivo, guardar_foto_cambiada(dni, origen));
-    FotoEnEspera espera = preparar_foto_registro(dni, origen);
-    espera.colocar();
+    {
+        Conexion conexion;
+        FotoEnEspera espera = preparar_foto_registro(conexion, dni, origen);
+        espera.colocar();
+    }
 
     if (!archivo.isEmpty()) {
         QFile intacto(ruta);
@@ -162,7 +166,8 @@ void TestFotos::dni_que_no_nombra_foto() {
     }
     const bool en_la_carpeta = archivo.startsWith(QLatin1String("fotos/"));
     QSet<QString> en_fotos_esperados{QStringLiteral("otra.jpg")};
-    QSet<QString> en_base_esperados{QStringLiteral("origen.png")};
+    // gimnasio.db: the registration's connection made it.
+    QSet<QString> en_base_esperados{QStringLiteral("origen.png"), QStringLiteral("gimnasio.db")};
     if (en_la_carpeta) en_fotos_esperados << archivo.mid(6);
     if (!en_la_carpeta && !archivo.isEmpty()) en_base_esperados << archivo;
     QCOMPARE(archivos_en(ruta_fotos()), en_fotos_esperados);

@@ -129,6 +129,7 @@ void TestInactivos::candidato_con_sus_datos_tal_como_estan() {
 }
 
 void TestInactivos::elimina_socios_y_solo_fotos_jpg() {
+    SOLO_EN_ARCHIVO("las fotos como archivos de la carpeta (en ambos motores: store_fotos_guardadas)");
     EntornoPrueba entorno;
     crear_tablas();
     socio("10", QStringLiteral("2026-01-01"));
@@ -182,6 +183,7 @@ void TestInactivos::falla_en_el_borrado_no_toca_nada_data() {
 
 void TestInactivos::falla_en_el_borrado_no_toca_nada() {
     QFETCH(QString, falla);
+    if (falla == QLatin1String("carpeta")) SOLO_EN_ARCHIVO("una foto que el sistema de archivos no deja quitar");
     EntornoPrueba entorno;
     crear_tablas();
     socio("10", QStringLiteral("2026-01-01"));

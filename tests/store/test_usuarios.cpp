@@ -129,6 +129,7 @@ void TestUsuarios::registro_rechazado() {
 }
 
 void TestUsuarios::registro_con_foto_conserva_extension_y_fecha() {
+    SOLO_EN_ARCHIVO("la foto como archivo, con su fecha y sus permisos");
     const QString origen = QDir(entorno_->carpeta()).filePath("mis.fotos/retrato.Final.PNG");
     QVERIFY(QDir().mkpath(QFileInfo(origen).path()));
     QVERIFY(escribir_archivo(origen, "contenido de la foto"));
@@ -159,6 +160,7 @@ void TestUsuarios::registro_sin_foto_por_copia_fallida_data() {
 
 void TestUsuarios::registro_sin_foto_por_copia_fallida() {
     QFETCH(bool, destino_ocupado_por_carpeta);
+    if (destino_ocupado_por_carpeta) SOLO_EN_ARCHIVO("una carpeta con el nombre de la foto");
     const QString origen = QDir(entorno_->carpeta()).filePath("foto.jpg");
     QVERIFY(escribir_archivo(origen, "jpeg"));
     if (destino_ocupado_por_carpeta) {
@@ -273,6 +275,7 @@ void TestUsuarios::actualizacion_rechazada() {
 }
 
 void TestUsuarios::eliminacion() {
+    SOLO_EN_ARCHIVO("las fotos como archivos de la carpeta (en ambos motores: store_fotos_guardadas)");
     const Resultado inexistente = eliminar_usuario_desde_lista("31");
     QVERIFY(inexistente.exito);
     QCOMPARE(inexistente.mensaje, QStringLiteral("Usuario con DNI 31 eliminado correctamente."));
@@ -291,6 +294,7 @@ void TestUsuarios::eliminacion() {
 }
 
 void TestUsuarios::eliminacion_con_foto_que_no_se_puede_quitar() {
+    SOLO_EN_ARCHIVO("una foto que el sistema de archivos no deja quitar");
     QVERIFY(registrar_usuario("33", "Ana", "Paz", tipo_mensual, "").exito);
     QVERIFY(QDir().mkpath(QDir(entorno_->fotos()).filePath("33.jpg/dentro")));
     const Resultado resultado = eliminar_usuario_desde_lista("33");
