@@ -3,6 +3,7 @@
 // 24 hours, and ADMIN's --copia and --restaurar verbs.
 #include "base_prueba.h"
 #include "copias.h"
+#include "motor.h"
 #include "copias_automaticas.h"
 #include "copias_internas.h"
 #include "entorno_prueba.h"
@@ -245,6 +246,7 @@ void TestCopiasVentana::base_en_un_servidor() {
     Escena escena;
     QVERIFY(escribir_archivo(QDir(escena.entorno.carpeta()).filePath(QStringLiteral("gimnasio.ini")),
                              "[base_de_datos]\nmotor=postgresql\nconexion=postgresql://gimnasio@servidor/gimnasio\n"));
+    QVERIFY(problema_de_configuracion().isEmpty());  // read as a start-up reads it
     escena.panel->copias()->revisar();
     QVERIFY(!escena.panel->copias()->ocupada());
     escena.panel->actualizar_estado_copias();
