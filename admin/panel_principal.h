@@ -26,6 +26,8 @@ public:
     void actualizar_visibilidad_clases_disponibles();
     // Sets "Ingresos hoy: {total}" and runs again 5000 ms later.
     void actualizar_ingresos();
+    // "🚪 Puerta en vivo".
+    void abrir_puerta();
     void salir();                       // Escape
     void alternar_pantalla_completa();  // F11
 

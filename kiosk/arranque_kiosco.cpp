@@ -2,10 +2,23 @@
 
 #include "aviso_preparacion.h"
 #include "db.h"
+#include "diagnostico.h"
+#include "intentos.h"
 #include "indices.h"
 #include "mensajes.h"
 
 #include <QApplication>
+
+namespace {
+// The door works without its record of attempts: a failure here is only said.
+void crear_tabla_de_intentos() {
+    try {
+        crear_tabla_intentos();
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
+}
+}  // namespace
 
 std::unique_ptr<VentanaKiosco> abrir_kiosco() {
     try {
@@ -15,6 +28,7 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
                         QStringLiteral("No se pudo abrir la base de datos gimnasio.db: ") + QString::fromUtf8(e.what()));
         return nullptr;
     }
+    crear_tabla_de_intentos();
     if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });
     else crear_indices();
     return std::make_unique<VentanaKiosco>();

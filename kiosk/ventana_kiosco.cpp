@@ -1,6 +1,8 @@
 #include "ventana_kiosco.h"
 
 #include "acceso.h"
+#include "base.h"
+#include "intentos.h"
 #include "dni.h"
 #include "colores.h"
 #include "estilo.h"
@@ -226,9 +228,24 @@ void VentanaKiosco::ingresar_dni() {
         preparar_siguiente(true);
         return;
     }
-    mostrar_decision(verificar_acceso(dni));
+    const Decision decision = verificar_acceso(dni);
+    const QDateTime momento = ahora();
+    mostrar_decision(decision);
     preparar_siguiente(true);
     cargar_foto(dni);
+    // An admission was kept with its entry; a refusal is kept now that it is on screen.
+    if (!decision.admitido) anotar_rechazo(dni, decision.mensaje, momento);
+}
+
+// Away from the window's thread, like the photo: a write that meets the staff's
+// lock waits there, never at the door. A failure is only a diagnostic line.
+void VentanaKiosco::anotar_rechazo(const QString& dni, const QString& mensaje, const QDateTime& momento) {
+    auto* vigia = new QFutureWatcher<void>(this);
+    connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia] {
+        vigia->deleteLater();
+        Q_EMIT rechazo_anotado();
+    });
+    vigia->setFuture(QtConcurrent::run(&registrar_intento, dni, false, mensaje, momento));
 }
 
 void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
