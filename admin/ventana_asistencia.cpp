@@ -20,7 +20,6 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 const QColor& fondo_ventana = colores::admin_fondo;
@@ -51,13 +50,6 @@ void quitar_todo(QChart* grafico) {
         grafico->removeAxis(eje);
         delete eje;
     }
-}
-
-// A top for the y axis that leaves room above the highest value, on a round number.
-double tope(double maximo) {
-    if (maximo <= 0) return 1;
-    const double paso = std::pow(10.0, std::floor(std::log10(maximo)));
-    return std::ceil(maximo * 1.1 / paso) * paso;
 }
 
 QDateTime mediodia(const QDate& dia) { return QDateTime(dia, QTime(12, 0)); }
@@ -126,6 +118,7 @@ QWidget* VentanaAsistencia::crear_controles() {
         casilla->setObjectName(QStringLiteral("dia_%1").arg(dia));
         casilla->setFont(fuente(QStringLiteral("Arial"), 12));
         pintar(casilla, fondo_ventana, colores::blanco);
+        estilo_casilla_oscura(casilla, fondo_ventana);
         casilla->setChecked(true);
         connect(casilla, &QCheckBox::toggled, this, [this] {
             if (lectura_) dibujar_por_hora(leido_desde_, leido_hasta_);
@@ -204,7 +197,8 @@ void VentanaAsistencia::dibujar_por_dia(const QDate& desde, const QDate& hasta) 
     eje_x->setRange(mediodia(desde), mediodia(hasta));
     eje_x->setTickCount(desde.daysTo(hasta) < periodo_corto ? 11 : 16);
     auto* eje_y = new QValueAxis;
-    eje_y->setRange(0, tope(maximo));
+    eje_y->setRange(0, std::max(maximo, 1));
+    eje_y->applyNiceNumbers();
     eje_y->setLabelFormat(QStringLiteral("%d"));
     grafico_dia_->addAxis(eje_x, Qt::AlignBottom);
     grafico_dia_->addAxis(eje_y, Qt::AlignLeft);
@@ -234,7 +228,8 @@ void VentanaAsistencia::dibujar_por_hora(const QDate& desde, const QDate& hasta)
     auto* eje_x = new QBarCategoryAxis;
     eje_x->append(horas);
     auto* eje_y = new QValueAxis;
-    eje_y->setRange(0, tope(maximo));
+    eje_y->setRange(0, std::max(maximo, 1.0));
+    eje_y->applyNiceNumbers();
     eje_y->setLabelFormat(QStringLiteral("%.1f"));
     grafico_hora_->addAxis(eje_x, Qt::AlignBottom);
     grafico_hora_->addAxis(eje_y, Qt::AlignLeft);
