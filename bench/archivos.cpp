@@ -2,7 +2,7 @@
 
 #include "base.h"
 #include "casos.h"
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "db.h"
 #include "indices.h"
 

@@ -7,7 +7,7 @@
 #include "archivos.h"
 #include "base.h"
 #include "casos.h"
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "db.h"
 #include "estilo.h"
 #include "historial.h"

@@ -1,7 +1,7 @@
 #include "casos.h"
 
 #include "base.h"
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "db.h"
 #include "fechas.h"
 #include "registros.h"

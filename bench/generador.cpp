@@ -1,7 +1,7 @@
 #include "generador.h"
 
 #include "base.h"
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "db.h"
 
 #include <QFileInfo>

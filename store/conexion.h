@@ -1,25 +1,181 @@
 #pragma once
-// The store's own access to the engine: connections and the binding and reading
-// of values. Only the store (and the tools and test fixtures that build files)
-// include this; windows and the kiosk never do.
+// The store's one way to the database, the same code for the SQLite file and a
+// PostgreSQL server (motor.h says which). Only the store, and the tools and
+// test fixtures that build databases, include this; windows and the kiosk never do.
+//
+//   Conexion conexion;                                   // opens, or takes this thread's
+//   Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+//   Consulta cambio = conexion.consulta("UPDATE usuarios SET nombre = ? WHERE dni = ?");
+//   cambio.vincular(nombre).vincular(dni).ejecutar();
+//   transaccion.confirmar();                             // else undone at the end of the scope
+//
+// Every failure is thrown as ErrorBase, with the engine's own text.
+//
+// Connections. On the file, a new connection per Conexion, closed at its end
+// (it costs some 0.05 ms): nothing is held between operations. On a server a
+// connection costs a backend start (30-50 ms), so each thread keeps one for the
+// program's life and each Conexion borrows it; a connection the server dropped
+// is opened again by the next operation. A Conexion made while another lives
+// on the same thread gets a second connection, never the first one's transaction.
+//
+// Waits. A lock held by another program is waited for up to 5 s: the file's
+// busy wait, the server's lock_timeout. Then the statement fails
+// (ErrorBase::es_bloqueo) with the engine's text: "database is locked",
+// "canceling statement due to lock timeout".
+#include "motor.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
+#include <QVariant>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
-// A new connection to {base}/gimnasio.db (created when missing): waits up to
-// 5 s for another connection's lock; foreign keys stay off; default journal.
-// One connection per operation, closed when it goes out of scope.
-SQLite::Database conectar_db();
+class QSqlQuery;
 
-// Operational failures: the engine result codes that the entry counter answers with 0.
-bool es_error_operacional(int codigo_sqlite);
+class ErrorBase : public std::runtime_error {
+public:
+    enum class Clase {
+        otra,
+        restriccion,   // a key that exists already, a CHECK that fails
+        bloqueo,       // another program's lock, waited for 5 s
+        sin_conexion,  // the file cannot be opened, the server cannot be reached or was lost
+        danada,        // the file is not a database or is damaged; damaged data on the server
+    };
+    // `texto`: the engine's own text; `codigo`: SQLite's result code or the
+    // server's SQLSTATE, as text.
+    ErrorBase(Motor motor, const QString& texto, const QString& codigo, Clase clase);
 
-// True when the file has the index of that name (a look at the schema).
-bool tiene_indice(SQLite::Database& db, const char* nombre);
+    QString texto() const { return texto_; }
+    QString codigo() const { return codigo_; }
+    Clase clase() const { return clase_; }
+    bool es_restriccion() const { return clase_ == Clase::restriccion; }
+    bool es_bloqueo() const { return clase_ == Clase::bloqueo; }
+    // The failures of a database at work that the entry counter answers with
+    // 0: a missing table, a lock, an unreachable file or server, a full disk...
+    // Not a file that is no database or is damaged.
+    bool es_operacional() const;
 
-// Binding and reading QString values.
-void vincular(SQLite::Statement& consulta, int indice, const QString& valor);
-QString columna_texto(SQLite::Statement& consulta, int indice);
-std::optional<QString> columna_texto_opcional(SQLite::Statement& consulta, int indice);
-QString texto_error(const std::exception& error);
+private:
+    Motor motor_;
+    QString texto_;
+    QString codigo_;
+    Clase clase_;
+};
+
+struct Sesion;
+
+// One statement with `?` placeholders, its values bound in order and its rows
+// read one by one. A Consulta can run again: the values bound after a run are
+// the next run's.
+class Consulta {
+public:
+    Consulta(Consulta&& otra) noexcept;
+    Consulta& operator=(Consulta&&) = delete;
+    Consulta(const Consulta&) = delete;
+    Consulta& operator=(const Consulta&) = delete;
+    ~Consulta();
+
+    // Values for the next `?`. A null QString is stored as an empty text, not NULL.
+    Consulta& vincular(const QString& valor);
+    Consulta& vincular(const char* valor) { return vincular(QString::fromUtf8(valor)); }
+    Consulta& vincular(qint64 valor);
+    Consulta& vincular(int valor) { return vincular(static_cast<qint64>(valor)); }
+    Consulta& vincular(const QByteArray& bytes);
+    Consulta& vincular(const std::optional<QString>& valor);  // no value: NULL
+    Consulta& vincular_nulo();
+
+    // Runs with the values bound since the last run. Throws ErrorBase.
+    Consulta& ejecutar();
+
+    // The next row; false after the last one.
+    bool siguiente();
+    QString texto(int columna) const;                    // NULL reads as an empty text
+    std::optional<QString> texto_opcional(int columna) const;
+    qint64 entero(int columna) const;                    // NULL reads as 0
+    std::optional<qint64> entero_opcional(int columna) const;  // no value for NULL or a non-integer
+    QByteArray bytes(int columna) const;
+    bool es_nulo(int columna) const;
+    // Rows an INSERT, UPDATE or DELETE touched.
+    qint64 filas_afectadas() const;
+
+private:
+    friend class Conexion;
+    enum class Forma { preparada, directa };
+    Consulta(Sesion* sesion, QString sql, Forma forma);
+    QVariant valor(int columna) const;
+    QSqlQuery& sentencia();
+    void soltar();
+
+    Sesion* sesion_;
+    QString sql_;
+    Forma forma_;
+    QList<QVariant> valores_;
+    std::unique_ptr<QSqlQuery> propia_;  // when not kept by the connection
+    QSqlQuery* consulta_ = nullptr;
+};
+
+class Conexion {
+public:
+    // Opens the database the configuration names (a new file is created
+    // empty). Throws ErrorBase (Clase::sin_conexion) with the engine's or
+    // libpq's text, password hidden, and ErrorDeConfiguracion.
+    Conexion();
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    Motor motor() const;
+    bool en_servidor() const { return motor() == Motor::postgresql; }
+
+    // A statement to bind and run. On the server it stays prepared on this
+    // thread's connection, so the next operation sends only its values.
+    Consulta consulta(const QString& sql);
+    // A statement without values, run now (schema, settings).
+    void ejecutar(const QString& sql);
+    // A read of many rows without values, run now: sent as it is and its rows
+    // fetched as they are read (the member list).
+    Consulta lectura(const QString& sql);
+
+    // " FOR UPDATE" on the server, empty on the file: after a SELECT that reads
+    // a row the transaction will change. The file's write lock covers it.
+    QString bloqueo_de_fila() const;
+
+    Sesion& sesion() { return *sesion_; }
+
+private:
+    Sesion* sesion_;
+    std::unique_ptr<Sesion> propia_;  // the file's: this operation's alone
+};
+
+class Transaccion {
+public:
+    enum class Tipo {
+        // Writes: the file's write lock from the start (BEGIN IMMEDIATE), so
+        // that the other program waits for this one, not the other way round.
+        escritura,
+        // Several reads that see one moment of the database.
+        lectura,
+        // Reads that may lead to a write: the file's write lock only at the
+        // first write; on the server the rows read with bloqueo_de_fila() are locked.
+        lectura_y_luego_escritura,
+    };
+    Transaccion(Conexion& conexion, Tipo tipo);  // throws ErrorBase
+    ~Transaccion();                              // undoes what was not confirmed
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+
+    void confirmar();  // throws ErrorBase; nothing is written then
+    void deshacer();
+
+private:
+    Conexion& conexion_;
+    bool abierta_ = true;
+};
+
+// A look at the schema, on either engine: whether the database has the table,
+// the table the column, the index. Throw ErrorBase.
+bool existe_tabla(Conexion& conexion, const QString& tabla);
+bool existe_columna(Conexion& conexion, const QString& tabla, const QString& columna);
+bool existe_indice(Conexion& conexion, const QString& indice);

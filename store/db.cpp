@@ -1,7 +1,7 @@
 #include "db.h"
 
 #include "base.h"
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "diagnostico.h"
 
 #include <SQLiteCpp/Exception.h>

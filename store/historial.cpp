@@ -4,20 +4,31 @@
 #include "fechas.h"
 
 QList<Movimiento> obtener_movimientos_del_dia(const QDate& dia) {
-    SQLite::Database db = conectar_db();
-    // The text range lets the fecha_pago index answer; DATE() keeps it exactly the day.
-    SQLite::Statement consulta(db,
-                               "SELECT strftime('%H:%M', fecha_pago), tipo_movimiento, nombre_completo, dni, "
-                               "detalle_membresia FROM historial_pagos "
-                               "WHERE fecha_pago >= ? AND fecha_pago < ? AND DATE(fecha_pago) = ? "
-                               "ORDER BY fecha_pago DESC, id DESC");
-    vincular(consulta, 1, texto_fecha(dia));
-    vincular(consulta, 2, texto_fecha(dia.addDays(1)));
-    vincular(consulta, 3, texto_fecha(dia));
+    Conexion conexion;
+    // Every date-time is written "%Y-%m-%d %H:%M:%S": the texts from the day's
+    // date up to the next day's are the day's, and the fecha_pago index answers.
+    Consulta consulta = conexion.consulta(QStringLiteral(
+        "SELECT substr(fecha_pago, 12, 5), tipo_movimiento, nombre_completo, dni, detalle_membresia "
+        "FROM historial_pagos WHERE fecha_pago >= ? AND fecha_pago < ? ORDER BY fecha_pago DESC, id DESC"));
+    consulta.vincular(texto_fecha(dia)).vincular(texto_fecha(dia.addDays(1))).ejecutar();
     QList<Movimiento> movimientos;
-    while (consulta.executeStep()) {
-        movimientos.append({columna_texto(consulta, 0), columna_texto(consulta, 1), columna_texto(consulta, 2),
-                            columna_texto(consulta, 3), columna_texto(consulta, 4)});
+    while (consulta.siguiente()) {
+        movimientos.append({consulta.texto(0), consulta.texto(1), consulta.texto(2), consulta.texto(3),
+                            consulta.texto(4)});
+    }
+    return movimientos;
+}
+
+QList<MovimientoFechado> obtener_movimientos_entre(const QDate& desde, const QDate& hasta) {
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(QStringLiteral(
+        "SELECT substr(fecha_pago, 1, 10), substr(fecha_pago, 12, 5), tipo_movimiento, nombre_completo, dni, "
+        "detalle_membresia FROM historial_pagos WHERE fecha_pago >= ? AND fecha_pago < ? ORDER BY fecha_pago, id"));
+    consulta.vincular(texto_fecha(desde)).vincular(texto_fecha(hasta.addDays(1))).ejecutar();
+    QList<MovimientoFechado> movimientos;
+    while (consulta.siguiente()) {
+        movimientos.append({consulta.texto(0),
+                            {consulta.texto(1), consulta.texto(2), consulta.texto(3), consulta.texto(4), consulta.texto(5)}});
     }
     return movimientos;
 }

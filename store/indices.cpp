@@ -1,6 +1,6 @@
 #include "indices.h"
 
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "diagnostico.h"
 
 #include <SQLiteCpp/Transaction.h>

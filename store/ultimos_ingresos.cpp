@@ -1,7 +1,7 @@
 #include "ultimos_ingresos.h"
 
 #include "base.h"
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "usuarios.h"
 
 #include "base.h"
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"

@@ -2,7 +2,7 @@
 // A test's hands on the database file: seeding members, entries and movements
 // as any writer may leave them, reading back single values, and faults to make
 // a write fail. Only here (and in entorno_prueba.h) do tests meet the engine.
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "registros.h"
 
 #include <SQLiteCpp/Transaction.h>

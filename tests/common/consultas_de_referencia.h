@@ -1,7 +1,7 @@
 #pragma once
 // The plain forms the store's queries stand for, and the rows they are compared
 // on: the reference of the query-equivalence tests (tests/store/test_consultas.cpp).
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // A look at the file's schema for the schema tests: columns, the statements
 // that made the tables, the connection's settings.
-#include "conexion.h"
+#include "conexion_sqlitecpp.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <QString>

@@ -1,0 +1,557 @@
+#include "conexion.h"
+
+#include "base.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <libpq-fe.h>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr int espera_bloqueo_ms = 5000;
+// The 5 s wait for another program's lock; and the server's notices ("relation
+// already exists, skipping") kept off the programs' standard error.
+const char* const ajustes_servidor = "SET lock_timeout = '5s'; SET client_min_messages = warning";
+// An unreachable server is given up on after this long unless the connection says otherwise.
+const char* const espera_conexion_s = "5";
+
+QString nombre_nuevo() {
+    static std::atomic<quint64> contador{0};
+    return QStringLiteral("gimnasio_%1").arg(++contador);
+}
+
+// The SQLite result codes the Parts call operational.
+bool es_operacional_sqlite(int codigo) {
+    switch (codigo & 0xff) {
+        case 1:   // SQLITE_ERROR
+        case 3:   // SQLITE_PERM
+        case 4:   // SQLITE_ABORT
+        case 5:   // SQLITE_BUSY
+        case 6:   // SQLITE_LOCKED
+        case 8:   // SQLITE_READONLY
+        case 9:   // SQLITE_INTERRUPT
+        case 10:  // SQLITE_IOERR
+        case 13:  // SQLITE_FULL
+        case 14:  // SQLITE_CANTOPEN
+        case 15:  // SQLITE_PROTOCOL
+        case 16:  // SQLITE_EMPTY
+        case 17:  // SQLITE_SCHEMA
+            return true;
+        default:
+            return false;
+    }
+}
+
+ErrorBase::Clase clase_sqlite(int codigo) {
+    switch (codigo & 0xff) {
+        case 19: return ErrorBase::Clase::restriccion;  // SQLITE_CONSTRAINT
+        case 5:                                         // SQLITE_BUSY
+        case 6: return ErrorBase::Clase::bloqueo;       // SQLITE_LOCKED
+        case 14: return ErrorBase::Clase::sin_conexion; // SQLITE_CANTOPEN
+        case 11:                                        // SQLITE_CORRUPT
+        case 26: return ErrorBase::Clase::danada;       // SQLITE_NOTADB
+        default: return ErrorBase::Clase::otra;
+    }
+}
+
+ErrorBase::Clase clase_postgresql(const QString& sqlstate) {
+    if (sqlstate.startsWith(QLatin1String("23"))) return ErrorBase::Clase::restriccion;
+    if (sqlstate == QLatin1String("55P03")) return ErrorBase::Clase::bloqueo;
+    if (sqlstate.startsWith(QLatin1String("08")) || sqlstate.startsWith(QLatin1String("57P0"))) {
+        return ErrorBase::Clase::sin_conexion;
+    }
+    if (sqlstate.startsWith(QLatin1String("XX"))) return ErrorBase::Clase::danada;
+    return ErrorBase::Clase::otra;
+}
+
+// The server's first line ("ERROR:  canceling statement due to lock timeout"),
+// without its level: what SQLite's own text is to the file.
+QString primera_linea_del_servidor(const QString& texto) {
+    QString linea = texto.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const QLatin1String nivel : {QLatin1String("ERROR:"), QLatin1String("FATAL:"), QLatin1String("PANIC:")}) {
+        if (linea.startsWith(nivel)) return linea.mid(nivel.size()).trimmed();
+    }
+    return linea;
+}
+
+QString citado_para_libpq(const QString& valor) {
+    QString citado = valor;
+    citado.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + citado + QLatin1Char('\'');
+}
+
+// libpq reads the URI or key=value text; QPSQL takes no URI, so it gets the
+// parts: host, database, user and password through its setters, everything
+// else (the port included, which libpq then checks) as connection options.
+void configurar_servidor(QSqlDatabase& db, const QString& conexion) {
+    char* error = nullptr;
+    PQconninfoOption* opciones = PQconninfoParse(conexion.toUtf8().constData(), &error);
+    if (opciones == nullptr) {
+        const QString motivo = error != nullptr ? QString::fromUtf8(error).trimmed() : QString();
+        PQfreemem(error);
+        throw ErrorBase(Motor::postgresql, ocultar_clave_en(motivo, conexion), QString(),
+                        ErrorBase::Clase::sin_conexion);
+    }
+    QStringList resto;
+    bool con_espera = false;
+    bool con_nombre = false;
+    for (PQconninfoOption* o = opciones; o->keyword != nullptr; ++o) {
+        if (o->val == nullptr) continue;
+        const QString clave = QString::fromUtf8(o->keyword);
+        const QString valor = QString::fromUtf8(o->val);
+        if (clave == QLatin1String("host")) db.setHostName(valor);
+        else if (clave == QLatin1String("dbname")) db.setDatabaseName(valor);
+        else if (clave == QLatin1String("user")) db.setUserName(valor);
+        else if (clave == QLatin1String("password")) db.setPassword(valor);
+        else resto << clave + QLatin1Char('=') + citado_para_libpq(valor);
+        con_espera = con_espera || clave == QLatin1String("connect_timeout");
+        con_nombre = con_nombre || clave == QLatin1String("application_name") ||
+                     clave == QLatin1String("fallback_application_name");
+    }
+    PQconninfoFree(opciones);
+    if (!con_espera) resto << QStringLiteral("connect_timeout=") + QLatin1String(espera_conexion_s);
+    if (!con_nombre && QCoreApplication::instance() != nullptr) {
+        resto << QStringLiteral("fallback_application_name=") + citado_para_libpq(QCoreApplication::applicationName());
+    }
+    db.setConnectOptions(resto.join(QLatin1Char(' ')));
+}
+
+PGconn* conexion_libpq(const QSqlDatabase& db) {
+    if (db.driver() == nullptr || db.driver()->dbmsType() != QSqlDriver::PostgreSQL) return nullptr;
+    const QVariant manija = db.driver()->handle();
+    return manija.isValid() ? *static_cast<PGconn* const*>(manija.constData()) : nullptr;
+}
+}  // namespace
+
+ErrorBase::ErrorBase(Motor motor, const QString& texto, const QString& codigo, Clase clase)
+    : std::runtime_error(texto.toStdString()), motor_(motor), texto_(texto), codigo_(codigo), clase_(clase) {}
+
+bool ErrorBase::es_operacional() const {
+    if (motor_ == Motor::sqlite) {
+        if (clase_ == Clase::sin_conexion) return true;
+        bool numero = false;
+        const int codigo = codigo_.toInt(&numero);
+        return numero && es_operacional_sqlite(codigo);
+    }
+    return clase_ != Clase::danada && clase_ != Clase::restriccion;
+}
+
+// One connection to the database with the statements kept on it.
+struct Sesion {
+    Motor motor;
+    QString conexion;  // the configuration's text it was opened with
+    QString nombre = nombre_nuevo();
+    QSqlDatabase db;
+    struct Guardada {
+        std::unique_ptr<QSqlQuery> consulta;
+        bool prestada = false;  // a live Consulta is using it
+    };
+    std::unordered_map<QString, Guardada> preparadas;  // the server's only
+    bool en_uso = false;
+    bool intacta = true;  // nothing run yet in the operation that borrows it
+    bool rota = false;    // the server said it is closing it, or it was found closed
+
+    Sesion(Motor m, const QString& texto) : motor(m), conexion(texto) {
+        db = QSqlDatabase::addDatabase(m == Motor::postgresql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                       nombre);
+        try {
+            if (motor == Motor::postgresql) {
+                configurar_servidor(db, conexion);
+            } else {
+                db.setDatabaseName(ruta_db());
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(espera_bloqueo_ms));
+            }
+            abrir();
+        } catch (...) {
+            cerrar();
+            throw;
+        }
+    }
+    ~Sesion() { cerrar(); }
+    Sesion(const Sesion&) = delete;
+    Sesion& operator=(const Sesion&) = delete;
+
+    void abrir() {
+        if (!db.open()) throw error_al_abrir();
+        if (motor == Motor::postgresql) {
+            QSqlQuery ajuste(db);
+            if (!ajuste.exec(QString::fromLatin1(ajustes_servidor))) throw error_de(ajuste.lastError());
+        }
+    }
+
+    // The server dropped it (stopped, restarted, a lost network).
+    bool perdida() const {
+        if (motor != Motor::postgresql) return false;
+        if (rota || !db.isOpen()) return true;
+        PGconn* pg = conexion_libpq(db);
+        return pg != nullptr && PQstatus(pg) == CONNECTION_BAD;
+    }
+
+    // A lost connection is opened again only before the operation has run
+    // anything on it: then nothing of the operation was lost with it.
+    bool puede_reintentar() const { return intacta && perdida(); }
+
+    void reabrir() {
+        db.close();  // first: the kept statements then go without trying to free themselves on the server
+        preparadas.clear();
+        rota = false;
+        abrir();
+    }
+
+    void cerrar() {
+        // A live connection frees its kept statements on the server; a lost one
+        // is closed first, so that they go without trying.
+        if (!perdida()) preparadas.clear();
+        db.close();
+        preparadas.clear();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nombre);
+    }
+
+    // A new statement, prepared. A failed prepare() must not be run: it would
+    // report a misleading error.
+    std::unique_ptr<QSqlQuery> preparar(const QString& sql) {
+        auto nueva = std::make_unique<QSqlQuery>(db);
+        // Forward-only makes the server's driver fetch row by row and leaves the
+        // connection busy until its next statement: the kept statements, whose
+        // results are small, take theirs whole.
+        nueva->setForwardOnly(motor == Motor::sqlite);
+        if (!nueva->prepare(sql)) throw error_de(nueva->lastError());
+        return nueva;
+    }
+
+    // The statement kept for this text, lent to one Consulta at a time; null
+    // while another Consulta of the same text has it.
+    QSqlQuery* prestar(const QString& sql) {
+        auto hallada = preparadas.find(sql);
+        if (hallada == preparadas.end()) hallada = preparadas.emplace(sql, Guardada{preparar(sql), false}).first;
+        if (hallada->second.prestada) return nullptr;
+        hallada->second.prestada = true;
+        return hallada->second.consulta.get();
+    }
+
+    void devolver(const QString& sql, QSqlQuery* consulta) {
+        const auto hallada = preparadas.find(sql);
+        if (hallada == preparadas.end() || hallada->second.consulta.get() != consulta) return;
+        consulta->finish();  // its rows let go; it stays prepared
+        hallada->second.prestada = false;
+    }
+
+    // At the end of an operation: a transaction left open or broken is
+    // undone, so that the next operation starts clean.
+    void liberar() {
+        en_uso = false;
+        if (motor != Motor::postgresql || !db.isOpen()) return;
+        PGconn* pg = conexion_libpq(db);
+        if (pg == nullptr) return;
+        // ACTIVE: the rest of a forward-only read, which the driver finishes
+        // before the next statement.
+        const PGTransactionStatusType estado = PQtransactionStatus(pg);
+        if (estado == PQTRANS_IDLE || estado == PQTRANS_ACTIVE) return;
+        QSqlQuery deshacer(db);
+        if (estado == PQTRANS_UNKNOWN || !deshacer.exec(QStringLiteral("ROLLBACK"))) {
+            rota = true;  // opened again by the next operation
+        }
+    }
+
+    ErrorBase error_al_abrir() const {
+        const QSqlError e = db.lastError();
+        QString texto = e.databaseText().trimmed();
+        if (texto.isEmpty()) texto = e.driverText().trimmed();
+        if (texto.isEmpty()) texto = e.text().trimmed();
+        if (motor == Motor::postgresql) {
+            texto = ocultar_clave_en(texto, conexion);
+            return ErrorBase(motor, texto, e.nativeErrorCode(), ErrorBase::Clase::sin_conexion);
+        }
+        bool numero = false;
+        const int codigo = e.nativeErrorCode().toInt(&numero);
+        return ErrorBase(motor, texto, e.nativeErrorCode(),
+                         numero ? clase_sqlite(codigo) : ErrorBase::Clase::sin_conexion);
+    }
+
+    ErrorBase error_de(const QSqlError& e) {
+        if (motor == Motor::sqlite) {
+            QString texto = e.databaseText();
+            if (texto.isEmpty()) texto = e.driverText();
+            bool numero = false;
+            const int codigo = e.nativeErrorCode().toInt(&numero);
+            return ErrorBase(motor, texto, e.nativeErrorCode(), numero ? clase_sqlite(codigo) : ErrorBase::Clase::otra);
+        }
+        QString texto = primera_linea_del_servidor(e.databaseText());
+        ErrorBase::Clase clase = clase_postgresql(e.nativeErrorCode());
+        // The server closing the connection (57P01...) leaves it looking open: marked here.
+        if (clase == ErrorBase::Clase::sin_conexion) rota = true;
+        if (perdida()) clase = ErrorBase::Clase::sin_conexion;
+        if (texto.isEmpty()) {
+            texto = clase == ErrorBase::Clase::sin_conexion ? QStringLiteral("se perdió la conexión con el servidor")
+                                                            : e.driverText();
+        }
+        return ErrorBase(motor, ocultar_clave_en(texto, conexion), e.nativeErrorCode(), clase);
+    }
+};
+
+namespace {
+// The server's connections of this thread, kept for its life: usually one;
+// a second only while an operation runs inside another.
+struct SesionesDelHilo {
+    std::vector<std::unique_ptr<Sesion>> lista;
+};
+thread_local SesionesDelHilo sesiones_del_hilo;
+
+Sesion& sesion_del_hilo(const QString& conexion) {
+    auto& lista = sesiones_del_hilo.lista;
+    // A connection to another server (the base folder changed) is of no more use.
+    std::erase_if(lista, [&](const std::unique_ptr<Sesion>& s) { return !s->en_uso && s->conexion != conexion; });
+    for (const std::unique_ptr<Sesion>& s : lista) {
+        if (s->en_uso) continue;
+        if (s->perdida()) s->reabrir();
+        return *s;
+    }
+    lista.push_back(std::make_unique<Sesion>(Motor::postgresql, conexion));
+    return *lista.back();
+}
+
+QVariant nulo() { return QVariant(QMetaType::fromType<QString>()); }
+}  // namespace
+
+// ---- Consulta ----
+
+Consulta::Consulta(Sesion* sesion, QString sql, Forma forma) : sesion_(sesion), sql_(std::move(sql)), forma_(forma) {}
+
+Consulta::Consulta(Consulta&& otra) noexcept
+    : sesion_(otra.sesion_),
+      sql_(std::move(otra.sql_)),
+      forma_(otra.forma_),
+      valores_(std::move(otra.valores_)),
+      propia_(std::move(otra.propia_)),
+      consulta_(otra.consulta_) {
+    otra.consulta_ = nullptr;
+}
+
+Consulta::~Consulta() { soltar(); }
+
+// Gives a kept statement back to its connection.
+void Consulta::soltar() {
+    if (consulta_ != nullptr && consulta_ != propia_.get()) sesion_->devolver(sql_, consulta_);
+    consulta_ = nullptr;
+}
+
+Consulta& Consulta::vincular(const QString& valor) {
+    valores_.append(valor.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(valor));
+    return *this;
+}
+Consulta& Consulta::vincular(qint64 valor) {
+    valores_.append(QVariant(static_cast<qlonglong>(valor)));
+    return *this;
+}
+Consulta& Consulta::vincular(const QByteArray& bytes) {
+    valores_.append(QVariant(bytes));
+    return *this;
+}
+Consulta& Consulta::vincular(const std::optional<QString>& valor) {
+    return valor ? vincular(*valor) : vincular_nulo();
+}
+Consulta& Consulta::vincular_nulo() {
+    valores_.append(nulo());
+    return *this;
+}
+
+// The statement this run uses: the connection's kept one on the server (or one
+// of its own while another Consulta holds that), its own on the file.
+QSqlQuery& Consulta::sentencia() {
+    if (consulta_ != nullptr) return *consulta_;
+    if (forma_ == Forma::preparada && sesion_->motor == Motor::postgresql) consulta_ = sesion_->prestar(sql_);
+    if (consulta_ == nullptr) {
+        if (!propia_) {
+            if (forma_ == Forma::preparada) {
+                propia_ = sesion_->preparar(sql_);
+            } else {
+                propia_ = std::make_unique<QSqlQuery>(sesion_->db);
+                propia_->setForwardOnly(true);
+            }
+        }
+        consulta_ = propia_.get();
+    }
+    return *consulta_;
+}
+
+Consulta& Consulta::ejecutar() {
+    const QList<QVariant> valores = std::exchange(valores_, {});
+    for (int intento = 0;; ++intento) {
+        std::optional<QSqlError> error;
+        try {
+            QSqlQuery& q = sentencia();
+            bool hecho = false;
+            if (forma_ == Forma::directa) {
+                hecho = q.exec(sql_);
+            } else {
+                for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+                hecho = q.exec();
+            }
+            if (!hecho) error = q.lastError();
+        } catch (const ErrorBase&) {
+            if (intento > 0 || !sesion_->puede_reintentar()) {
+                sesion_->intacta = false;
+                throw;
+            }
+            soltar();
+            propia_.reset();
+            sesion_->reabrir();
+            continue;
+        }
+        if (!error) {
+            sesion_->intacta = false;
+            return *this;
+        }
+        if (intento == 0 && sesion_->puede_reintentar()) {
+            soltar();
+            propia_.reset();
+            sesion_->reabrir();
+            continue;
+        }
+        sesion_->intacta = false;
+        throw sesion_->error_de(*error);
+    }
+}
+
+bool Consulta::siguiente() { return consulta_ != nullptr && consulta_->next(); }
+
+QVariant Consulta::valor(int columna) const { return consulta_ != nullptr ? consulta_->value(columna) : QVariant(); }
+
+QString Consulta::texto(int columna) const {
+    const QVariant v = valor(columna);
+    return v.isNull() ? QString(QLatin1String("")) : v.toString();
+}
+
+std::optional<QString> Consulta::texto_opcional(int columna) const {
+    const QVariant v = valor(columna);
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toString();
+}
+
+qint64 Consulta::entero(int columna) const { return valor(columna).toLongLong(); }
+
+std::optional<qint64> Consulta::entero_opcional(int columna) const {
+    const QVariant v = valor(columna);
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return v.toLongLong();
+        default:
+            return std::nullopt;  // the file keeps any text or fraction in an INTEGER column
+    }
+}
+
+QByteArray Consulta::bytes(int columna) const { return valor(columna).toByteArray(); }
+
+bool Consulta::es_nulo(int columna) const { return valor(columna).isNull(); }
+
+qint64 Consulta::filas_afectadas() const { return consulta_ != nullptr ? consulta_->numRowsAffected() : 0; }
+
+// ---- Conexion ----
+
+Conexion::Conexion() {
+    const Configuracion actual = configuracion();
+    if (actual.motor == Motor::postgresql) {
+        sesion_ = &sesion_del_hilo(actual.conexion);
+    } else {
+        propia_ = std::make_unique<Sesion>(Motor::sqlite, QString());
+        sesion_ = propia_.get();
+    }
+    sesion_->en_uso = true;
+    sesion_->intacta = true;
+}
+
+Conexion::~Conexion() {
+    if (!propia_) sesion_->liberar();
+}
+
+Motor Conexion::motor() const { return sesion_->motor; }
+
+Consulta Conexion::consulta(const QString& sql) { return Consulta(sesion_, sql, Consulta::Forma::preparada); }
+
+void Conexion::ejecutar(const QString& sql) { Consulta(sesion_, sql, Consulta::Forma::directa).ejecutar(); }
+
+Consulta Conexion::lectura(const QString& sql) {
+    Consulta consulta(sesion_, sql, Consulta::Forma::directa);
+    consulta.ejecutar();
+    return consulta;
+}
+
+QString Conexion::bloqueo_de_fila() const {
+    return en_servidor() ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+// ---- Transaccion ----
+
+namespace {
+QString inicio_de(Motor motor, Transaccion::Tipo tipo) {
+    if (motor == Motor::sqlite) {
+        return tipo == Transaccion::Tipo::escritura ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    }
+    return tipo == Transaccion::Tipo::lectura ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")
+                                              : QStringLiteral("BEGIN");
+}
+}  // namespace
+
+Transaccion::Transaccion(Conexion& conexion, Tipo tipo) : conexion_(conexion) {
+    conexion_.ejecutar(inicio_de(conexion_.motor(), tipo));
+}
+
+Transaccion::~Transaccion() { deshacer(); }
+
+void Transaccion::confirmar() {
+    abierta_ = false;
+    conexion_.ejecutar(QStringLiteral("COMMIT"));
+}
+
+void Transaccion::deshacer() {
+    if (!abierta_) return;
+    abierta_ = false;
+    try {
+        conexion_.ejecutar(QStringLiteral("ROLLBACK"));
+    } catch (const ErrorBase&) {
+        // A lost connection undid it already; a file keeps nothing uncommitted.
+    }
+}
+
+// ---- the schema ----
+
+namespace {
+bool hay_fila(Consulta&& consulta) { return consulta.ejecutar().siguiente(); }
+}  // namespace
+
+bool existe_tabla(Conexion& conexion, const QString& tabla) {
+    const char* sql = conexion.en_servidor()
+                          ? "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                            "AND table_name = ?"
+                          : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?";
+    return hay_fila(std::move(conexion.consulta(QString::fromLatin1(sql)).vincular(tabla)));
+}
+
+bool existe_columna(Conexion& conexion, const QString& tabla, const QString& columna) {
+    const char* sql = conexion.en_servidor()
+                          ? "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                            "AND table_name = ? AND column_name = ?"
+                          : "SELECT 1 FROM pragma_table_info(?) WHERE name = ?";
+    return hay_fila(std::move(conexion.consulta(QString::fromLatin1(sql)).vincular(tabla).vincular(columna)));
+}
+
+bool existe_indice(Conexion& conexion, const QString& indice) {
+    const char* sql = conexion.en_servidor()
+                          ? "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"
+                          : "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?";
+    return hay_fila(std::move(conexion.consulta(QString::fromLatin1(sql)).vincular(indice)));
+}

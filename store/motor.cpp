@@ -1,0 +1,217 @@
+#include "motor.h"
+
+#include "base.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStringList>
+#include <QUrl>
+#include <libpq-fe.h>
+#include <optional>
+
+namespace {
+const QString seccion = QStringLiteral("base_de_datos");
+const QString clave_motor = QStringLiteral("motor");
+const QString clave_conexion = QStringLiteral("conexion");
+const QString oculta = QStringLiteral("****");
+
+QString en_el_archivo(const QString& ruta, const QString& clave) {
+    return QStringLiteral("En %1, la clave «%2» de [%3]").arg(ruta, clave, seccion);
+}
+
+// The value of `clave` in [base_de_datos] exactly as written: QSettings would
+// make a list of a value with commas, end it at a ';' and drop its backslashes.
+std::optional<QString> valor_tal_cual(const QByteArray& contenido, const QString& clave) {
+    std::optional<QString> valor;
+    bool en_la_seccion = false;
+    for (const QByteArray& crudo : contenido.split('\n')) {
+        const QString linea = QString::fromUtf8(crudo).trimmed();
+        if (linea.startsWith(QLatin1Char('['))) {
+            en_la_seccion = linea == QLatin1Char('[') + seccion + QLatin1Char(']');
+            continue;
+        }
+        if (!en_la_seccion || linea.startsWith(QLatin1Char(';')) || linea.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        if (igual < 0 || linea.left(igual).trimmed() != clave) continue;
+        QString texto = linea.mid(igual + 1).trimmed();
+        if (texto.size() >= 2 && texto.startsWith(QLatin1Char('"')) && texto.endsWith(QLatin1Char('"'))) {
+            texto = texto.mid(1, texto.size() - 2);
+        }
+        valor = texto;  // the last one counts, as in QSettings
+    }
+    return valor;
+}
+
+// libpq's own reading of the text; its complaint, with the password hidden.
+void comprobar_conexion(const QString& ruta, const QString& conexion) {
+    char* error = nullptr;
+    PQconninfoOption* opciones = PQconninfoParse(conexion.toUtf8().constData(), &error);
+    if (opciones != nullptr) {
+        PQconninfoFree(opciones);
+        return;
+    }
+    QString motivo = error != nullptr ? QString::fromUtf8(error).trimmed() : QStringLiteral("no se entiende");
+    PQfreemem(error);
+    throw ErrorDeConfiguracion(
+        (en_el_archivo(ruta, clave_conexion) + QStringLiteral(" no es una conexión de PostgreSQL válida: %1."))
+            .arg(ocultar_clave_en(motivo, conexion))
+            .toStdString());
+}
+
+Configuracion leer_archivo(const QString& ruta) {
+    Configuracion leida;
+    if (!QFileInfo::exists(ruta)) return leida;
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        throw ErrorDeConfiguracion(
+            QStringLiteral("No se pudo leer %1: %2.").arg(ruta, archivo.errorString()).toStdString());
+    }
+    const QByteArray contenido = archivo.readAll();
+    QSettings ajustes(ruta, QSettings::IniFormat);
+    if (ajustes.status() != QSettings::NoError) {
+        throw ErrorDeConfiguracion(
+            QStringLiteral("%1 no tiene el formato de un archivo de configuración (INI).").arg(ruta).toStdString());
+    }
+    const std::optional<QString> motor = valor_tal_cual(contenido, clave_motor);
+    const std::optional<QString> conexion = valor_tal_cual(contenido, clave_conexion);
+    if (!motor) {
+        if (!conexion) return leida;  // nothing said about the database: the file
+        throw ErrorDeConfiguracion(
+            (QStringLiteral("En %1 falta la clave «%2» de [%3]: tiene que decir «sqlite» o «postgresql».")
+                 .arg(ruta, clave_motor, seccion))
+                .toStdString());
+    }
+    const QString nombre = motor->toLower();
+    if (nombre == QLatin1String("sqlite")) return leida;
+    if (nombre != QLatin1String("postgresql")) {
+        throw ErrorDeConfiguracion((en_el_archivo(ruta, clave_motor) +
+                                    QStringLiteral(" dice «%1»: tiene que ser «sqlite» o «postgresql».").arg(*motor))
+                                       .toStdString());
+    }
+    if (!conexion || conexion->isEmpty()) {
+        throw ErrorDeConfiguracion(
+            (QStringLiteral("En %1 falta la clave «%2» de [%3]: con motor=postgresql tiene que decir cómo "
+                            "conectarse al servidor, por ejemplo postgresql://usuario@servidor/gimnasio.")
+                 .arg(ruta, clave_conexion, seccion))
+                .toStdString());
+    }
+    comprobar_conexion(ruta, *conexion);
+    leida.motor = Motor::postgresql;
+    leida.conexion = *conexion;
+    return leida;
+}
+
+struct Memoria {
+    QMutex candado;
+    QString base;  // the base folder it was read for
+    std::optional<Configuracion> leida;
+    QString error;
+};
+
+Memoria& memoria() {
+    static Memoria datos;
+    return datos;
+}
+
+// Reads the file into the memory (the caller holds the lock).
+void leer_en(Memoria& m, const QString& base) {
+    m.base = base;
+    m.leida.reset();
+    m.error.clear();
+    try {
+        m.leida = leer_archivo(QDir(base).filePath(QStringLiteral("gimnasio.ini")));
+    } catch (const ErrorDeConfiguracion& e) {
+        m.error = QString::fromUtf8(e.what());
+    }
+}
+
+// Where the password stands in the text, whether a URI or key=value; empty
+// when there is none. Tolerant: it also finds it in a text libpq refuses.
+struct Tramo {
+    qsizetype inicio = 0;
+    qsizetype largo = 0;
+};
+
+Tramo tramo_de_la_clave(const QString& texto) {
+    for (const QLatin1String esquema : {QLatin1String("postgresql://"), QLatin1String("postgres://")}) {
+        const qsizetype inicio = texto.indexOf(esquema, 0, Qt::CaseInsensitive);
+        if (inicio < 0 || !texto.left(inicio).trimmed().isEmpty()) continue;
+        // libpq's own rule: the user's part ends at the first '@' before any '/'.
+        const qsizetype usuario = inicio + esquema.size();
+        qsizetype fin = usuario;
+        while (fin < texto.size() && texto[fin] != QLatin1Char('@') && texto[fin] != QLatin1Char('/')) ++fin;
+        if (fin >= texto.size() || texto[fin] != QLatin1Char('@')) return {};
+        const qsizetype dos_puntos = texto.indexOf(QLatin1Char(':'), usuario);
+        if (dos_puntos < 0 || dos_puntos > fin) return {};
+        return {dos_puntos + 1, fin - dos_puntos - 1};
+    }
+    static const QRegularExpression clave(QStringLiteral(R"((?:^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'?|\S*))"));
+    const QRegularExpressionMatch hallada = clave.match(texto);
+    if (!hallada.hasMatch()) return {};
+    return {hallada.capturedStart(1), hallada.capturedLength(1)};
+}
+
+// The forms the password may take in a text: as written, without its quotes
+// and escapes, and percent-decoded.
+QStringList formas_de_la_clave(const QString& conexion) {
+    const Tramo tramo = tramo_de_la_clave(conexion);
+    if (tramo.largo == 0) return {};
+    const QString escrita = conexion.mid(tramo.inicio, tramo.largo);
+    QString sin_comillas = escrita;
+    if (sin_comillas.startsWith(QLatin1Char('\''))) {
+        sin_comillas = sin_comillas.mid(1);
+        if (sin_comillas.endsWith(QLatin1Char('\''))) sin_comillas.chop(1);
+        sin_comillas.replace(QStringLiteral("\\\\"), QStringLiteral("\\")).replace(QStringLiteral("\\'"), QStringLiteral("'"));
+    }
+    QStringList formas{escrita, sin_comillas, QUrl::fromPercentEncoding(escrita.toUtf8())};
+    formas.removeAll(QString());
+    formas.removeDuplicates();
+    return formas;
+}
+}  // namespace
+
+QString ruta_configuracion() { return QDir(obtener_ruta_base()).filePath(QStringLiteral("gimnasio.ini")); }
+
+Configuracion configuracion() {
+    Memoria& m = memoria();
+    const QString base = obtener_ruta_base();
+    QMutexLocker cerrado(&m.candado);
+    if (m.base != base || (!m.leida && m.error.isEmpty())) leer_en(m, base);
+    if (!m.leida) throw ErrorDeConfiguracion(m.error.toStdString());
+    return *m.leida;
+}
+
+QString problema_de_configuracion() {
+    Memoria& m = memoria();
+    QMutexLocker cerrado(&m.candado);
+    leer_en(m, obtener_ruta_base());
+    return m.error;
+}
+
+QString ocultar_clave(const QString& conexion) {
+    const Tramo tramo = tramo_de_la_clave(conexion);
+    if (tramo.largo == 0) return conexion;
+    return QString(conexion).replace(tramo.inicio, tramo.largo, oculta);
+}
+
+QString ocultar_clave_en(const QString& texto, const QString& conexion) {
+    if (conexion.isEmpty()) return texto;
+    QString oculto = texto;
+    for (const QString& forma : {conexion, conexion.trimmed()}) oculto.replace(forma, ocultar_clave(forma));
+    for (const QString& forma : formas_de_la_clave(conexion)) oculto.replace(forma, oculta);
+    return oculto;
+}
+
+QString nombre_de_la_base() {
+    try {
+        const Configuracion actual = configuracion();
+        if (actual.motor == Motor::postgresql) return ocultar_clave(actual.conexion);
+    } catch (const ErrorDeConfiguracion&) {
+        return ruta_configuracion();
+    }
+    return ruta_db();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Which database the programs use. Without a configuration file, the SQLite
+// file gimnasio.db in the base folder (nothing to set up). A gym whose desk and
+// door stand on different computers names a PostgreSQL server in
+// {base}/gimnasio.ini (Qt's INI format):
+//
+//   [base_de_datos]
+//   motor=postgresql
+//   conexion=postgresql://usuario:clave@servidor:5432/gimnasio
+//
+// `conexion` is a libpq connection URI or key=value string. It is taken as
+// written on its line (only the blanks around it, and a pair of double quotes
+// around the whole value, are dropped), so that any URI survives: QSettings
+// alone would split it at commas, cut it at a ';' and eat its backslashes.
+//
+// A password is never shown: every text that may carry one goes through
+// ocultar_clave_en() first.
+#include <QString>
+#include <stdexcept>
+
+enum class Motor { sqlite, postgresql };
+
+struct Configuracion {
+    Motor motor = Motor::sqlite;
+    QString conexion;  // as written in the file; empty for the SQLite file
+};
+
+// A configuration file that cannot be used: the Spanish reason, naming the
+// file and the key, never the password.
+struct ErrorDeConfiguracion : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QString ruta_configuracion();  // {base}/gimnasio.ini
+
+// The base folder's configuration, read from its file the first time it is
+// asked for (and again when the base folder changes). Throws
+// ErrorDeConfiguracion. Safe from any thread.
+Configuracion configuracion();
+
+// Both programs' start-up, before anything is created: reads the file afresh.
+// Empty when it can be used; else the reason (ErrorDeConfiguracion's text).
+QString problema_de_configuracion();
+
+// `conexion` with its password (the URI's "usuario:clave@" or a
+// "password=..." key) written "****".
+QString ocultar_clave(const QString& conexion);
+// `texto` with the whole `conexion`, and its password, hidden wherever they
+// appear: for the texts of libpq and of the server, which may echo them.
+QString ocultar_clave_en(const QString& texto, const QString& conexion);
+
+// What the messages call the database: the file's path, or the server's
+// connection with its password hidden.
+QString nombre_de_la_base();
