@@ -39,6 +39,11 @@ qsizetype exportar_movimientos(const QDate& desde, const QDate& hasta, const QSt
     return movimientos.size();
 }
 
+QString texto_exportados(qsizetype cantidad, const QString& uno, const QString& varios) {
+    if (cantidad == 1) return QStringLiteral("Se exportó 1 %1").arg(uno);
+    return QStringLiteral("Se exportaron %1 %2").arg(cantidad).arg(varios);
+}
+
 std::optional<QDate> leer_fecha_de_linea(const QString& texto) {
     static const QRegularExpression forma(QStringLiteral(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2}$)"));
     if (!forma.match(texto).hasMatch()) return std::nullopt;
@@ -68,10 +73,8 @@ int exportar_movimientos_desde_linea(const QStringList& valores, std::ostream& s
     }
     try {
         const qsizetype cantidad = exportar_movimientos(*desde, *hasta, ruta);
-        salida << QStringLiteral("Se exportaron %1 movimientos a %2 (%3).")
-                      .arg(cantidad)
-                      .arg(ruta, texto_periodo(*desde, *hasta))
-               << std::endl;
+        salida << texto_exportados(cantidad, QStringLiteral("movimiento"), QStringLiteral("movimientos"))
+               << QStringLiteral(" a %1 (%2).").arg(ruta, texto_periodo(*desde, *hasta)) << std::endl;
         return 0;
     } catch (const ErrorArchivo& e) {
         errores << prefijo << QStringLiteral("no se pudo escribir el archivo: ") << QString::fromUtf8(e.what()) << std::endl;

@@ -23,6 +23,10 @@ TablaExportable tabla_de_movimientos(const QDate& desde, const QDate& hasta, con
 // std::exception for the database.
 qsizetype exportar_movimientos(const QDate& desde, const QDate& hasta, const QString& ruta);
 
+// "Se exportó 1 movimiento" / "Se exportaron 3 movimientos" (and the same for
+// other things: `uno` and `varios` name them).
+QString texto_exportados(qsizetype cantidad, const QString& uno, const QString& varios);
+
 // A date typed as AAAA-MM-DD, exactly; none otherwise.
 std::optional<QDate> leer_fecha_de_linea(const QString& texto);
 

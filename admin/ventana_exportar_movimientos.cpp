@@ -104,9 +104,8 @@ void VentanaExportarMovimientos::exportar() {
     try {
         const qsizetype cantidad = exportar_movimientos(desde, hasta, ruta);
         mensajes::informacion(this, QStringLiteral("Exportación completada"),
-                              QStringLiteral("Se exportaron %1 movimientos (%2) a %3.")
-                                  .arg(cantidad)
-                                  .arg(texto_periodo(desde, hasta), ruta));
+                              texto_exportados(cantidad, QStringLiteral("movimiento"), QStringLiteral("movimientos")) +
+                                  QStringLiteral(" (%1) a %2.").arg(texto_periodo(desde, hasta), ruta));
         close();
     } catch (const ErrorArchivo& e) {
         mensajes::error(this, QStringLiteral("Error"), QStringLiteral("No se pudo exportar el archivo: ") + QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include "base.h"
 #include "busqueda.h"
 #include "dialogos.h"
+#include "exportar_movimientos.h"
 #include "fechas.h"
 #include "colores.h"
 #include "estilo.h"
@@ -261,7 +262,8 @@ void VentanaListado::exportar() {
     try {
         exportar_tabla(tabla, ruta);
         mensajes::informacion(this, QStringLiteral("Exportación completada"),
-                              QStringLiteral("Se exportaron %1 usuarios a %2.").arg(tabla.filas.size()).arg(ruta));
+                              texto_exportados(tabla.filas.size(), QStringLiteral("usuario"), QStringLiteral("usuarios")) +
+                                  QStringLiteral(" a %1.").arg(ruta));
     } catch (const ErrorArchivo& e) {
         mensajes::error(this, QStringLiteral("Error"), QStringLiteral("No se pudo exportar el archivo: ") + QString::fromUtf8(e.what()));
     }

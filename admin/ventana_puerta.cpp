@@ -84,6 +84,7 @@ VentanaPuerta::VentanaPuerta(QWidget* ventana_principal) : QWidget(ventana_princ
     connect(&temporizador_, &QTimer::timeout, this, &VentanaPuerta::actualizar);
     espera_larga_.setSingleShot(true);
     connect(&espera_larga_, &QTimer::timeout, this, [this] {
+        if (linea_estado_->isVisible()) return;  // the last failure stays said until a read succeeds
         avisar_problema(QStringLiteral("⏳ La base de datos no responde todavía (otro programa la está usando o no se "
                                        "llega al servidor); esta ventana sigue esperando."));
     });
