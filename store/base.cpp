@@ -96,7 +96,7 @@ CarpetaDatos elegir_carpeta_datos(const QString& carpeta_programas, const QStrin
 
 bool usa_carpeta_compartida() { return carpeta_elegida().compartida; }
 
-QString preparar_carpeta_datos() {
+QString preparar_carpeta_datos(bool con_archivo_de_base) {
     if (!usa_carpeta_compartida()) return {};
     umask(007);  // group-writable, hidden from accounts outside the group
     const QString carpeta = obtener_ruta_base();
@@ -106,7 +106,7 @@ QString preparar_carpeta_datos() {
             .arg(carpeta);
     }
     if (!se_puede_escribir(carpeta)) return falta_permiso(carpeta);
-    crear_db_abierta_al_grupo(ruta_db());
+    if (con_archivo_de_base) crear_db_abierta_al_grupo(ruta_db());
     for (const QString& ruta : {ruta_db(), ruta_fotos()}) {
         if (QFileInfo::exists(ruta) && !se_puede_escribir(ruta)) return falta_permiso(ruta);
     }

@@ -40,8 +40,9 @@ bool usa_carpeta_compartida();
 // the folder exists, and `gimnasio.db` exists group-writable (SQLite gives its
 // journal the database's mode). Returns the Spanish reason when the shared
 // folder cannot be used, else nothing. In the program's own folder it does
-// nothing at all.
-QString preparar_carpeta_datos();
+// nothing at all. `con_archivo_de_base` false: the database is on a server,
+// no gimnasio.db is made.
+QString preparar_carpeta_datos(bool con_archivo_de_base = true);
 
 // "Carpeta de datos: {ruta}", with a note when it is the shared one.
 QString linea_carpeta_datos();

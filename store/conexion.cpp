@@ -159,6 +159,7 @@ struct Sesion {
     bool en_uso = false;
     bool intacta = true;  // nothing run yet in the operation that borrows it
     bool rota = false;    // the server said it is closing it, or it was found closed
+    bool sin_espera = false;  // its lock wait was taken away for one operation
 
     Sesion(Motor m, const QString& texto) : motor(m), conexion(texto) {
         db = QSqlDatabase::addDatabase(m == Motor::postgresql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
@@ -253,6 +254,11 @@ struct Sesion {
         if (motor != Motor::postgresql || !db.isOpen()) return;
         PGconn* pg = conexion_libpq(db);
         if (pg == nullptr) return;
+        if (sin_espera) {
+            sin_espera = false;
+            QSqlQuery espera(db);
+            if (!espera.exec(QString::fromLatin1(ajustes_servidor))) rota = true;
+        }
         // ACTIVE: the rest of a forward-only read, which the driver finishes
         // before the next statement.
         const PGTransactionStatusType estado = PQtransactionStatus(pg);
@@ -492,6 +498,15 @@ Consulta Conexion::lectura(const QString& sql) {
 
 QString Conexion::bloqueo_de_fila() const {
     return en_servidor() ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+void Conexion::dejar_de_esperar() {
+    if (!en_servidor()) {
+        ejecutar(QStringLiteral("PRAGMA busy_timeout = 0"));
+        return;
+    }
+    sesion_->sin_espera = true;  // given back when the operation lets the connection go
+    ejecutar(QStringLiteral("SET lock_timeout = '1ms'"));
 }
 
 // ---- Transaccion ----

@@ -142,6 +142,10 @@ public:
     // a row the transaction will change. The file's write lock covers it.
     QString bloqueo_de_fila() const;
 
+    // For the rest of this operation, a statement that meets another program's
+    // lock fails at once instead of waiting 5 s (the wait was already spent).
+    void dejar_de_esperar();
+
     Sesion& sesion() { return *sesion_; }
 
 private:

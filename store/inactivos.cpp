@@ -1,13 +1,12 @@
 #include "inactivos.h"
 
 #include "base.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
 
 #include <QFileInfo>
-#include <SQLiteCpp/Transaction.h>
 #include <filesystem>
 #include <system_error>
 
@@ -49,14 +48,15 @@ QList<Usuario> buscar_inactivos() {
     };
     QList<Fila> filas;
     {
-        SQLite::Database db = conectar_db();
-        SQLite::Statement consulta(db, "SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios");
-        while (consulta.executeStep()) {
+        Conexion conexion;
+        Consulta consulta =
+            conexion.lectura(QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios"));
+        while (consulta.siguiente()) {
             Fila fila;
-            fila.usuario.dni = columna_texto(consulta, 0);
-            fila.usuario.nombre = columna_texto(consulta, 1);
-            fila.usuario.apellido = columna_texto(consulta, 2);
-            fila.vencimiento = columna_texto_opcional(consulta, 3);
+            fila.usuario.dni = consulta.texto(0);
+            fila.usuario.nombre = consulta.texto(1);
+            fila.usuario.apellido = consulta.texto(2);
+            fila.vencimiento = consulta.texto_opcional(3);
             fila.usuario.fecha_vencimiento = fila.vencimiento.value_or(QString());
             filas.append(fila);
         }
@@ -78,19 +78,20 @@ QList<Usuario> buscar_inactivos() {
 ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
     QList<QString> eliminados;
     try {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement borrado(db, "DELETE FROM usuarios WHERE dni = ? AND fecha_vencimiento = ?");
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        // Only a member whose expiry is still the one shown: a renewal made
+        // meanwhile (on a server, even one still being committed) keeps the member.
+        Consulta borrado =
+            conexion.consulta(QStringLiteral("DELETE FROM usuarios WHERE dni = ? AND fecha_vencimiento = ?"));
         for (const Usuario& candidato : candidatos) {
-            vincular(borrado, 1, candidato.dni);
-            vincular(borrado, 2, candidato.fecha_vencimiento);
-            if (borrado.exec() > 0) eliminados.append(candidato.dni);
-            borrado.reset();
+            borrado.vincular(candidato.dni).vincular(candidato.fecha_vencimiento).ejecutar();
+            if (borrado.filas_afectadas() > 0) eliminados.append(candidato.dni);
         }
         for (const QString& dni : eliminados) comprobar_foto_removible(dni);
-        transaccion.commit();
+        transaccion.confirmar();
     } catch (const std::exception& e) {
-        return {false, 0, texto_error(e)};
+        return {false, 0, QString::fromUtf8(e.what())};
     }
     ResultadoPurga resultado{true, static_cast<int>(eliminados.size()),
                              QStringLiteral("Se eliminaron %1 usuarios inactivos.").arg(eliminados.size())};
@@ -99,7 +100,7 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
             eliminar_foto_jpg(dni);
         } catch (const std::exception& e) {
             resultado.mensaje += QStringLiteral("\nNo se pudo eliminar la foto de ") + dni + QStringLiteral(": ") +
-                                 texto_error(e);
+                                 QString::fromUtf8(e.what());
         }
     }
     return resultado;

@@ -1,42 +1,40 @@
 #include "indices.h"
 
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "diagnostico.h"
 
-#include <SQLiteCpp/Transaction.h>
-#include <string>
-
 namespace {
-bool existe_en_esquema(SQLite::Database& db, const char* tipo, const char* nombre) {
-    SQLite::Statement consulta(db, "SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?");
-    consulta.bind(1, tipo);
-    consulta.bind(2, nombre);
-    return consulta.executeStep();
-}
-
-bool falta(SQLite::Database& db, const IndiceDelSistema& indice) {
-    return existe_en_esquema(db, "table", indice.tabla) && !existe_en_esquema(db, "index", indice.nombre);
+bool falta(Conexion& conexion, const IndiceDelSistema& indice) {
+    return existe_tabla(conexion, QString::fromLatin1(indice.tabla)) &&
+           !existe_indice(conexion, QString::fromLatin1(indice.nombre));
 }
 
 constexpr long long ingresos_de_una_creacion_lenta = 50000;
 
 // One index per transaction, so that the other program waits for one index at
 // a time, not for all of them; none when the index is there.
-void crear_si_falta(SQLite::Database& db, const IndiceDelSistema& indice) {
-    if (!falta(db, indice)) return;
-    SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-    if (!falta(db, indice)) return;
-    db.exec(std::string("CREATE INDEX IF NOT EXISTS ") + indice.nombre + " ON " + indice.tabla + " (" +
-            indice.columnas + ")");
-    transaccion.commit();
+void crear_si_falta(Conexion& conexion, const IndiceDelSistema& indice) {
+    if (!falta(conexion, indice)) return;
+    try {
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        if (!falta(conexion, indice)) return;
+        conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                              .arg(QString::fromLatin1(indice.nombre), QString::fromLatin1(indice.tabla),
+                                   QString::fromLatin1(indice.columnas)));
+        transaccion.confirmar();
+    } catch (const ErrorBase&) {
+        // On a server two programs may build it at once: the one that finishes
+        // second is refused, and finds it made.
+        if (falta(conexion, indice)) throw;
+    }
 }
 }  // namespace
 
 bool faltan_indices() {
     try {
-        SQLite::Database db = conectar_db();
+        Conexion conexion;
         for (const IndiceDelSistema& indice : indices_del_sistema) {
-            if (falta(db, indice)) return true;
+            if (falta(conexion, indice)) return true;
         }
     } catch (const std::exception&) {
         return false;
@@ -47,9 +45,9 @@ bool faltan_indices() {
 bool creacion_de_indices_lenta() {
     if (!faltan_indices()) return false;
     try {
-        SQLite::Database db = conectar_db();
-        SQLite::Statement consulta(db, "SELECT MAX(id) FROM accesos");  // ids grow by one per entry
-        return consulta.executeStep() && consulta.getColumn(0).getInt64() >= ingresos_de_una_creacion_lenta;
+        Conexion conexion;
+        Consulta consulta = conexion.consulta(QStringLiteral("SELECT MAX(id) FROM accesos"));  // ids grow by one per entry
+        return consulta.ejecutar().siguiente() && consulta.entero(0) >= ingresos_de_una_creacion_lenta;
     } catch (const std::exception&) {
         return false;
     }
@@ -57,11 +55,11 @@ bool creacion_de_indices_lenta() {
 
 bool crear_indices() {
     try {
-        SQLite::Database db = conectar_db();
-        for (const IndiceDelSistema& indice : indices_del_sistema) crear_si_falta(db, indice);
+        Conexion conexion;
+        for (const IndiceDelSistema& indice : indices_del_sistema) crear_si_falta(conexion, indice);
         return true;
     } catch (const std::exception& e) {
-        escribir_linea(QStringLiteral("Error al crear índices: ") + texto_error(e));
+        escribir_linea(QStringLiteral("Error al crear índices: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -192,6 +192,12 @@ QString problema_de_configuracion() {
     return m.error;
 }
 
+QString preparar_arranque() {
+    const QString problema = problema_de_configuracion();
+    if (!problema.isEmpty()) return problema;
+    return preparar_carpeta_datos(configuracion().motor == Motor::sqlite);
+}
+
 QString ocultar_clave(const QString& conexion) {
     const Tramo tramo = tramo_de_la_clave(conexion);
     if (tramo.largo == 0) return conexion;

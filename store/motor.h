@@ -42,6 +42,12 @@ Configuracion configuracion();
 // Empty when it can be used; else the reason (ErrorDeConfiguracion's text).
 QString problema_de_configuracion();
 
+// Both programs' first step, before the database is opened: the configuration
+// read and, in the shared data folder, the folder prepared (preparar_carpeta_datos,
+// with no gimnasio.db when the database is on a server). Empty when all is
+// well; else the Spanish reason, and nothing was created.
+QString preparar_arranque();
+
 // `conexion` with its password (the URI's "usuario:clave@" or a
 // "password=..." key) written "****".
 QString ocultar_clave(const QString& conexion);

@@ -4,8 +4,9 @@
 // admission writes its entry (with a class pack's class) in that same
 // transaction, so nothing can change between what was read and what is written:
 // two kiosks never admit against the same last place of a limit or the same last
-// class. A refusal never takes the write lock, so a busy door does not hold the
-// staff's program back. What the data means is the door's rules' business.
+// class. On the file a refusal never takes the write lock, so a busy door does
+// not hold the staff's program back; on a server the check locks the member's
+// row alone from its first read. What the data means is the door's rules' business.
 #include "registros.h"
 
 #include <QDate>
@@ -52,8 +53,8 @@ public:
     void tomar_bloqueo();
 
 private:
-    struct Conexion;
-    std::unique_ptr<Conexion> conexion_;
+    struct Estado;
+    std::unique_ptr<Estado> estado_;
 };
 
 // One entry of the DNI at the current local time, on a connection of its own,

@@ -1,7 +1,7 @@
 #include "usuarios.h"
 
 #include "base.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
@@ -10,30 +10,31 @@
 
 #include <QDir>
 #include <QFile>
-#include <SQLiteCpp/Exception.h>
-#include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
 
 namespace {
 Resultado exito(const QString& mensaje) { return {true, mensaje}; }
 Resultado fallo(const QString& mensaje) { return {false, mensaje}; }
 
-// The names and type of the member, read before a change.
-std::optional<Usuario> leer_usuario(SQLite::Database& db, const QString& dni) {
-    SQLite::Statement consulta(db, "SELECT nombre, apellido, tipo_membresia FROM usuarios WHERE dni = ?");
-    vincular(consulta, 1, dni);
-    if (!consulta.executeStep()) return std::nullopt;
+QString texto_error(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+// The names and type of the member, read before a change (and, on a server,
+// the row locked until the change is committed).
+std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia FROM usuarios "
+                                                         "WHERE dni = ?") +
+                                          conexion.bloqueo_de_fila());
+    if (!consulta.vincular(dni).ejecutar().siguiente()) return std::nullopt;
     Usuario usuario;
     usuario.dni = dni;
-    usuario.nombre = columna_texto(consulta, 0);
-    usuario.apellido = columna_texto(consulta, 1);
-    usuario.tipo_membresia = columna_texto(consulta, 2);
+    usuario.nombre = consulta.texto(0);
+    usuario.apellido = consulta.texto(1);
+    usuario.tipo_membresia = consulta.texto(2);
     return usuario;
 }
 
-void confirmar_o_quitar_foto(SQLite::Transaction& transaccion, const QString& dni, const QString& ruta_foto) {
+void confirmar_o_quitar_foto(Transaccion& transaccion, const QString& dni, const QString& ruta_foto) {
     try {
-        transaccion.commit();
+        transaccion.confirmar();
     } catch (...) {
         if (!ruta_foto.isEmpty() && dni_apto_para_foto(dni)) {
             QFile::remove(QDir(ruta_fotos()).filePath(dni + extension_de_foto(ruta_foto)));
@@ -42,17 +43,19 @@ void confirmar_o_quitar_foto(SQLite::Transaction& transaccion, const QString& dn
     }
 }
 
-Usuario leer_fila_usuario(SQLite::Statement& consulta) {
+// Columns dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos,
+// numero_emergencia (and the last entry, when the statement reads it).
+Usuario leer_fila_usuario(const Consulta& consulta, bool con_ultimo_ingreso) {
     Usuario usuario;
-    usuario.dni = columna_texto(consulta, 0);
-    usuario.nombre = columna_texto(consulta, 1);
-    usuario.apellido = columna_texto(consulta, 2);
-    usuario.tipo_membresia = columna_texto(consulta, 3);
-    usuario.fecha_vencimiento = columna_texto_opcional(consulta, 4).value_or(QString());
+    usuario.dni = consulta.texto(0);
+    usuario.nombre = consulta.texto(1);
+    usuario.apellido = consulta.texto(2);
+    usuario.tipo_membresia = consulta.texto(3);
+    usuario.fecha_vencimiento = consulta.texto(4);
     usuario.vencimiento = leer_fecha(usuario.fecha_vencimiento, PatronFecha::AnioMesDia).value_or(QDate());
-    usuario.accesos = consulta.getColumn(5).getInt();
-    usuario.numero_emergencia = columna_texto_opcional(consulta, 6);
-    usuario.ultimo_ingreso = columna_texto_opcional(consulta, 7);
+    usuario.accesos = static_cast<int>(consulta.entero(5));
+    usuario.numero_emergencia = consulta.texto_opcional(6);
+    if (con_ultimo_ingreso) usuario.ultimo_ingreso = consulta.texto_opcional(7);
     return usuario;
 }
 
@@ -74,17 +77,17 @@ void avisar_fechas_ilegibles(const QList<Usuario>& usuarios, LineasEscritas* ya_
 // Appends one movement through the caller's connection and transaction; never
 // commits and lets failures reach the caller, so that the movement and the change
 // it records stand or fall together.
-void registrar_pago_historial(SQLite::Database& db, const QString& dni, const QString& nombre,
+void registrar_pago_historial(Conexion& conexion, const QString& dni, const QString& nombre,
                               const QString& apellido, const QString& tipo_mov, const QString& detalle) {
-    SQLite::Statement insercion(db,
-                                "INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
-                                "detalle_membresia, fecha_pago) VALUES (?, ?, ?, ?, ?)");
-    vincular(insercion, 1, dni);
-    vincular(insercion, 2, nombre + QStringLiteral(" ") + apellido);
-    vincular(insercion, 3, tipo_mov);
-    vincular(insercion, 4, detalle);
-    vincular(insercion, 5, texto_fecha_hora(ahora()));
-    insercion.exec();
+    conexion
+        .consulta(QStringLiteral("INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
+                                 "detalle_membresia, fecha_pago) VALUES (?, ?, ?, ?, ?)"))
+        .vincular(dni)
+        .vincular(nombre + QStringLiteral(" ") + apellido)
+        .vincular(tipo_mov)
+        .vincular(detalle)
+        .vincular(texto_fecha_hora(ahora()))
+        .ejecutar();
 }
 }  // namespace
 
@@ -99,29 +102,29 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
                             const QString& tipo_membresia, const QString& numero_emergencia,
                             const QString& ruta_foto) {
     try {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement insercion(db,
-                                    "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
-                                    "fecha_vencimiento, numero_emergencia) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        vincular(insercion, 1, dni);
-        vincular(insercion, 2, nombre);
-        vincular(insercion, 3, apellido);
-        vincular(insercion, 4, tipo_membresia);
-        vincular(insercion, 5, texto_fecha_hora(ahora()));
-        vincular(insercion, 6, calcular_fecha_vencimiento(tipo_membresia));
-        vincular(insercion, 7, numero_emergencia);
-        insercion.exec();
-        registrar_pago_historial(db, dni, nombre, apellido, QStringLiteral("REGISTRO"), tipo_membresia);
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        conexion
+            .consulta(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
+                                     "fecha_vencimiento, numero_emergencia) VALUES (?, ?, ?, ?, ?, ?, ?)"))
+            .vincular(dni)
+            .vincular(nombre)
+            .vincular(apellido)
+            .vincular(tipo_membresia)
+            .vincular(texto_fecha_hora(ahora()))
+            .vincular(calcular_fecha_vencimiento(tipo_membresia))
+            .vincular(numero_emergencia)
+            .ejecutar();
+        registrar_pago_historial(conexion, dni, nombre, apellido, QStringLiteral("REGISTRO"), tipo_membresia);
         FotoEnEspera foto = preparar_foto_registro(dni, ruta_foto);
         // The photo goes in place before the commit, so that a failure to place
         // it leaves no member behind; a commit that fails takes the photo back.
         foto.colocar();
         confirmar_o_quitar_foto(transaccion, dni, ruta_foto);
         return exito(QStringLiteral("Usuario registrado exitosamente."));
-    } catch (const SQLite::Exception& e) {
-        if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT) return fallo(QStringLiteral("El DNI ya existe."));
-        return fallo(QStringLiteral("Error: ") + texto_error(e));
+    } catch (const ErrorBase& e) {
+        if (e.es_restriccion()) return fallo(QStringLiteral("El DNI ya existe."));
+        return fallo(QStringLiteral("Error: ") + e.texto());
     } catch (const std::exception& e) {
         return fallo(QStringLiteral("Error: ") + texto_error(e));
     }
@@ -129,13 +132,13 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
 
 Resultado fijar_clases_disponibles(const QString& dni, int clases) {
     try {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement actualizacion(db, "UPDATE usuarios SET clases_disponibles = ? WHERE dni = ?");
-        actualizacion.bind(1, clases);
-        vincular(actualizacion, 2, dni);
-        actualizacion.exec();
-        transaccion.commit();
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        conexion.consulta(QStringLiteral("UPDATE usuarios SET clases_disponibles = ? WHERE dni = ?"))
+            .vincular(clases)
+            .vincular(dni)
+            .ejecutar();
+        transaccion.confirmar();
         return exito(QString());
     } catch (const std::exception& e) {
         return fallo(texto_error(e));
@@ -144,17 +147,17 @@ Resultado fijar_clases_disponibles(const QString& dni, int clases) {
 
 Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_vencimiento) {
     try {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        const std::optional<Usuario> usuario = leer_usuario(db, dni);
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        const std::optional<Usuario> usuario = leer_usuario(conexion, dni);
         if (!usuario) return fallo(QStringLiteral("Usuario no encontrado."));
-        SQLite::Statement actualizacion(db, "UPDATE usuarios SET fecha_vencimiento = ? WHERE dni = ?");
-        vincular(actualizacion, 1, nueva_fecha_vencimiento);
-        vincular(actualizacion, 2, dni);
-        actualizacion.exec();
-        registrar_pago_historial(db, dni, usuario->nombre, usuario->apellido, QStringLiteral("RENOVACION"),
+        conexion.consulta(QStringLiteral("UPDATE usuarios SET fecha_vencimiento = ? WHERE dni = ?"))
+            .vincular(nueva_fecha_vencimiento)
+            .vincular(dni)
+            .ejecutar();
+        registrar_pago_historial(conexion, dni, usuario->nombre, usuario->apellido, QStringLiteral("RENOVACION"),
                                  usuario->tipo_membresia);
-        transaccion.commit();
+        transaccion.confirmar();
         return exito(QStringLiteral("Membresía renovada correctamente."));
     } catch (const std::exception& e) {
         return fallo(texto_error(e));
@@ -164,24 +167,24 @@ Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_venci
 Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, const QString& nuevo_apellido,
                              const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia) {
     try {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        const std::optional<Usuario> usuario = leer_usuario(db, dni);
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        const std::optional<Usuario> usuario = leer_usuario(conexion, dni);
         if (!usuario) return fallo(QStringLiteral("DNI no encontrado."));
-        SQLite::Statement actualizacion(db,
-                                        "UPDATE usuarios SET nombre = ?, apellido = ?, tipo_membresia = ?, "
-                                        "numero_emergencia = ? WHERE dni = ?");
-        vincular(actualizacion, 1, nuevo_nombre);
-        vincular(actualizacion, 2, nuevo_apellido);
-        vincular(actualizacion, 3, nuevo_tipo_membresia);
-        vincular(actualizacion, 4, nuevo_numero_emergencia);
-        vincular(actualizacion, 5, dni);
-        actualizacion.exec();
+        conexion
+            .consulta(QStringLiteral("UPDATE usuarios SET nombre = ?, apellido = ?, tipo_membresia = ?, "
+                                     "numero_emergencia = ? WHERE dni = ?"))
+            .vincular(nuevo_nombre)
+            .vincular(nuevo_apellido)
+            .vincular(nuevo_tipo_membresia)
+            .vincular(nuevo_numero_emergencia)
+            .vincular(dni)
+            .ejecutar();
         if (usuario->tipo_membresia != nuevo_tipo_membresia) {
-            registrar_pago_historial(db, dni, nuevo_nombre, nuevo_apellido, QStringLiteral("MEMBRESIA CAMBIADA"),
+            registrar_pago_historial(conexion, dni, nuevo_nombre, nuevo_apellido, QStringLiteral("MEMBRESIA CAMBIADA"),
                                      usuario->tipo_membresia + QStringLiteral(" → ") + nuevo_tipo_membresia);
         }
-        transaccion.commit();
+        transaccion.confirmar();
         return exito(QStringLiteral("Datos actualizados exitosamente."));
     } catch (const std::exception& e) {
         return fallo(QStringLiteral("Error al actualizar los datos: ") + texto_error(e));
@@ -190,12 +193,10 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
 
 Resultado eliminar_usuario_desde_lista(const QString& dni) {
     try {
-        SQLite::Database db = conectar_db();
-        SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement borrado(db, "DELETE FROM usuarios WHERE dni = ?");
-        vincular(borrado, 1, dni);
-        borrado.exec();
-        transaccion.commit();
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        conexion.consulta(QStringLiteral("DELETE FROM usuarios WHERE dni = ?")).vincular(dni).ejecutar();
+        transaccion.confirmar();
     } catch (const std::exception& e) {
         return fallo(QStringLiteral("Error al eliminar el usuario: ") + texto_error(e));
     }
@@ -211,31 +212,33 @@ Resultado eliminar_usuario_desde_lista(const QString& dni) {
 QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas) {
     QList<Usuario> usuarios;
     try {
-        SQLite::Database db = conectar_db();
-        if (!tiene_indice(db, "idx_accesos_dni_fecha")) {
+        Conexion conexion;
+        if (!existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha"))) {
             // Without the access index (its creation failed at start-up) the
-            // join lets the engine build a temporary index once for all members.
-            SQLite::Statement consulta(db,
-                                       "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, "
-                                       "u.accesos, u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u "
-                                       "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
-            while (consulta.executeStep()) usuarios.append(leer_fila_usuario(consulta));
+            // join lets the engine build its own lookup once for all members.
+            Consulta consulta = conexion.lectura(QStringLiteral(
+                "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, u.accesos, "
+                "u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u "
+                "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni"));
+            while (consulta.siguiente()) usuarios.append(leer_fila_usuario(consulta, true));
             avisar_fechas_ilegibles(usuarios, ya_escritas);
             return usuarios;
         }
-        // Members and their last entries from one snapshot of the file.
-        SQLite::Transaction lectura(db);
-        SQLite::Statement consulta(db,
-                                   "SELECT dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, "
-                                   "numero_emergencia, NULL FROM usuarios ORDER BY dni");
+        // Members and their last entries from one moment of the database.
+        Transaccion lectura(conexion, Transaccion::Tipo::lectura);
         QList<QString> dnis;
-        while (consulta.executeStep()) {
-            usuarios.append(leer_fila_usuario(consulta));
-            dnis.append(usuarios.last().dni);
+        {
+            Consulta consulta = conexion.lectura(QStringLiteral(
+                "SELECT dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, numero_emergencia "
+                "FROM usuarios ORDER BY dni"));
+            while (consulta.siguiente()) {
+                usuarios.append(leer_fila_usuario(consulta, false));
+                dnis.append(usuarios.last().dni);
+            }
         }
-        const auto& ultimos = ultimos_ingresos(db, dnis);
+        const auto& ultimos = ultimos_ingresos(conexion, dnis);
         for (Usuario& usuario : usuarios) usuario.ultimo_ingreso = ultimos.value(usuario.dni);
-        lectura.commit();
+        lectura.confirmar();
         avisar_fechas_ilegibles(usuarios, ya_escritas);
         return usuarios;
     } catch (const std::exception& e) {
@@ -246,19 +249,17 @@ QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas) {
 
 int obtener_ingresos_hoy() {
     try {
-        SQLite::Database db = conectar_db();
+        Conexion conexion;
         const QDate dia = hoy();
         // The date range lets the fecha_acceso index answer. Every entry is
         // written "%Y-%m-%d %H:%M:%S", so the texts from the day's date up to
-        // the next day's are exactly the day's entries: no DATE() to work out
-        // for each of a busy day's entries every five seconds.
-        SQLite::Statement consulta(db, "SELECT COUNT(*) FROM accesos WHERE fecha_acceso >= ? AND fecha_acceso < ?");
-        vincular(consulta, 1, texto_fecha(dia));
-        vincular(consulta, 2, texto_fecha(dia.addDays(1)));
-        consulta.executeStep();
-        return consulta.getColumn(0).getInt();
-    } catch (const SQLite::Exception& e) {
-        if (es_error_operacional(e.getErrorCode())) return 0;
+        // the next day's are exactly the day's entries.
+        Consulta consulta =
+            conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE fecha_acceso >= ? AND fecha_acceso < ?"));
+        consulta.vincular(texto_fecha(dia)).vincular(texto_fecha(dia.addDays(1))).ejecutar();
+        return consulta.siguiente() ? static_cast<int>(consulta.entero(0)) : 0;
+    } catch (const ErrorBase& e) {
+        if (e.es_operacional()) return 0;
         throw;
     }
 }
