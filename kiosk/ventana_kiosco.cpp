@@ -233,19 +233,20 @@ void VentanaKiosco::ingresar_dni() {
     mostrar_decision(decision);
     preparar_siguiente(true);
     cargar_foto(dni);
-    // An admission was kept with its entry; a refusal is kept now that it is on screen.
-    if (!decision.admitido) anotar_rechazo(dni, decision.mensaje, momento);
+    // An admission was kept with its entry; a refusal (or an admission whose
+    // entry could not be written) is kept now that it is on screen.
+    if (!decision.intento_anotado) anotar_intento(dni, decision.admitido, decision.mensaje, momento);
 }
 
 // Away from the window's thread, like the photo: a write that meets the staff's
 // lock waits there, never at the door. A failure is only a diagnostic line.
-void VentanaKiosco::anotar_rechazo(const QString& dni, const QString& mensaje, const QDateTime& momento) {
+void VentanaKiosco::anotar_intento(const QString& dni, bool admitido, const QString& mensaje, const QDateTime& momento) {
     auto* vigia = new QFutureWatcher<void>(this);
     connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia] {
         vigia->deleteLater();
-        Q_EMIT rechazo_anotado();
+        Q_EMIT intento_anotado();
     });
-    vigia->setFuture(QtConcurrent::run(&registrar_intento, dni, false, mensaje, momento));
+    vigia->setFuture(QtConcurrent::run(&registrar_intento, dni, admitido, mensaje, momento));
 }
 
 void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {

@@ -5,6 +5,7 @@
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
+#include "intentos.h"
 
 #include <QFileInfo>
 #include <filesystem>
@@ -75,6 +76,17 @@ QList<Usuario> buscar_inactivos() {
     return candidatos;
 }
 
+namespace {
+// The door's attempts go after dias_de_conservacion_de_intentos days; a base
+// whose programs never made their table has none to remove.
+void borrar_intentos_viejos(Conexion& conexion) {
+    if (!existe_tabla(conexion, QStringLiteral("intentos_acceso"))) return;
+    conexion.consulta(QStringLiteral("DELETE FROM intentos_acceso WHERE fecha < ?"))
+        .vincular(texto_fecha_hora(ahora().addDays(-dias_de_conservacion_de_intentos)))
+        .ejecutar();
+}
+}  // namespace
+
 ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
     QList<QString> eliminados;
     try {
@@ -89,6 +101,7 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
             if (borrado.filas_afectadas() > 0) eliminados.append(candidato.dni);
         }
         for (const QString& dni : eliminados) comprobar_foto_removible(dni);
+        borrar_intentos_viejos(conexion);
         transaccion.confirmar();
     } catch (const std::exception& e) {
         return {false, 0, QString::fromUtf8(e.what())};

@@ -20,16 +20,20 @@ void crear_tabla_intentos() {
     conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_intentos_acceso_fecha ON intentos_acceso (fecha)"));
 }
 
+void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento) {
+    conexion.consulta(QStringLiteral("INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) VALUES (?, ?, ?, ?)"))
+        .vincular(dni)
+        .vincular(texto_fecha_hora(momento))
+        .vincular(admitido ? 1 : 0)
+        .vincular(motivo)
+        .ejecutar();
+}
+
 void registrar_intento(const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento) {
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
-        conexion.consulta(QStringLiteral("INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) VALUES (?, ?, ?, ?)"))
-            .vincular(dni)
-            .vincular(texto_fecha_hora(momento))
-            .vincular(admitido ? 1 : 0)
-            .vincular(motivo)
-            .ejecutar();
+        anotar_intento(conexion, dni, admitido, motivo, momento);
         transaccion.confirmar();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al registrar intento: ") + QString::fromUtf8(e.what()));

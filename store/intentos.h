@@ -10,6 +10,8 @@
 #include <QTime>
 #include <optional>
 
+class Conexion;
+
 struct IntentoDeAcceso {
     qint64 id = 0;
     QString dni;
@@ -25,6 +27,10 @@ inline constexpr int dias_de_conservacion_de_intentos = 400;
 // Creates intentos_acceso and its index where missing (both programs, at
 // start-up). Throws with the engine's text.
 void crear_tabla_intentos();
+
+// Writes one attempt dated `momento` on `conexion`, inside whatever
+// transaction it has open. Throws ErrorBase with the engine's text.
+void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento);
 
 // Keeps one attempt dated `momento` on a connection of its own, committed.
 // Never throws: a failure writes "Error al registrar intento: {e}".

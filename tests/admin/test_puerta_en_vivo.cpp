@@ -152,7 +152,7 @@ void TestPuertaEnVivo::un_rechazo_en_el_kiosco_aparece_con_su_foto() {
 
     VentanaKiosco kiosco;
     kiosco.show();
-    QSignalSpy anotado(&kiosco, &VentanaKiosco::rechazo_anotado);
+    QSignalSpy anotado(&kiosco, &VentanaKiosco::intento_anotado);
     auto* campo = kiosco.findChild<QLineEdit*>(QStringLiteral("campo_dni"));
     QTest::keyClicks(campo, QStringLiteral("222"));
     QTest::keyClick(campo, Qt::Key_Return);

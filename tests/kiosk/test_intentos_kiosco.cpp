@@ -42,6 +42,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void una_admision_queda_con_su_ingreso();
     void un_rechazo_queda_guardado_tras_mostrarse();
     void entradas_que_no_son_dni_no_se_guardan_data();
     void entradas_que_no_son_dni_no_se_guardan();
@@ -76,10 +77,22 @@ void TestIntentosKiosco::ingresar(const QString& texto) {
     QTest::keyClick(campo, Qt::Key_Return);
 }
 
+void TestIntentosKiosco::una_admision_queda_con_su_ingreso() {
+    alta(QStringLiteral("333"), QStringLiteral("Caro"), 30);
+    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::intento_anotado);
+    ingresar(QStringLiteral("333"));
+    QCOMPARE(mensaje(), QStringLiteral("¡Bienvenido/a, Caro Pérez!"));
+    // Already there when the decision shows: written with the entry, same moment.
+    QCOMPARE(intentos_de_hoy(), QStringList{QStringLiteral("333|A|¡Bienvenido/a, Caro Pérez!")});
+    QCOMPARE(base_prueba::ultimo_ingreso_de(QStringLiteral("333")).value_or(QString()), obtener_intentos_del_dia(hoy_fijo).first().fecha);
+    QVERIFY(!anotados.wait(300));  // nothing written a second time
+    QCOMPARE(intentos_de_hoy().size(), 1);
+}
+
 void TestIntentosKiosco::un_rechazo_queda_guardado_tras_mostrarse() {
     alta(QStringLiteral("111"), QStringLiteral("Ana"), -1);
     const QString dni_largo = QString(1000, QLatin1Char('8'));
-    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::rechazo_anotado);
+    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::intento_anotado);
     ingresar(QStringLiteral("  111  "));
     QCOMPARE(mensaje(), QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."));
     ingresar(dni_largo);
@@ -107,7 +120,7 @@ void TestIntentosKiosco::entradas_que_no_son_dni_no_se_guardan_data() {
 
 void TestIntentosKiosco::entradas_que_no_son_dni_no_se_guardan() {
     QFETCH(QString, texto);
-    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::rechazo_anotado);
+    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::intento_anotado);
     ingresar(texto);
     QVERIFY(mensaje() == QStringLiteral("Por favor, ingrese un DNI.") || mensaje() == QStringLiteral("El DNI debe contener solo números."));
     QVERIFY(!anotados.wait(300));
@@ -117,7 +130,7 @@ void TestIntentosKiosco::entradas_que_no_son_dni_no_se_guardan() {
 void TestIntentosKiosco::con_la_oficina_escribiendo_la_puerta_no_espera() {
     alta(QStringLiteral("111"), QStringLiteral("Ana"), -1);
     alta(QStringLiteral("222"), QStringLiteral("Beto"), -3);
-    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::rechazo_anotado);
+    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::intento_anotado);
     {
         // The staff's program holds the write lock: the refusals' writes wait
         // for it away from the window; the decisions and the next check do not.
@@ -136,16 +149,18 @@ void TestIntentosKiosco::si_no_se_puede_guardar_solo_se_dice() {
     alta(QStringLiteral("111"), QStringLiteral("Ana"), -1);
     base_prueba::borrar_tabla("intentos_acceso");
     SalidaCapturada salida;
-    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::rechazo_anotado);
+    QSignalSpy anotados(ventana_.get(), &VentanaKiosco::intento_anotado);
     ingresar(QStringLiteral("111"));
     QCOMPARE(mensaje(), QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."));
     QVERIFY(anotados.wait(10000));
     QVERIFY2(salida.texto().startsWith(QStringLiteral("Error al registrar intento: ")), qPrintable(salida.texto()));
     QVERIFY2(salida.texto().contains(QStringLiteral("intentos_acceso")), qPrintable(salida.texto()));
-    // The door goes on.
+    // The door goes on: an admission stands with its entry, its attempt only said.
     alta(QStringLiteral("333"), QStringLiteral("Caro"), 30);
     ingresar(QStringLiteral("333"));
     QCOMPARE(mensaje(), QStringLiteral("¡Bienvenido/a, Caro Pérez!"));
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("333")), 1);
+    QCOMPARE(salida.texto().count(QStringLiteral("Error al registrar intento: ")), 2);
 }
 
 QTEST_MAIN(TestIntentosKiosco)
