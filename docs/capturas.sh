@@ -84,9 +84,12 @@ clic 232 617; capturar "Reporte de Movimientos" control_caja.png; apartar "Repor
 clic 507 617; capturar "Usuarios a eliminar" inactivos.png; apartar "Usuarios a eliminar"
 clic 232 676; capturar "Puerta en vivo" puerta_en_vivo.png; apartar "Puerta en vivo"
 clic 507 676; capturar "Asistencia" asistencia.png; apartar "Asistencia"
-clic 232 617; xdotool key --window "$(ventana "Reporte de Movimientos")" Tab; sleep 0.5
-xdotool mousemove --window "$(ventana "Reporte de Movimientos")" 440 575 click 1; sleep 1.5
-capturar "Exportar movimientos" exportar.png; xdotool key Escape; apartar "Reporte de Movimientos"
 clic 232 559; capturar "Gestión de Renovaciones" renovacion.png
 clic 423 161; xdotool type --delay 60 "fern"; capturar "Seleccionar Cliente" buscador.png
+clic 100 108 2  # choosing a member closes the finder, which holds the other windows
+apartar "Gestión de Renovaciones"
+# Last: the export dialog of the report, over everything else.
+clic 232 617; xdotool key --window "$(ventana "Reporte de Movimientos")" Tab; sleep 0.5
+xdotool mousemove --window "$(ventana "Reporte de Movimientos")" 440 575 click 1; sleep 1.5
+capturar "Exportar movimientos" exportar.png
 echo "Capturas en $DESTINO"
