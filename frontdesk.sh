@@ -19,8 +19,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
-          libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
+PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
+          libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev poppler-utils fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 

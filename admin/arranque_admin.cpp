@@ -7,6 +7,7 @@
 #include "db.h"
 #include "diagnostico.h"
 #include "indices.h"
+#include "intentos.h"
 #include "mensajes.h"
 #include "motor.h"
 #include "restauracion.h"
@@ -41,6 +42,11 @@ bool preparar_base_admin() {
     preparar_copias();
     agregar_columna_numero_emergencia();
     crear_tablas();
+    try {
+        crear_tabla_intentos();
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
     agregar_columna_fecha_registro();
     if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });
     else crear_indices();

@@ -3,19 +3,25 @@
 #include "base.h"
 #include "carpeta_datos_gui.h"
 #include "estilo.h"
+#include "exportar_movimientos.h"
 #include "idioma.h"
 #include "linea_de_ordenes.h"
+#include "motor.h"
 #include "ordenes_copias.h"
 #include "orden_migrar.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstring>
+#include <iostream>
+#include <vector>
 
 namespace {
 const QString copia = QStringLiteral("--copia");
 const QString restaurar = QStringLiteral("--restaurar");
 const QString migrar = QStringLiteral("--migrar-a-postgresql");
+const QString verbo_exportar = QStringLiteral("--exportar-movimientos");
 
 Programa programa_admin() {
     return {QStringLiteral("ADMIN"),
@@ -25,7 +31,10 @@ Programa programa_admin() {
              {restaurar, {QStringLiteral("CARPETA")}, QStringLiteral("restaura la copia de CARPETA y termina (sin ventana)")},
              {migrar,
               {QStringLiteral("URI")},
-              QStringLiteral("copia gimnasio.db y sus fotos a una base vacía de PostgreSQL y compara los conteos")}},
+              QStringLiteral("copia gimnasio.db y sus fotos a una base vacía de PostgreSQL y compara los conteos")},
+             {verbo_exportar,
+              {QStringLiteral("DESDE"), QStringLiteral("HASTA"), QStringLiteral("ARCHIVO")},
+              QStringLiteral("escribe en ARCHIVO (.csv o .pdf) los movimientos de caja de DESDE a HASTA")}},
             carpeta_datos_compartida()};
 }
 
@@ -37,6 +46,31 @@ void borrar_de_los_argumentos(int argc, char** argv, const QString& verbo) {
         std::memset(argv[i + 1], '*', std::strlen(argv[i + 1]));
         return;
     }
+}
+
+// Without a window or a display: the PDF writer still needs the toolkit's
+// fonts, which the offscreen platform gives anywhere.
+int exportar_sin_ventanas(int argc, char** argv, const QStringList& valores) {
+    // The terminal gets this program's own lines; the toolkit's notes about
+    // the missing display are left out, its errors are not.
+    qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+        if (tipo == QtCriticalMsg || tipo == QtFatalMsg) std::cerr << texto.toStdString() << std::endl;
+    });
+    std::vector<char*> argumentos(argv, argv + argc);
+    char plataforma[] = "-platform";
+    char fuera_de_pantalla[] = "offscreen";
+    argumentos.push_back(plataforma);
+    argumentos.push_back(fuera_de_pantalla);
+    int cantidad = static_cast<int>(argumentos.size());
+    argumentos.push_back(nullptr);
+    QGuiApplication app(cantidad, argumentos.data());
+    instalar_fuentes();
+    const QString problema = preparar_arranque();
+    if (!problema.isEmpty()) {
+        std::cerr << "ADMIN: " << problema.toStdString() << std::endl;
+        return 1;
+    }
+    return exportar_movimientos_desde_linea(valores, std::cout, std::cerr);
 }
 }  // namespace
 
@@ -52,6 +86,7 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return migrar_a_postgresql_en_la_consola(orden.valores.first());
     }
+    if (orden.verbo == verbo_exportar) return exportar_sin_ventanas(argc, argv, orden.valores);
     QApplication app(argc, argv);
     instalar_fuentes();
     instalar_idioma();

@@ -9,10 +9,12 @@
 #include "registros.h"
 #include "usuarios.h"
 #include "validadores.h"
+#include "ventana_asistencia.h"
 #include "ventana_control_caja.h"
 #include "ventana_copias.h"
 #include "ventana_inactivos.h"
 #include "ventana_listado.h"
+#include "ventana_puerta.h"
 #include "ventana_renovacion.h"
 
 #include <QFrame>
@@ -114,7 +116,7 @@ void PanelPrincipal::ordenar_tabulacion() {
     for (QAbstractButton* tipo : tipos_->buttons()) orden << tipo;
     orden << campo_emergencia_ << campo_clases_;
     for (const char* nombre : {"boton_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
-                               "boton_inactivos", "boton_copias"}) {
+                               "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias"}) {
         orden << findChild<QPushButton*>(QString::fromLatin1(nombre));
     }
     for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
@@ -253,7 +255,11 @@ QWidget* PanelPrincipal::crear_botones() {
             &QPushButton::clicked, this, [this] { abrir_control_caja(this); });
     connect(agregar_boton(QStringLiteral("boton_inactivos"), QStringLiteral("🗑️ Eliminar Inactivos"), colores::boton_inactivos, 2, 1),
             &QPushButton::clicked, this, [this] { previsualizar_y_eliminar_inactivos(this); });
-    connect(agregar_boton(QStringLiteral("boton_copias"), QStringLiteral("💾 Copias de seguridad"), colores::boton_copias, 3, 0),
+    connect(agregar_boton(QStringLiteral("boton_puerta"), QStringLiteral("🚪 Puerta en vivo"), colores::boton_puerta, 3, 0),
+            &QPushButton::clicked, this, &PanelPrincipal::abrir_puerta);
+    connect(agregar_boton(QStringLiteral("boton_asistencia"), QStringLiteral("📈 Asistencia"), colores::boton_asistencia, 3, 1),
+            &QPushButton::clicked, this, [this] { abrir_asistencia(this); });
+    connect(agregar_boton(QStringLiteral("boton_copias"), QStringLiteral("💾 Copias de seguridad"), colores::boton_copias, 4, 0),
             &QPushButton::clicked, this, [this] { abrir_copias_de_seguridad(this, copias_); });
     return marco;
 }
@@ -410,6 +416,12 @@ void PanelPrincipal::actualizar_ingresos() {
     }
     etiqueta_ingresos_->setText(QStringLiteral("Ingresos hoy: %1").arg(total));
     temporizador_ingresos_.start(intervalo_ingresos_ms);
+}
+
+// A double click on a refusal in the live window opens the renewal with that DNI.
+void PanelPrincipal::abrir_puerta() {
+    VentanaPuerta* puerta = abrir_puerta_en_vivo(this);
+    connect(puerta, &VentanaPuerta::renovacion_pedida, this, [this](const QString& dni) { renovar_membresia_gui(this, dni); });
 }
 
 void PanelPrincipal::salir() { close(); }

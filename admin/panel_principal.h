@@ -33,6 +33,8 @@ public:
     // After a restore: the counter read again, the other windows closed (they show the old data).
     void recargar_tras_restaurar();
     CopiasAutomaticas* copias() const { return copias_; }
+    // "🚪 Puerta en vivo".
+    void abrir_puerta();
     void salir();                       // Escape
     void alternar_pantalla_completa();  // F11
 

@@ -7,6 +7,7 @@
 #include "fechas.h"
 #include "historial.h"
 #include "modelo_movimientos.h"
+#include "ventana_exportar_movimientos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,10 +48,22 @@ VentanaControlCaja::VentanaControlCaja(QWidget* ventana_principal) : QWidget(ven
     crear_tabla();
     disposicion->addWidget(tabla_, 1);
 
+    auto* botones = new QHBoxLayout;
+    botones->setSpacing(20);
+    auto* exportar = new QPushButton(QStringLiteral("Exportar…"), this);
+    exportar->setObjectName(QStringLiteral("boton_exportar"));
+    estilo_boton(exportar, colores::boton_exportar, colores::blanco, 15, 10, colores::boton_pulsado);
+    botones->addStretch(1);
+    botones->addWidget(exportar);
+    connect(exportar, &QPushButton::clicked, this,
+            [this] { abrir_exportar_movimientos(this, fechas_->currentData().toDate()); });
+
     auto* cerrar = new QPushButton(QStringLiteral("Cerrar Reporte"), this);
     cerrar->setObjectName(QStringLiteral("boton_cerrar"));
     estilo_boton(cerrar, colores::boton_cerrar_reporte, colores::blanco, 15, 10);
-    disposicion->addWidget(cerrar, 0, Qt::AlignHCenter);
+    botones->addWidget(cerrar);
+    botones->addStretch(1);
+    disposicion->addLayout(botones);
     connect(cerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -1,6 +1,11 @@
 #include "ventana_listado.h"
 
+#include "archivos.h"
+#include "base.h"
 #include "busqueda.h"
+#include "dialogos.h"
+#include "exportar_movimientos.h"
+#include "fechas.h"
 #include "colores.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -10,7 +15,9 @@
 #include "ventana_foto.h"
 #include "ventana_modificar.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +101,18 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     buscar->setFont(fuente_listado());
     connect(buscar, &QPushButton::clicked, this, &VentanaListado::buscar_usuario);
 
+    // "Exportar…" beside "Buscar": the rows the table shows.
+    auto* exportar = new QPushButton(QStringLiteral("Exportar…"));
+    exportar->setObjectName(QStringLiteral("boton_exportar"));
+    exportar->setFont(fuente_listado());
+    connect(exportar, &QPushButton::clicked, this, &VentanaListado::exportar);
+    auto* fila_botones = new QWidget;
+    auto* botones = new QHBoxLayout(fila_botones);
+    botones->setContentsMargins(0, 0, 0, 0);
+    botones->setSpacing(10);
+    botones->addWidget(buscar);
+    botones->addWidget(exportar);
+
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setSpacing(0);
     disposicion->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +123,7 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     disposicion->addSpacing(15);
     disposicion->addWidget(campo_busqueda_, 0, Qt::AlignHCenter);
     disposicion->addSpacing(15);
-    disposicion->addWidget(buscar, 0, Qt::AlignHCenter);
+    disposicion->addWidget(fila_botones, 0, Qt::AlignHCenter);
     disposicion->addSpacing(20);
     disposicion->addWidget(crear_tabla(), 1);
     disposicion->addSpacing(10);
@@ -214,6 +233,41 @@ std::optional<QString> VentanaListado::dni_seleccionado() const {
 }
 
 void VentanaListado::ver_foto_usuario() { ::ver_foto_usuario(ventana_principal_, dni_seleccionado()); }
+
+TablaExportable VentanaListado::tabla_mostrada() const {
+    TablaExportable tabla;
+    tabla.titulo = QStringLiteral("Listado de Usuarios");
+    const QString busqueda = campo_busqueda_->text();
+    tabla.periodo = busqueda.isEmpty()
+                        ? QStringLiteral("Todos los usuarios, al %1").arg(texto_fecha(hoy()))
+                        : QStringLiteral("Usuarios que coinciden con «%1», al %2").arg(busqueda, texto_fecha(hoy()));
+    tabla.sin_filas = QStringLiteral("Ningún usuario.");
+    for (const Columna columna : columnas_listado) tabla.encabezados.append(ModeloUsuarios::titulo(columna));
+    const int filas = modelo_->rowCount();
+    tabla.filas.reserve(filas);
+    for (int fila = 0; fila < filas; ++fila) {
+        QStringList celdas;
+        for (const Columna columna : columnas_listado) celdas.append(ModeloUsuarios::texto(modelo_->usuario(fila), columna));
+        tabla.filas.append(std::move(celdas));
+    }
+    return tabla;
+}
+
+void VentanaListado::exportar() {
+    const QString ruta = dialogos::guardar_archivo(
+        this, QStringLiteral("Exportar usuarios"), QStringLiteral("Planilla CSV (*.csv);;Documento PDF (*.pdf)"),
+        QDir(QDir::homePath()).filePath(QStringLiteral("usuarios_%1.csv").arg(texto_fecha(hoy()))));
+    if (ruta.isEmpty()) return;
+    const TablaExportable tabla = tabla_mostrada();
+    try {
+        exportar_tabla(tabla, ruta);
+        mensajes::informacion(this, QStringLiteral("Exportación completada"),
+                              texto_exportados(tabla.filas.size(), QStringLiteral("usuario"), QStringLiteral("usuarios")) +
+                                  QStringLiteral(" a %1.").arg(ruta));
+    } catch (const ErrorArchivo& e) {
+        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("No se pudo exportar el archivo: ") + QString::fromUtf8(e.what()));
+    }
+}
 
 void VentanaListado::volver_al_frente() {
     raise();

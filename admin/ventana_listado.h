@@ -1,6 +1,7 @@
 #pragma once
 // "Listado de Usuarios": every member with type, expiry, emergency number and
 // last entry; search as you type; a right-click menu acts on one member.
+#include "exportar.h"
 #include "registros.h"
 #include "usuarios.h"
 
@@ -44,6 +45,9 @@ public:
     // The DNI of the selected row (the current one when several are selected).
     std::optional<QString> dni_seleccionado() const;
     void volver_al_frente();  // raised and given the focus
+    // "Exportar…": the rows shown, in their order, to a CSV or PDF file the user names.
+    void exportar();
+    TablaExportable tabla_mostrada() const;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,6 +1,7 @@
 #include "ventana_renovacion.h"
 
 #include "base.h"
+#include "calendario.h"
 #include "colores.h"
 #include "estilo.h"
 #include "fechas.h"
@@ -33,29 +34,11 @@ QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) 
     return label;
 }
 
-// The pop-up calendar: Spanish, weeks from Monday, the usual colours but for
-// its dark blue month and year bar; the days of the months before and after the
-// one shown in grey (the calendar draws them in the disabled text colour).
-void preparar_calendario(QCalendarWidget* calendario, const QPalette& usual, const QLocale& idioma) {
-    QPalette paleta = calendario->palette();
-    paleta.setColor(QPalette::Base, usual.color(QPalette::Base));
-    paleta.setColor(QPalette::Text, usual.color(QPalette::Text));
-    paleta.setColor(QPalette::Disabled, QPalette::Text, colores::dia_de_otro_mes);
-    calendario->setPalette(paleta);
-    if (auto* barra = calendario->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
-        QPalette paleta_barra = barra->palette();
-        paleta_barra.setColor(QPalette::Highlight, colores::admin_calendario);
-        paleta_barra.setColor(QPalette::HighlightedText, colores::blanco);
-        barra->setPalette(paleta_barra);
-    }
-    // A window of its own: it inherits neither the field's locale nor its week start.
-    calendario->setLocale(idioma);
-    calendario->setFirstDayOfWeek(Qt::Monday);
-}
 }  // namespace
 
-QWidget* renovar_membresia_gui(QWidget* ventana_principal) {
+QWidget* renovar_membresia_gui(QWidget* ventana_principal, const QString& dni) {
     auto* ventana = new VentanaRenovacion(ventana_principal);
+    ventana->fijar_dni(dni);
     ventana->show();
     ventana->raise();
     ventana->activateWindow();
@@ -159,6 +142,8 @@ QDateEdit* VentanaRenovacion::crear_selector_fecha() {
     preparar_calendario(selector_fecha_->calendarWidget(), usual, espanol);
     return selector_fecha_;
 }
+
+void VentanaRenovacion::fijar_dni(const QString& dni) { campo_dni_->setText(dni); }
 
 void VentanaRenovacion::abrir_buscador() { ::abrir_buscador(this, campo_dni_); }
 

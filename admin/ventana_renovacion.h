@@ -1,5 +1,6 @@
 #pragma once
 // "Gestión de Renovaciones": pick a member, choose the new expiry date, confirm.
+#include <QString>
 #include <QWidget>
 
 class QDateEdit;
@@ -7,14 +8,16 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-// Opens the window over the main window; returns it (nullptr when nothing opened).
-QWidget* renovar_membresia_gui(QWidget* ventana_principal);
+// Opens the window over the main window, its DNI field holding `dni`; returns
+// it (nullptr when nothing opened).
+QWidget* renovar_membresia_gui(QWidget* ventana_principal, const QString& dni = {});
 
 class VentanaRenovacion : public QWidget {
     Q_OBJECT
 public:
     explicit VentanaRenovacion(QWidget* ventana_principal);
 
+    void fijar_dni(const QString& dni);
     void abrir_buscador();
     void ejecutar_confirmacion();
 

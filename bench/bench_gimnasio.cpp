@@ -13,6 +13,7 @@
 #include "historial.h"
 #include "inactivos.h"
 #include "informe.h"
+#include "recepcion.h"
 #include "sin_sincronizar.h"
 #include "ultimos_ingresos.h"
 #include "usuarios.h"
@@ -207,6 +208,9 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
          }},
     };
     lista.insert(lista.end(), resto.begin(), resto.end());
+    for (auto& [nombre, operacion] : operaciones_de_la_recepcion()) {
+        lista.push_back({nombre, [operacion](benchmark::State& e, const Copia&) { operacion(e); }});
+    }
     return lista;
 }
 
@@ -235,6 +239,9 @@ std::vector<Figura> figuras() {
     lista.push_back({"caja/movimientos_del_dia", "<= 1 ms", 1.0, false});
     lista.push_back({"caja/ventana_cargar_datos", "", 0, false});
     lista.push_back({"inactivos/buscar_inactivos", "", 0, false});
+    for (const FiguraDeLaRecepcion& figura : figuras_de_la_recepcion()) {
+        lista.push_back({figura.operacion, figura.objetivo, figura.limite_ms, false});
+    }
     return lista;
 }
 
@@ -296,6 +303,14 @@ int main(int argc, char** argv) {
         const QDateTime referencia(archivo->parametros.dia_referencia, archivo->parametros.hora_referencia);
         copias.push_back({"con_indices", archivo->nombre.toStdString(), archivo->carpeta_con, referencia});
         copias.push_back({"sin_indices", archivo->nombre.toStdString(), archivo->carpeta_sin, referencia});
+        try {
+            plantar_intentos(archivo->carpeta_con, referencia);
+            plantar_intentos(archivo->carpeta_sin, referencia);
+            quitar_indice_de_intentos(archivo->carpeta_sin);
+        } catch (const std::exception& e) {
+            std::cerr << "No se pudieron plantar los intentos: " << e.what() << "\n";
+            return 1;
+        }
     }
     registrar(copias);
 

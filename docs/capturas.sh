@@ -38,11 +38,31 @@ INSERT INTO historial_pagos (dni,nombre_completo,tipo_movimiento,detalle_membres
 ('38999000','Sofía Martínez','REGISTRO','3 veces por semana','$hoy 08:00:00'),
 ('30123456','María José Fernández','RENOVACION','mensual','$hoy 09:20:00'),
 ('27888111','Juan Pérez','MEMBRESIA CAMBIADA','mensual → 3 veces por semana','$hoy 10:45:00');
+-- A month of the door: entries on every day (more in the evenings and on
+-- weekdays) and a few refusals, for the attendance charts.
+WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 30),
+     v(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM v WHERE k < 59)
+INSERT INTO accesos (dni, fecha_acceso)
+SELECT '27888111', strftime('%Y-%m-%d %H:%M:%S', date('now', 'localtime', '-' || n || ' days'),
+       '+' || (CASE WHEN k % 5 = 0 THEN 7 WHEN k % 5 = 1 THEN 12 ELSE 17 + k % 4 END) || ' hours', '+' || k || ' minutes')
+FROM d, v WHERE k < 20 + (n * 7) % 25 - (CASE WHEN strftime('%w', date('now', 'localtime', '-' || n || ' days')) IN ('0', '6') THEN 15 ELSE 0 END);
+WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 30)
+INSERT INTO intentos_acceso (dni, fecha, admitido, motivo)
+SELECT '20111222', date('now', 'localtime', '-' || n || ' days') || ' 18:30:00', 0, 'Carlos Sánchez ' || char(10) || ' Membresía vencida. No se puede ingresar.'
+FROM d WHERE n % 3 = 0;
+INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) VALUES
+('27888111','$hoy 08:30:00',1,'¡Bienvenido/a, Juan Pérez!'),
+('38999000','$hoy 09:10:00',1,'¡Bienvenido/a, Sofía Martínez!'),
+('41222333','$hoy 09:40:00',0,'Lucía Gómez' || char(10) || 'Ya ingresó hoy.');
 SQL
 mkdir -p "$DEMO/fotos"
 convert -size 480x600 gradient:'#8fb8de'-'#2b4c7e' -fill '#f0c080' -draw 'ellipse 240,230 95,120 0,360' \
         -fill '#3a2a20' -draw 'ellipse 240,150 100,60 180,360' -fill '#35607a' -draw 'ellipse 240,620 200,170 180,360' \
         "$DEMO/fotos/30123456.jpg"
+
+convert -size 480x600 gradient:'#d8c0a8'-'#6b4a2e' -fill '#e8b890' -draw 'ellipse 240,230 95,120 0,360' \
+        -fill '#1a1a1a' -draw 'ellipse 240,140 110,70 180,360' -fill '#8a3030' -draw 'ellipse 240,620 200,170 180,360' \
+        "$DEMO/fotos/20111222.jpg"
 
 # The kiosk: a welcome with photo and notice, then a refusal.
 (cd "$DEMO" && exec ./usuario >/dev/null 2>&1) & PROGRAMAS+=($!)
@@ -62,10 +82,18 @@ clic 200 274; clic 200 274 3; clic 230 344; capturar "Foto de 30123456" foto.png
 apartar "Listado de Usuarios"
 clic 232 617; capturar "Reporte de Movimientos" control_caja.png; apartar "Reporte de Movimientos"
 clic 507 617; capturar "Usuarios a eliminar" inactivos.png; apartar "Usuarios a eliminar"
-clic 232 675
+clic 232 676; capturar "Puerta en vivo" puerta_en_vivo.png; apartar "Puerta en vivo"
+clic 507 676; capturar "Asistencia" asistencia.png; apartar "Asistencia"
+clic 232 734
 xdotool mousemove --window "$(ventana "Copias de seguridad")" 70 422 click 1; sleep 3
 xdotool key Return  # the "copy made" box
 capturar "Copias de seguridad" copias.png; apartar "Copias de seguridad"
 clic 232 559; capturar "Gestión de Renovaciones" renovacion.png
 clic 423 161; xdotool type --delay 60 "fern"; capturar "Seleccionar Cliente" buscador.png
+clic 100 108 2  # choosing a member closes the finder, which holds the other windows
+apartar "Gestión de Renovaciones"
+# Last: the export dialog of the report, over everything else.
+clic 232 617; xdotool key --window "$(ventana "Reporte de Movimientos")" Tab; sleep 0.5
+xdotool mousemove --window "$(ventana "Reporte de Movimientos")" 440 575 click 1; sleep 1.5
+capturar "Exportar movimientos" exportar.png
 echo "Capturas en $DESTINO"

@@ -25,7 +25,11 @@ Decision verificar_acceso(const QString& dni) {
             const EscrituraDePuerta& escritura = dictamen.escritura;
             if (!escritura.anotar_ingreso) return dictamen.decision;
             try {
-                if (puerta.escribir(dni, escritura)) return dictamen.decision;
+                if (puerta.escribir(dni, escritura, dictamen.decision.mensaje)) {
+                    Decision decision = dictamen.decision;
+                    decision.intento_anotado = true;
+                    return decision;
+                }
             } catch (const std::exception& e) {
                 if (escritura.tomar_clase) throw;  // no class without its entry
                 escribir_linea(QStringLiteral("Error al registrar ingreso: ") + QString::fromUtf8(e.what()));

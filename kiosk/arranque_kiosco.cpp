@@ -4,6 +4,7 @@
 #include "copia_base.h"
 #include "db.h"
 #include "diagnostico.h"
+#include "intentos.h"
 #include "indices.h"
 #include "mensajes.h"
 #include "motor.h"
@@ -19,6 +20,15 @@ QString base_nombrada() {
     }
     return QStringLiteral("gimnasio.db");
 }
+
+// The door works without its record of attempts: a failure here is only said.
+void crear_tabla_de_intentos() {
+    try {
+        crear_tabla_intentos();
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
+}
 }  // namespace
 
 std::unique_ptr<VentanaKiosco> abrir_kiosco() {
@@ -33,6 +43,7 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
                             QString::fromUtf8(e.what()));
         return nullptr;
     }
+    crear_tabla_de_intentos();
     if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });
     else crear_indices();
     return std::make_unique<VentanaKiosco>();

@@ -13,10 +13,10 @@ QString aviso_de_vencimiento(const Usuario& usuario, qint64 dias_restantes) {
     return {};
 }
 
-Dictamen rechazo(const QString& mensaje, const QString& aviso) { return {{false, mensaje, aviso}, {}, {}}; }
+Dictamen rechazo(const QString& mensaje, const QString& aviso) { return {{false, mensaje, aviso, false}, {}, {}}; }
 
 Dictamen admision(const QString& mensaje, const QString& aviso, bool con_clase = false) {
-    return {{true, mensaje, aviso}, {true, con_clase}, {}};
+    return {{true, mensaje, aviso, false}, {true, con_clase}, {}};
 }
 
 Dictamen sin_juicio(const QString& causa) { return {decision_de_error(), {}, causa}; }
@@ -72,9 +72,9 @@ Dictamen decidir_acceso(const Usuario& usuario, int ingresos_hoy, int ingresos_s
     return sin_juicio(QStringLiteral("tipo de membresía desconocido: '%1'").arg(usuario.tipo_membresia));
 }
 
-Decision decision_no_encontrado() { return {false, QStringLiteral("DNI no encontrado."), std::nullopt}; }
+Decision decision_no_encontrado() { return {false, QStringLiteral("DNI no encontrado."), std::nullopt, false}; }
 
 Decision decision_de_error() {
     return {false, QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente."),
-            std::nullopt};
+            std::nullopt, false};
 }

@@ -1,6 +1,8 @@
 #include "ventana_kiosco.h"
 
 #include "acceso.h"
+#include "base.h"
+#include "intentos.h"
 #include "dni.h"
 #include "colores.h"
 #include "estilo.h"
@@ -221,9 +223,25 @@ void VentanaKiosco::ingresar_dni() {
         preparar_siguiente(true);
         return;
     }
-    mostrar_decision(verificar_acceso(dni));
+    const Decision decision = verificar_acceso(dni);
+    const QDateTime momento = ahora();
+    mostrar_decision(decision);
     preparar_siguiente(true);
     cargar_foto(dni);
+    // An admission was kept with its entry; a refusal (or an admission whose
+    // entry could not be written) is kept now that it is on screen.
+    if (!decision.intento_anotado) anotar_intento(dni, decision.admitido, decision.mensaje, momento);
+}
+
+// Away from the window's thread, like the photo: a write that meets the staff's
+// lock waits there, never at the door. A failure is only a diagnostic line.
+void VentanaKiosco::anotar_intento(const QString& dni, bool admitido, const QString& mensaje, const QDateTime& momento) {
+    auto* vigia = new QFutureWatcher<void>(this);
+    connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia] {
+        vigia->deleteLater();
+        Q_EMIT intento_anotado();
+    });
+    vigia->setFuture(QtConcurrent::run(&registrar_intento, dni, admitido, mensaje, momento));
 }
 
 void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {

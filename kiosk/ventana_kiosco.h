@@ -3,6 +3,7 @@
 // the expiry notice and the member's photo.
 #include "registros.h"
 
+#include <QDateTime>
 #include <QPixmap>
 #include <QWidget>
 #include <optional>
@@ -33,6 +34,9 @@ public:
 
 Q_SIGNALS:
     void foto_mostrada();
+    // An attempt the window kept itself (a refusal's, or an admission's whose
+    // entry could not be written) was written, or its failure said.
+    void intento_anotado();
 
 protected:
     bool event(QEvent* evento) override;
@@ -49,6 +53,7 @@ private:
     void mostrar_decision(const Decision& decision);
     void mostrar_aviso(const std::optional<QString>& aviso);
     void cargar_foto(const QString& dni);
+    void anotar_intento(const QString& dni, bool admitido, const QString& mensaje, const QDateTime& momento);
     void mostrar_foto(const std::optional<QImage>& foto);
     void preparar_siguiente(bool limpiar);
     void ajustar_tamano();

@@ -1,5 +1,10 @@
 #include "archivos.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -64,4 +69,79 @@ std::unique_ptr<QFile> abrir_archivo_comun(const QString& ruta) {
         lanzar(ruta, archivo->errorString());
     }
     return archivo;
+}
+
+namespace {
+// A name beside `ruta` that no one else uses: ".{name}.{random}.tmp".
+QString nombre_temporal(const QFileInfo& destino, int intento) {
+    return destino.absoluteDir().filePath(QStringLiteral(".%1.%2%3.tmp")
+                                              .arg(destino.fileName())
+                                              .arg(QCoreApplication::applicationPid())
+                                              .arg(QRandomGenerator::global()->generate() ^ static_cast<quint32>(intento), 8, 16,
+                                                   QLatin1Char('0')));
+}
+
+QString motivo_sistema(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+[[noreturn]] void lanzar_sistema(const QString& ruta, int error) {
+    throw ErrorArchivo((QStringLiteral("'") + ruta + QStringLiteral("': ") + motivo_sistema(error)).toStdString());
+}
+
+// The temporary file, removed on every path unless `conservar` was called.
+class Temporal {
+public:
+    explicit Temporal(QString ruta) : ruta_(std::move(ruta)) {}
+    ~Temporal() {
+        if (!ruta_.isEmpty()) ::unlink(QFile::encodeName(ruta_).constData());
+    }
+    Temporal(const Temporal&) = delete;
+    Temporal& operator=(const Temporal&) = delete;
+    void conservar() { ruta_.clear(); }
+
+private:
+    QString ruta_;
+};
+}  // namespace
+
+void guardar_archivo_entero(const QString& ruta, const std::function<void(QIODevice&)>& escribir) {
+    const QFileInfo destino(ruta);
+    struct stat existente {};
+    const bool existe = ::stat(QFile::encodeName(ruta).constData(), &existente) == 0;
+    if (existe && !S_ISREG(existente.st_mode)) {
+        lanzar(ruta, QStringLiteral("no es un archivo común: ") + motivo_no_comun(clase_de_modo(existente.st_mode)));
+    }
+    // A file its owner made read-only is not replaced behind the owner's back.
+    if (existe && ::access(QFile::encodeName(ruta).constData(), W_OK) != 0) lanzar_sistema(ruta, errno);
+    QString temporal;
+    int descriptor = -1;
+    for (int intento = 0; descriptor < 0 && intento < 20; ++intento) {
+        temporal = nombre_temporal(destino, intento);
+        descriptor = ::open(QFile::encodeName(temporal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                            0666);
+        if (descriptor < 0 && errno != EEXIST) lanzar_sistema(ruta, errno);
+    }
+    if (descriptor < 0) lanzar_sistema(ruta, EEXIST);
+    Temporal borrar_si_falla(temporal);
+    if (existe) ::fchmod(descriptor, existente.st_mode & 07777);
+    {
+        QFile archivo;
+        if (!archivo.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            throw ErrorArchivo((QStringLiteral("'") + ruta + QStringLiteral("': ") + archivo.errorString()).toStdString());
+        }
+        try {
+            escribir(archivo);
+        } catch (const std::exception& e) {
+            throw ErrorArchivo((QStringLiteral("'") + ruta + QStringLiteral("': ") + QString::fromUtf8(e.what())).toStdString());
+        }
+        if (!archivo.flush() || archivo.error() != QFileDevice::NoError) {
+            throw ErrorArchivo((QStringLiteral("'") + ruta + QStringLiteral("': ") + archivo.errorString()).toStdString());
+        }
+        if (::fsync(archivo.handle()) != 0) lanzar_sistema(ruta, errno);
+        archivo.close();
+    }
+    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
+        lanzar_sistema(ruta, errno);
+    }
+    borrar_si_falla.conservar();
 }

@@ -4,7 +4,9 @@
 // itself never blocks: a named pipe, a device, a socket or a folder is refused
 // before a byte is read.
 #include <QFile>
+#include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,3 +28,13 @@ QString motivo_no_comun(ClaseDeArchivo clase);
 // the reason ("'{ruta}' no es un archivo común: es una tubería con nombre (FIFO)",
 // or the system's own text) when it is not a regular file or cannot be opened.
 std::unique_ptr<QFile> abrir_archivo_comun(const QString& ruta);
+
+// Writes a file that a user named, whole or not at all: `escribir` fills a new
+// file beside it (same folder, a hidden temporary name), which is flushed to
+// disk and then renamed over `ruta`. On any failure the temporary file is
+// removed and `ruta` is left as it was. A `ruta` that exists and is not a
+// regular file (a named pipe, a device, a folder) is refused before anything
+// is opened, so nothing ever waits on it, and so is a file this user may not
+// write. An existing file keeps its permission bits; a new one gets the default mode of this process. Throws ErrorArchivo
+// with the reason ("'{ruta}': Permission denied", or what `escribir` threw).
+void guardar_archivo_entero(const QString& ruta, const std::function<void(QIODevice&)>& escribir);

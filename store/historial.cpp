@@ -18,3 +18,17 @@ QList<Movimiento> obtener_movimientos_del_dia(const QDate& dia) {
     }
     return movimientos;
 }
+
+QList<MovimientoFechado> obtener_movimientos_entre(const QDate& desde, const QDate& hasta) {
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(QStringLiteral(
+        "SELECT substr(fecha_pago, 1, 10), substr(fecha_pago, 12, 5), tipo_movimiento, nombre_completo, dni, "
+        "detalle_membresia FROM historial_pagos WHERE fecha_pago >= ? AND fecha_pago < ? ORDER BY fecha_pago, id"));
+    consulta.vincular(texto_fecha(desde)).vincular(texto_fecha(hasta.addDays(1))).ejecutar();
+    QList<MovimientoFechado> movimientos;
+    while (consulta.siguiente()) {
+        movimientos.append({consulta.texto(0),
+                            {consulta.texto(1), consulta.texto(2), consulta.texto(3), consulta.texto(4), consulta.texto(5)}});
+    }
+    return movimientos;
+}

@@ -5,6 +5,7 @@
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
+#include "intentos.h"
 
 #include <QFileInfo>
 #include <filesystem>
@@ -75,6 +76,17 @@ QList<Usuario> buscar_inactivos() {
     return candidatos;
 }
 
+namespace {
+// The door's attempts go after dias_de_conservacion_de_intentos days; a base
+// whose programs never made their table has none to remove.
+void borrar_intentos_viejos(Conexion& conexion) {
+    if (!existe_tabla(conexion, QStringLiteral("intentos_acceso"))) return;
+    conexion.consulta(QStringLiteral("DELETE FROM intentos_acceso WHERE fecha < ?"))
+        .vincular(texto_fecha_hora(ahora().addDays(-dias_de_conservacion_de_intentos)))
+        .ejecutar();
+}
+}  // namespace
+
 ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
     QList<QString> eliminados;
     bool eliminados_en_la_base = false;  // the photos went with their members
@@ -95,6 +107,7 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
             if (conexion.en_servidor()) eliminar_foto_jpg(conexion, dni);
             else comprobar_foto_removible(dni);
         }
+        borrar_intentos_viejos(conexion);
         transaccion.confirmar();
         if (conexion.en_servidor()) eliminados_en_la_base = true;
     } catch (const std::exception& e) {

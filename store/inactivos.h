@@ -18,6 +18,7 @@ struct ResultadoPurga {
 };
 
 // Deletes, in one transaction, each candidate whose stored expiry is still the
-// one shown; then removes the ".jpg" photos of those deleted. A failure during
-// the deletions deletes nothing and removes no photo.
+// one shown, and the door's attempts older than dias_de_conservacion_de_intentos
+// days; then removes the ".jpg" photos of those deleted. A failure during the
+// deletions deletes nothing and removes no photo.
 ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos);

@@ -4,6 +4,7 @@
 #include "conexion.h"
 #include "diagnostico.h"
 #include "fechas.h"
+#include "intentos.h"
 
 namespace {
 Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
@@ -30,11 +31,26 @@ qint64 contar_ingresos(Conexion& conexion, const QString& dni, const QDate& desd
     return consulta.ejecutar().siguiente() ? consulta.entero(0) : 0;
 }
 
-void anotar_ingreso(Conexion& conexion, const QString& dni) {
+void anotar_ingreso(Conexion& conexion, const QString& dni, const QDateTime& momento) {
     conexion.consulta(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)"))
         .vincular(dni)
-        .vincular(texto_fecha_hora(ahora()))
+        .vincular(texto_fecha_hora(momento))
         .ejecutar();
+}
+
+// The admission's attempt, under a savepoint of its own: a missing table or any
+// other failure takes back this row alone, never the entry it goes with.
+void anotar_intento_de_la_admision(Conexion& conexion, const QString& dni, const QString& motivo, const QDateTime& momento) {
+    bool con_punto = false;
+    try {
+        conexion.ejecutar(QStringLiteral("SAVEPOINT intento"));
+        con_punto = true;
+        anotar_intento(conexion, dni, true, motivo, momento);
+        conexion.ejecutar(QStringLiteral("RELEASE SAVEPOINT intento"));
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al registrar intento: ") + QString::fromUtf8(e.what()));
+        if (con_punto) conexion.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT intento"));
+    }
 }
 
 void tomar_clase(Conexion& conexion, const QString& dni) {
@@ -86,19 +102,21 @@ LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, cons
     return lectura;
 }
 
-bool ControlDePuerta::escribir(const QString& dni, const EscrituraDePuerta& escritura) {
+bool ControlDePuerta::escribir(const QString& dni, const EscrituraDePuerta& escritura, const QString& motivo) {
     Estado& e = *estado_;
     if (e.sin_bloqueo) throw *e.sin_bloqueo;
+    const QDateTime momento = ahora();  // the entry's and its attempt's
     try {
         // The class and its entry stand together or not at all.
         if (escritura.tomar_clase) tomar_clase(e.conexion, dni);
-        if (escritura.anotar_ingreso) anotar_ingreso(e.conexion, dni);
+        if (escritura.anotar_ingreso) anotar_ingreso(e.conexion, dni, momento);
     } catch (const ErrorBase& error) {
         // The file's shared lock cannot become the write lock while another
         // program holds that one: the engine answers at once, without waiting.
         if (e.con_bloqueo || !error.es_bloqueo() || e.conexion.en_servidor()) throw;
         return false;
     }
+    if (!motivo.isEmpty()) anotar_intento_de_la_admision(e.conexion, dni, motivo, momento);
     e.transaccion->confirmar();  // waits up to 5 s for the other program's readers
     return true;
 }
@@ -107,7 +125,7 @@ void registrar_acceso(const QString& dni) {
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
-        anotar_ingreso(conexion, dni);
+        anotar_ingreso(conexion, dni, ahora());
         transaccion.confirmar();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al registrar ingreso: ") + QString::fromUtf8(e.what()));

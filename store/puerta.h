@@ -40,11 +40,14 @@ public:
     // Throws on a database failure.
     LecturaDePuerta leer(const QString& dni, const QDate& dia, const QDate& inicio_semana);
 
-    // Writes what the admission asks for and commits, all or nothing. False when
+    // Writes what the admission asks for and commits, all or nothing. The
+    // admission's attempt, with `motivo` (the message shown; none when empty),
+    // goes in the same transaction, yet a failure to keep it only writes
+    // "Error al registrar intento: {e}" and undoes nothing else. False when
     // another program was writing at that moment: nothing was written, and the
     // check is to be read and decided again after tomar_bloqueo(). Throws on a
     // failure; nothing is written then.
-    bool escribir(const QString& dni, const EscrituraDePuerta& escritura);
+    bool escribir(const QString& dni, const EscrituraDePuerta& escritura, const QString& motivo = {});
 
     // Starts the check again holding the write lock, waiting up to 5 s for the
     // other program's; from then on escribir() never answers false. When the

@@ -32,6 +32,7 @@ struct Decision {
     bool admitido = false;
     QString mensaje;
     std::optional<QString> aviso;  // expiry notice: absent only for an unknown DNI and for a failure
+    bool intento_anotado = false;  // the admission's transaction took care of its attempt (kept, or its failure said)
 };
 
 // One row of the movement report.

@@ -47,6 +47,17 @@ inline const QColor boton_buscar_pulsado(QStringLiteral("#555"));
 inline const QColor boton_confirmar_pulsado(QStringLiteral("#218838"));
 inline const QColor boton_cerrar_reporte(QStringLiteral("#d32f2f"));
 inline const QColor boton_eliminar_usuarios(QStringLiteral("red"));
+inline const QColor boton_puerta(QStringLiteral("#00897b"));      // "🚪 Puerta en vivo"
+inline const QColor boton_asistencia(QStringLiteral("#e67e22"));  // "📈 Asistencia"
+inline const QColor boton_exportar(QStringLiteral("#1565c0"));    // "Exportar…"
+inline const QColor admin_alerta(QStringLiteral("#FFCA28"));      // a window's line about the database
 // The calendar's days of the months before and after the one shown.
 inline const QColor dia_de_otro_mes(QStringLiteral("#9e9e9e"));
+
+// Exported PDF pages: black text on white, a grey heading row, light lines.
+inline const QColor pdf_texto(QStringLiteral("#000000"));
+inline const QColor pdf_pie(QStringLiteral("#555555"));
+inline const QColor pdf_cabecera(QStringLiteral("#dcdcdc"));
+inline const QColor pdf_fila_alterna(QStringLiteral("#f4f4f4"));
+inline const QColor pdf_linea(QStringLiteral("#a0a0a0"));
 }  // namespace colores

@@ -4,6 +4,7 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 struct Captura {
@@ -31,13 +32,34 @@ public:
 namespace dialogos {
 QString abrir_archivo(QWidget* dueno, const QString& titulo, const QString& filtro) {
     if (captura != nullptr) {
-        captura->abiertos.append({titulo, filtro});
+        captura->abiertos.append({titulo, filtro, {}});
         return captura->elegidos.isEmpty() ? QString() : captura->elegidos.takeFirst();
     }
     QFileDialog dialogo(dueno, titulo, QString(), filtro);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setProxyModel(new FechasEnEspanol(&dialogo));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+    return dialogo.selectedFiles().constFirst();
+}
+
+QString guardar_archivo(QWidget* dueno, const QString& titulo, const QString& filtro, const QString& sugerido) {
+    if (captura != nullptr) {
+        captura->abiertos.append({titulo, filtro, sugerido});
+        return captura->elegidos.isEmpty() ? QString() : captura->elegidos.takeFirst();
+    }
+    QFileDialog dialogo(dueno, titulo, sugerido, filtro);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setProxyModel(new FechasEnEspanol(&dialogo));
+    // "Planilla CSV (*.csv)" gives "csv": the extension a bare name gets.
+    auto sufijo_de = [](const QString& tipo) {
+        static const QRegularExpression patron(QStringLiteral(R"(\*\.([A-Za-z0-9]+))"));
+        return patron.match(tipo).captured(1);
+    };
+    dialogo.setDefaultSuffix(sufijo_de(dialogo.selectedNameFilter()));
+    QObject::connect(&dialogo, &QFileDialog::filterSelected, &dialogo,
+                     [&dialogo, sufijo_de](const QString& tipo) { dialogo.setDefaultSuffix(sufijo_de(tipo)); });
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
     return dialogo.selectedFiles().constFirst();
 }

@@ -76,3 +76,13 @@ void estilo_radio_oscuro(QWidget* radio, const QColor& fondo) {
                        " radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %3, stop: 0.55 %3, stop: 0.65 %2, stop: 1 %2); }")
             .arg(colores::admin_indicador.name(), fondo.name(), colores::blanco.name()));
 }
+
+void estilo_casilla_oscura(QWidget* casilla, const QColor& fondo) {
+    // A light square on the dark background; a light square filled when on.
+    casilla->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid %1; border-radius: 2px;"
+                       " background-color: %2; }"
+                       "QCheckBox::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5,"
+                       " radius: 0.7, fx: 0.5, fy: 0.5, stop: 0 %3, stop: 0.6 %3, stop: 0.7 %2, stop: 1 %2); }")
+            .arg(colores::admin_indicador.name(), fondo.name(), colores::blanco.name()));
+}

@@ -21,3 +21,6 @@ void estilo_boton(QWidget* boton, const QColor& fondo, const QColor& texto, int 
 
 // A radio button's indicator on a dark background: a light ring, a light dot when on.
 void estilo_radio_oscuro(QWidget* radio, const QColor& fondo);
+
+// A check box's indicator on a dark background: a light square, filled when on.
+void estilo_casilla_oscura(QWidget* casilla, const QColor& fondo);

@@ -4,6 +4,7 @@
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fechas.h"
+#include "intentos.h"
 #include "puerta.h"
 
 #include <QFile>
@@ -43,6 +44,7 @@ void crear_tablas_de(Forma forma) {
         agregar_columna_numero_emergencia();
         crear_tablas();
     }
+    crear_tabla_intentos();  // as both programs' start-ups do
 }
 
 // Ana Pérez as another writer may leave her: an invalid QVariant is NULL, and
@@ -253,6 +255,17 @@ void TestAcceso::reglas() {
     if (admitido) {
         const auto ultimo = ultimo_ingreso_de(dni_socio);
         QCOMPARE(ultimo.value_or(QString()), texto_fecha_hora(reloj));
+    }
+    // An admission keeps its attempt with its entry, same moment; any other
+    // decision leaves it to the window.
+    QCOMPARE(decision.intento_anotado, admitido);
+    const QList<IntentoDeAcceso> intentos = obtener_intentos_del_dia(reloj.date());
+    QCOMPARE(intentos.size(), admitido ? 1 : 0);
+    if (admitido) {
+        QCOMPARE(intentos.first().dni, dni_socio);
+        QVERIFY(intentos.first().admitido);
+        QCOMPARE(intentos.first().motivo, decision.mensaje);
+        QCOMPARE(intentos.first().fecha, texto_fecha_hora(reloj));
     }
     if (mensaje == error_generico) {
         QVERIFY2(salida.texto().startsWith(QStringLiteral("Error: ")), qPrintable(salida.texto()));

@@ -56,7 +56,7 @@ void TestArranque::carpeta_nueva_crea_las_tablas_del_kiosco() {
     const std::unique_ptr<VentanaKiosco> ventana = abrir_kiosco();
     QVERIFY(ventana);
     QVERIFY(!ventana->isVisible());
-    QCOMPARE(tablas(), QStringList({"accesos", "sqlite_sequence", "usuarios"}));
+    QCOMPARE(tablas(), QStringList({"accesos", "intentos_acceso", "sqlite_sequence", "usuarios"}));
     QVERIFY(mensajes.mostrados().isEmpty());
 }
 

@@ -2,6 +2,8 @@
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "inactivos.h"
+#include "intentos.h"
+#include "intentos_prueba.h"
 #include "usuarios.h"
 
 #include <QFile>
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void candidato_con_sus_datos_tal_como_estan();
     void elimina_socios_y_solo_fotos_jpg();
     void renovado_despues_de_la_vista_se_queda();
+    void intentos_de_mas_de_cuatrocientos_dias_se_van();
     void falla_en_el_borrado_no_toca_nada_data();
     void falla_en_el_borrado_no_toca_nada();
     void falla_de_la_base_al_leer_se_lanza();
@@ -173,6 +176,38 @@ void TestInactivos::renovado_despues_de_la_vista_se_queda() {
     QCOMPARE(segunda.eliminados, 0);
     QCOMPARE(segunda.mensaje, QStringLiteral("Se eliminaron 0 usuarios inactivos."));
     QCOMPARE(socios(), 1);
+}
+
+// The clock stands at 2026-06-10 10:00: 400 days back is 2025-05-06 10:00:00.
+void TestInactivos::intentos_de_mas_de_cuatrocientos_dias_se_van() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    crear_tabla_intentos();
+    socio("10", QStringLiteral("2026-01-01"));
+    QList<IntentoDeAcceso> intentos;
+    for (const char* fecha : {"2024-01-01 08:00:00", "2025-05-06 09:59:59", "2025-05-06 10:00:00", "2026-06-10 08:00:00"}) {
+        IntentoDeAcceso intento;
+        intento.dni = QStringLiteral("10");
+        intento.fecha = QString::fromLatin1(fecha);
+        intento.motivo = QStringLiteral("Nom10 Ape10 \n Membresía vencida. No se puede ingresar.");
+        intentos.append(intento);
+    }
+    intentos_prueba::sembrar_intentos(intentos);
+
+    const ResultadoPurga resultado = eliminar_inactivos(buscar_inactivos());
+    QVERIFY(resultado.exito);
+    QCOMPARE(resultado.mensaje, QStringLiteral("Se eliminaron 1 usuarios inactivos."));
+    QCOMPARE(base_prueba::contar_filas("intentos_acceso"), 2);
+    QCOMPARE(obtener_intentos_del_dia(QDate(2025, 5, 6)).size(), 1);
+    QCOMPARE(obtener_intentos_del_dia(QDate(2025, 5, 6)).first().fecha, QStringLiteral("2025-05-06 10:00:00"));
+
+    // A failed purge keeps them all.
+    intentos_prueba::sembrar_intentos({intentos.first()});
+    socio("20", QStringLiteral("2026-01-02"));
+    base_prueba::FallaDeEscritura negar("usuarios", base_prueba::Escritura::Baja, QStringLiteral("borrado negado"),
+                                        QStringLiteral("20"));
+    QVERIFY(!eliminar_inactivos(buscar_inactivos()).exito);
+    QCOMPARE(base_prueba::contar_filas("intentos_acceso"), 3);
 }
 
 void TestInactivos::falla_en_el_borrado_no_toca_nada_data() {

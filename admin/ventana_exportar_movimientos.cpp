@@ -1,0 +1,116 @@
+#include "ventana_exportar_movimientos.h"
+
+#include "archivos.h"
+#include "calendario.h"
+#include "colores.h"
+#include "dialogos.h"
+#include "estilo.h"
+#include "exportar_movimientos.h"
+#include "fechas.h"
+#include "mensajes.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor& fondo_ventana = colores::admin_fondo;
+}  // namespace
+
+QString nombre_sugerido_movimientos(const QDate& desde, const QDate& hasta) {
+    const QString nombre = desde == hasta ? QStringLiteral("movimientos_%1.csv").arg(texto_fecha(desde))
+                                          : QStringLiteral("movimientos_%1_a_%2.csv").arg(texto_fecha(desde), texto_fecha(hasta));
+    return QDir(QDir::homePath()).filePath(nombre);
+}
+
+VentanaExportarMovimientos* abrir_exportar_movimientos(QWidget* reporte, const QDate& dia) {
+    auto* ventana = new VentanaExportarMovimientos(reporte, dia);
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+    return ventana;
+}
+
+VentanaExportarMovimientos::VentanaExportarMovimientos(QWidget* reporte, const QDate& dia)
+    : QWidget(reporte, Qt::Dialog) {
+    setObjectName(QStringLiteral("ventana_exportar_movimientos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QStringLiteral("Exportar movimientos"));
+    pintar_fondo(this, fondo_ventana);
+
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(20, 20, 20, 20);
+    columna->setSpacing(12);
+    auto* explicacion = new QLabel(QStringLiteral("Movimientos de los días, ambos incluidos:"), this);
+    pintar(explicacion, fondo_ventana, colores::blanco);
+    columna->addWidget(explicacion);
+
+    auto* grilla = new QGridLayout;
+    grilla->setHorizontalSpacing(10);
+    grilla->setVerticalSpacing(8);
+    int fila = 0;
+    for (const auto& [texto, nombre, selector] :
+         {std::tuple{QStringLiteral("Desde:"), QStringLiteral("fecha_desde"), &desde_},
+          std::tuple{QStringLiteral("Hasta:"), QStringLiteral("fecha_hasta"), &hasta_}}) {
+        auto* etiqueta = new QLabel(texto, this);
+        pintar(etiqueta, fondo_ventana, colores::blanco);
+        *selector = crear_fecha(nombre, dia);
+        grilla->addWidget(etiqueta, fila, 0);
+        grilla->addWidget(*selector, fila, 1);
+        ++fila;
+    }
+    columna->addLayout(grilla);
+
+    auto* botones = new QHBoxLayout;
+    auto* exportar = new QPushButton(QStringLiteral("Exportar…"), this);
+    exportar->setObjectName(QStringLiteral("boton_exportar"));
+    estilo_boton(exportar, colores::boton_exportar, colores::blanco, 15, 8, colores::boton_pulsado);
+    exportar->setDefault(true);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("boton_cancelar"));
+    botones->addStretch(1);
+    botones->addWidget(exportar);
+    botones->addWidget(cancelar);
+    columna->addLayout(botones);
+    connect(exportar, &QPushButton::clicked, this, &VentanaExportarMovimientos::exportar);
+    connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
+    desde_->setFocus();
+}
+
+QDateEdit* VentanaExportarMovimientos::crear_fecha(const QString& nombre, const QDate& dia) {
+    auto* selector = new QDateEdit(dia, this);
+    selector->setObjectName(nombre);
+    preparar_selector_fecha(selector);
+    return selector;
+}
+
+void VentanaExportarMovimientos::exportar() {
+    const QDate desde = desde_->date();
+    const QDate hasta = hasta_->date();
+    if (desde > hasta) {
+        mensajes::error(this, QStringLiteral("Error"),
+                        QStringLiteral("La fecha «Desde» (%1) es posterior a «Hasta» (%2).").arg(texto_fecha(desde), texto_fecha(hasta)));
+        return;
+    }
+    const QString ruta = dialogos::guardar_archivo(this, QStringLiteral("Exportar movimientos"),
+                                                   QStringLiteral("Planilla CSV (*.csv);;Documento PDF (*.pdf)"),
+                                                   nombre_sugerido_movimientos(desde, hasta));
+    if (ruta.isEmpty()) return;
+    try {
+        const qsizetype cantidad = exportar_movimientos(desde, hasta, ruta);
+        mensajes::informacion(this, QStringLiteral("Exportación completada"),
+                              texto_exportados(cantidad, QStringLiteral("movimiento"), QStringLiteral("movimientos")) +
+                                  QStringLiteral(" (%1) a %2.").arg(texto_periodo(desde, hasta), ruta));
+        close();
+    } catch (const ErrorArchivo& e) {
+        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("No se pudo exportar el archivo: ") + QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        mensajes::error(this, QStringLiteral("Error"),
+                        QStringLiteral("No se pudieron leer los movimientos: ") + QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The door's attempts: every decision the kiosk took on a DNI of digits,
+// admitted or refused (an unknown DNI included), with the message line it
+// showed. The desk watches them live and the attendance charts count the
+// refusals. Empty and non-numeric input never reach here.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+class Conexion;
+
+struct IntentoDeAcceso {
+    qint64 id = 0;
+    QString dni;
+    QString fecha;  // "%Y-%m-%d %H:%M:%S", as stored
+    bool admitido = false;
+    QString motivo;                          // the kiosk's message line
+    std::optional<QString> nombre_completo;  // "{nombre} {apellido}" as the member is now; none if not registered
+};
+
+// Attempts older than this many days go with the inactive purge.
+inline constexpr int dias_de_conservacion_de_intentos = 400;
+
+// Creates intentos_acceso and its index where missing (both programs, at
+// start-up). Throws with the engine's text.
+void crear_tabla_intentos();
+
+// Writes one attempt dated `momento` on `conexion`, inside whatever
+// transaction it has open. Throws ErrorBase with the engine's text.
+void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento);
+
+// Keeps one attempt dated `momento` on a connection of its own, committed.
+// Never throws: a failure writes "Error al registrar intento: {e}".
+void registrar_intento(const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento);
+
+// The attempts of `dia` from `desde` on (the whole day by default), oldest
+// first, each with its member's name. Throws on a database failure.
+QList<IntentoDeAcceso> obtener_intentos_del_dia(const QDate& dia, const QTime& desde = QTime(0, 0));
