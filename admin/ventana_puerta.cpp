@@ -25,14 +25,9 @@ const QColor& fondo_ventana = colores::admin_fondo;
 // The member's photo in the kiosk's order, shrunk into the thumbnail's box;
 // none when there is no readable photo. Safe away from the window's thread.
 std::optional<QImage> leer_miniatura(const QString& dni) {
-    const std::optional<QString> ruta = buscar_foto_kiosco(dni);
-    if (!ruta) return std::nullopt;
-    try {
-        const std::unique_ptr<QFile> archivo = abrir_archivo_comun(*ruta);
-        return leer_imagen_dentro_de(*archivo, tamano_miniatura);
-    } catch (const ErrorArchivo&) {
-        return std::nullopt;
-    }
+    const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni);  // the folder's file or the server's row
+    if (!foto) return std::nullopt;
+    return leer_imagen_dentro_de(*foto, tamano_miniatura);
 }
 
 // Where the next read starts: a while before the latest attempt shown, so

@@ -241,7 +241,9 @@ void TestExportar::exportar_elige_el_formato_y_escribe_entero() {
     } catch (const ErrorArchivo& e) {
         QVERIFY2(QString::fromUtf8(e.what()).endsWith(QStringLiteral("el nombre tiene que terminar en .csv o .pdf")), e.what());
     }
-    QCOMPARE(carpeta.entryList(QDir::Files | QDir::Hidden), QStringList({"caja.CSV", "caja.pdf"}));
+    QStringList archivos = carpeta.entryList(QDir::Files | QDir::Hidden);
+    archivos.removeAll(QStringLiteral("gimnasio.ini"));  // the server's address, on the server's run
+    QCOMPARE(archivos, QStringList({"caja.CSV", "caja.pdf"}));
 }
 
 QTEST_MAIN(TestExportar)

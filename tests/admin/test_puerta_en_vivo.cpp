@@ -4,6 +4,7 @@
 #include "base_prueba.h"
 #include "colores.h"
 #include "entorno_prueba.h"
+#include "fotos_prueba.h"
 #include "estilo.h"
 #include "intentos_prueba.h"
 #include "mensajes.h"
@@ -12,6 +13,7 @@
 #include "ventana_kiosco.h"
 #include "ventana_puerta.h"
 
+#include <QBuffer>
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLabel>
@@ -26,11 +28,15 @@
 namespace {
 QDateTime hoy_a_las(int hora, int minuto, int segundo = 0) { return QDateTime(QDate(2026, 6, 10), QTime(hora, minuto, segundo)); }
 
-void guardar_foto(const QString& carpeta_fotos, const QString& dni) {
-    QVERIFY(QDir().mkpath(carpeta_fotos));
+// A photo of `dni` where the engine keeps them (the folder, or the server's table).
+void guardar_foto(const QString& dni) {
     QImage foto(120, 160, QImage::Format_RGB32);
     foto.fill(Qt::darkCyan);
-    QVERIFY(foto.save(QDir(carpeta_fotos).filePath(dni + QStringLiteral(".jpg")), "JPG"));
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    QVERIFY(destino.open(QIODevice::WriteOnly));
+    QVERIFY(foto.save(&destino, "JPG"));
+    fotos_prueba::sembrar(dni + QStringLiteral(".jpg"), bytes);
 }
 
 QString celda(const QAbstractItemModel* modelo, int fila, int columna, int rol = Qt::DisplayRole) {
@@ -114,7 +120,7 @@ VentanaPuerta* TestPuertaEnVivo::abrir() {
 
 void TestPuertaEnVivo::intentos_de_hoy_mas_nuevos_primero() {
     base_prueba::sembrar_usuario({QStringLiteral("111"), QStringLiteral("Ana"), QStringLiteral("Pérez")});
-    guardar_foto(entorno_->fotos(), QStringLiteral("111"));
+    guardar_foto(QStringLiteral("111"));
     registrar_intento("111", true, "ayer", QDateTime(QDate(2026, 6, 9), QTime(20, 0)));
     registrar_intento("111", false, "Ana Pérez \n Membresía vencida. No se puede ingresar.", hoy_a_las(8, 0));
     registrar_intento("111", true, "¡Bienvenido/a, Ana Pérez!", hoy_a_las(9, 0, 5));
@@ -146,7 +152,7 @@ void TestPuertaEnVivo::intentos_de_hoy_mas_nuevos_primero() {
 void TestPuertaEnVivo::un_rechazo_en_el_kiosco_aparece_con_su_foto() {
     base_prueba::sembrar_usuario({QStringLiteral("222"), QStringLiteral("Juan"), QStringLiteral("Gómez"), tipo_mensual,
                                   QStringLiteral("2026-06-01")});
-    guardar_foto(entorno_->fotos(), QStringLiteral("222"));
+    guardar_foto(QStringLiteral("222"));
     abrir();
     QCOMPARE(modelo()->rowCount(), 0);
 
@@ -233,7 +239,9 @@ void TestPuertaEnVivo::base_bloqueada_lo_dice_y_se_recupera() {
         QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, tabla()->visualRect(modelo()->index(0, 1)).center());
         QCOMPARE(tabla()->selectionModel()->selectedRows().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(linea_estado()->isVisible(), 4000);  // said while it waits
-        QTRY_VERIFY_WITH_TIMEOUT(linea_estado()->text().contains(QStringLiteral("database is locked")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(linea_estado()->text().contains(
+                                      base_prueba::segun_motor("database is locked", "canceling statement due to lock timeout")),
+                                  10000);
         QVERIFY2(linea_estado()->text().startsWith(QStringLiteral("⚠️ No se pudo leer la base de datos: ")),
                  qPrintable(linea_estado()->text()));
     }
@@ -243,6 +251,7 @@ void TestPuertaEnVivo::base_bloqueada_lo_dice_y_se_recupera() {
 }
 
 void TestPuertaEnVivo::base_ilegible_lo_dice_y_se_recupera() {
+    SOLO_EN_ARCHIVO("el archivo de la base se reemplaza por bytes que no son una base");
     registrar_intento("1", false, "DNI no encontrado.", hoy_a_las(8, 0));
     abrir();
     const QString ruta = ruta_db();

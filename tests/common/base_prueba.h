@@ -334,7 +334,7 @@ inline QString integridad() {
 }
 
 // The programs' tables, for the locks below.
-inline const QString tablas_del_programa = QStringLiteral("usuarios, accesos, historial_pagos");
+inline const QString tablas_del_programa = QStringLiteral("usuarios, accesos, historial_pagos, intentos_acceso, fotos");
 
 // While it lives, another connection holds the write lock, as the staff's
 // program does in the middle of a write: readers go on, writers wait. On the

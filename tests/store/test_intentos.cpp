@@ -114,7 +114,8 @@ void TestIntentos::un_intento_que_no_se_puede_guardar_solo_se_dice() {
         base_prueba::BloqueoExclusivo bloqueo;
         registrar_intento("1", false, "uno", en("2026-06-10 09:00:00"));  // waits its 5 s, then gives up
     }
-    QVERIFY2(salida.texto().startsWith(QStringLiteral("Error al registrar intento: database is locked")),
+    QVERIFY2(salida.texto().startsWith(QStringLiteral("Error al registrar intento: ") +
+                                       base_prueba::segun_motor("database is locked", "canceling statement due to lock timeout")),
              qPrintable(salida.texto()));
     QCOMPARE(base_prueba::contar_filas("intentos_acceso"), 0);
     base_prueba::borrar_tabla("intentos_acceso");
