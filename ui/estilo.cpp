@@ -78,11 +78,11 @@ void estilo_radio_oscuro(QWidget* radio, const QColor& fondo) {
 }
 
 void estilo_casilla_oscura(QWidget* casilla, const QColor& fondo) {
-    // A light square on the dark background; a light square filled when on.
+    // Off: an empty light-edged square on the dark background. On: the square
+    // filled white, edge to edge, so a glance tells one from the other.
     casilla->setStyleSheet(
         QStringLiteral("QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid %1; border-radius: 2px;"
                        " background-color: %2; }"
-                       "QCheckBox::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5,"
-                       " radius: 0.7, fx: 0.5, fy: 0.5, stop: 0 %3, stop: 0.6 %3, stop: 0.7 %2, stop: 1 %2); }")
+                       "QCheckBox::indicator:checked { border-color: %3; background-color: %3; }")
             .arg(colores::admin_indicador.name(), fondo.name(), colores::blanco.name()));
 }
