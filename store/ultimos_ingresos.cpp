@@ -45,8 +45,13 @@ QByteArray huella_de(Conexion& conexion, qint64 id) {
 bool posterior(const QString& fecha, const QString& anterior) { return fecha.toUtf8() > anterior.toUtf8(); }
 
 void agregar_posteriores(Conexion& conexion, Memoria& m, qint64 desde_id) {
+    // Only the newest ids are read. Written plainly, SQLite groups by walking the
+    // whole (dni, fecha_acceso) index, millions of entries; the LIMIT keeps the
+    // inner read apart, so both engines take the id range of the primary key.
     Consulta consulta = conexion.consulta(
-        QStringLiteral("SELECT dni, MAX(fecha_acceso) FROM accesos WHERE id > ? GROUP BY dni"));
+        QStringLiteral("SELECT r.dni, MAX(r.fecha_acceso) FROM "
+                       "(SELECT dni, fecha_acceso FROM accesos WHERE id > ? LIMIT 9223372036854775807) r "
+                       "GROUP BY r.dni"));
     consulta.vincular(desde_id).ejecutar();
     while (consulta.siguiente()) {
         const auto conocido = m.ultimos.find(consulta.texto(0));
