@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -191,6 +192,13 @@ protected:
     int overflow(int c) override { return c; }
 };
 
+// A key=value connection string with its dbname replaced (libpq takes the
+// last of repeated keys, so appending would do too, but shows it twice).
+QString con_base(QString conexion, const QString& base_de_datos) {
+    conexion.replace(QRegularExpression(QStringLiteral("(^| )dbname=\\S*")), QString());
+    return conexion + QStringLiteral(" dbname=") + base_de_datos;
+}
+
 QString variable(const char* nombre) {
     const QString valor = qEnvironmentVariable(nombre);
     if (valor.isEmpty()) throw std::runtime_error(std::string("falta la variable ") + nombre + " (servidor_postgresql.sh)");
@@ -216,9 +224,9 @@ int main(int argc, char** argv) {
              {std::tuple{QStringLiteral("grande"), grande, QStringLiteral("gimnasio")},
               std::tuple{QStringLiteral("chico"), chico, QStringLiteral("gimnasio_chico")}}) {
             const ArchivoDePrueba archivo = preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), nombre, parametros);
-            // Later keys win in a libpq key=value string: the same server, this database.
-            const QString en_socket = socket + QStringLiteral(" dbname=") + base_de_datos;
-            const QString en_tcp = tcp + QStringLiteral(" dbname=") + base_de_datos;
+            // The same server and role, this database.
+            const QString en_socket = con_base(socket, base_de_datos);
+            const QString en_tcp = con_base(tcp, base_de_datos);
             fijar_ruta_base(archivo.carpeta_con);
             QElapsedTimer reloj;
             reloj.start();
