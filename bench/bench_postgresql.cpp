@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
     std::vector<Destino> destinos;
     std::vector<std::unique_ptr<QTemporaryDir>> carpetas;
     std::vector<std::pair<std::string, double>> migraciones;
+    std::vector<std::pair<std::string, double>> vacios;
     try {
         const QString socket = variable("PG_CONNINFO_SOCKET");
         const QString tcp = variable("PG_CONNINFO_TCP");
@@ -234,6 +235,11 @@ int main(int argc, char** argv) {
             migraciones.push_back({nombre.toStdString(), reloj.elapsed() / 1000.0});
             const QDateTime referencia(parametros.dia_referencia, parametros.hora_referencia);
             auto dias = std::make_shared<int>(0);
+            // A gym's server has long since vacuumed its history: done here
+            // before measuring, or the autovacuum of the rows just copied
+            // would run during the figures (and the counts would read the table).
+            reloj.restart();
+            const std::size_t primero = destinos.size();
             for (const auto& [transporte, conexion] : {std::pair{std::string("socket"), en_socket},
                                                         std::pair{std::string("tcp"), en_tcp}}) {
                 auto carpeta = std::make_unique<QTemporaryDir>();
@@ -241,6 +247,10 @@ int main(int argc, char** argv) {
                 destinos.push_back({transporte, nombre.toStdString(), carpeta->path(), referencia, dias});
                 carpetas.push_back(std::move(carpeta));
             }
+            fijar_ruta_base(destinos[primero].carpeta);
+            Conexion conexion;
+            conexion.ejecutar(QStringLiteral("VACUUM (ANALYZE)"));
+            vacios.push_back({nombre.toStdString(), reloj.elapsed() / 1000.0});
         }
     } catch (const std::exception& e) {
         std::cerr << "No se pudieron preparar las bases del servidor: " << e.what() << "\n";
@@ -260,6 +270,7 @@ int main(int argc, char** argv) {
         std::cout << "| " << nombre << " | " << segundos << " s |"
                   << (nombre == "grande" ? (segundos <= 120 ? " cumple" : " NO cumple") : "") << "\n";
     }
+    for (const auto& [nombre, segundos] : vacios) std::cout << "VACUUM (ANALYZE) " << nombre << ": " << segundos << " s\n";
     imprimir_tabla(std::cout, informe);
     benchmark::Shutdown();
     return 0;
