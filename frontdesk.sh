@@ -10,7 +10,8 @@
 #   ./frontdesk.sh fuzz   installs clang, builds the libFuzzer targets and fuzzes each
 #                         for FUZZ_SEGUNDOS seconds (default 60); a new finding is saved
 #                         in fuzz/casos/<fuzzer>/ and reported, exit status 3
-#   ./frontdesk.sh bench  installs what is missing, builds and runs the benchmarks, then
+#   ./frontdesk.sh bench  installs what is missing, builds and runs the benchmarks (the
+#                         SQLite file, then a throwaway PostgreSQL server), then
 #                         measures each program's start-up and ADMIN's memory
 #   ./frontdesk.sh paquete [VERSIÓN]
 #                         installs what is missing and builds the Debian package
@@ -121,10 +122,12 @@ case "${1:-}" in
     fuzzear
     ;;
   bench)
-    instalar_faltantes xvfb x11-utils
+    instalar_faltantes xvfb x11-utils postgresql
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     shift
     ./build-bench/bench/bench_gimnasio "$@"
+    # The door and the member list on a throwaway PostgreSQL server, socket and TCP.
+    bench/medir_postgresql.sh build-bench "$@"
     # The door's checks while ADMIN copies the large file (about 5 minutes).
     ./build-bench/bench/puerta_durante_copia
     # Start-up to window and ADMIN's memory with the member list open, on the large file.
