@@ -75,12 +75,7 @@ VentanaAsistencia::VentanaAsistencia(QWidget* ventana_principal) : QWidget(venta
     disposicion->setSpacing(10);
     disposicion->addWidget(crear_controles());
 
-    linea_estado_ = new QLabel(this);
-    linea_estado_->setObjectName(QStringLiteral("linea_estado"));
-    linea_estado_->setFont(fuente(QStringLiteral("Arial"), 12, true));
-    linea_estado_->setWordWrap(true);
-    pintar(linea_estado_, fondo_ventana, colores::admin_alerta);
-    linea_estado_->hide();
+    linea_estado_ = crear_linea_de_aviso(this, fondo_ventana);
     disposicion->addWidget(linea_estado_);
 
     grafico_dia_ = grafico_vacio(QStringLiteral("Ingresos y rechazos por día"));

@@ -59,12 +59,7 @@ VentanaPuerta::VentanaPuerta(QWidget* ventana_principal) : QWidget(ventana_princ
     disposicion->setSpacing(10);
     disposicion->addWidget(crear_encabezado());
 
-    linea_estado_ = new QLabel(this);
-    linea_estado_->setObjectName(QStringLiteral("linea_estado"));
-    linea_estado_->setFont(fuente(QStringLiteral("Arial"), 12, true));
-    linea_estado_->setWordWrap(true);
-    pintar(linea_estado_, fondo_ventana, colores::admin_alerta);
-    linea_estado_->hide();
+    linea_estado_ = crear_linea_de_aviso(this, fondo_ventana);
     disposicion->addWidget(linea_estado_);
 
     crear_tabla();

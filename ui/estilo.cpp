@@ -86,3 +86,13 @@ void estilo_casilla_oscura(QWidget* casilla, const QColor& fondo) {
                        "QCheckBox::indicator:checked { border-color: %3; background-color: %3; }")
             .arg(colores::admin_indicador.name(), fondo.name(), colores::blanco.name()));
 }
+
+QLabel* crear_linea_de_aviso(QWidget* ventana, const QColor& fondo) {
+    auto* linea = new QLabel(ventana);
+    linea->setObjectName(QStringLiteral("linea_estado"));
+    linea->setFont(fuente(QStringLiteral("Arial"), 12, true));
+    linea->setWordWrap(true);
+    pintar(linea, fondo, colores::admin_alerta);
+    linea->hide();
+    return linea;
+}

@@ -3,6 +3,7 @@
 // and "Impact"; where those are not installed a legible family stands in.
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -24,3 +25,7 @@ void estilo_radio_oscuro(QWidget* radio, const QColor& fondo);
 
 // A check box's indicator on a dark background: a light square, filled when on.
 void estilo_casilla_oscura(QWidget* casilla, const QColor& fondo);
+
+// A window's line about the database ("linea_estado"): bold, wrapping, in the
+// alert colour on `fondo`, hidden until there is something to say.
+QLabel* crear_linea_de_aviso(QWidget* ventana, const QColor& fondo);

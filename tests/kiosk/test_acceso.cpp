@@ -6,12 +6,11 @@
 #include "fechas.h"
 #include "intentos.h"
 #include "puerta.h"
+#include "salida_capturada.h"
 
 #include <QFile>
 #include <QTest>
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 using namespace base_prueba;
 
@@ -21,19 +20,6 @@ const QString dni_socio = QStringLiteral("30111222");
 // Wednesday 10 June 2026; the week runs from Monday the 8th to Sunday the 14th.
 const QDate miercoles(2026, 6, 10);
 
-// Standard output while it lives, for the diagnostic lines.
-class SalidaCapturada {
-public:
-    SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
-    ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
-    SalidaCapturada(const SalidaCapturada&) = delete;
-    SalidaCapturada& operator=(const SalidaCapturada&) = delete;
-    QString texto() const { return QString::fromStdString(texto_.str()); }
-
-private:
-    std::ostringstream texto_;
-    std::streambuf* anterior_;
-};
 
 enum class Forma { Kiosco, Admin, KioscoLuegoAdmin };
 

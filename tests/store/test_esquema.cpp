@@ -3,27 +3,13 @@
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "esquema_prueba.h"
+#include "salida_capturada.h"
 
 #include <QFile>
 #include <QTest>
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace {
-// Standard output while it lives.
-class SalidaCapturada {
-public:
-    SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
-    ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
-    SalidaCapturada(const SalidaCapturada&) = delete;
-    SalidaCapturada& operator=(const SalidaCapturada&) = delete;
-    QString texto() const { return QString::fromStdString(texto_.str()); }
-
-private:
-    std::ostringstream texto_;
-    std::streambuf* anterior_;
-};
 
 // ADMIN's start-up, as its two lines of output.
 QString arrancar_admin() {
