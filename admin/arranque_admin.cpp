@@ -7,6 +7,7 @@
 #include "db.h"
 #include "diagnostico.h"
 #include "indices.h"
+#include "vigia_usuarios.h"
 #include "intentos.h"
 #include "mensajes.h"
 #include "motor.h"
@@ -64,5 +65,6 @@ int arrancar_admin() {
     if (!preparar_base_admin()) return salida_base_inutilizable;
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
     panel->copias()->arrancar();  // a copy now when the newest is older than a day
+    leer_usuarios_de_antemano();  // the member list opens at once, whatever the size
     return QApplication::exec();
 }

@@ -36,12 +36,24 @@ QVariant ModeloUsuarios::headerData(int seccion, Qt::Orientation orientacion, in
 QString ModeloUsuarios::texto_mas_largo(int columna) const {
     if (columna < 0 || columna >= columnas_.size()) return {};
     const Columna cual = columnas_.at(columna);
-    QString mas_largo;
+    // Lengths first, without making each cell's text (a readable expiry is
+    // always "%Y-%m-%d", ten characters); the text of the longest one only.
+    auto largo = [cual](const Usuario& usuario) -> qsizetype {
+        if (cual == Columna::FechaVencimiento && usuario.vencimiento.isValid()) return 10;
+        if (cual == Columna::NumeroEmergencia) return usuario.numero_emergencia ? usuario.numero_emergencia->size() : 0;
+        if (cual == Columna::UltimoIngreso && usuario.ultimo_ingreso) return usuario.ultimo_ingreso->size();
+        return texto(usuario, cual).size();
+    };
+    const Usuario* mas_largo = nullptr;
+    qsizetype mayor = 0;
     for (const Usuario& usuario : usuarios_) {
-        QString celda = texto(usuario, cual);
-        if (celda.size() > mas_largo.size()) mas_largo = std::move(celda);
+        const qsizetype este = largo(usuario);
+        if (este > mayor) {
+            mayor = este;
+            mas_largo = &usuario;
+        }
     }
-    return mas_largo;
+    return mas_largo ? texto(*mas_largo, cual) : QString();
 }
 
 QString ModeloUsuarios::titulo(Columna columna) {

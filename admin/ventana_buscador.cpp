@@ -1,11 +1,11 @@
 #include "ventana_buscador.h"
 
-#include "busqueda.h"
 #include "colores.h"
 #include "estilo.h"
 #include "modelo_usuarios.h"
 #include "tablas.h"
 #include "usuarios.h"
+#include "vigia_usuarios.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -68,6 +68,9 @@ BuscadorUsuarios::BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo
                            0, Qt::AlignHCenter);
     disposicion->addSpacing(5);
 
+    vigia_ = new VigiaUsuarios(this);
+    connect(vigia_, &VigiaUsuarios::cambiaron, this,
+            [this] { rellenar_conservando_seleccion(tabla_, *modelo_, [this] { filtrar(); }); });
     filtrar();
     campo_filtro_->setFocus();
 }
@@ -102,12 +105,9 @@ QTableView* BuscadorUsuarios::crear_tabla() {
 }
 
 void BuscadorUsuarios::filtrar() {
-    const QString texto = preparar_busqueda(campo_filtro_->text());
-    QList<Usuario> coincidentes;
-    for (Usuario& usuario : obtener_usuarios(&lineas_escritas_)) {
-        if (coincide_busqueda(usuario, texto)) coincidentes.append(std::move(usuario));
-    }
-    modelo_->reemplazar(std::move(coincidentes));
+    const UsuariosEncontrados encontrados = buscar_usuarios(campo_filtro_->text(), &lineas_escritas_);
+    vigia_->mostrando(encontrados.version);
+    modelo_->reemplazar(encontrados.usuarios);
     ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); }, ancho_columna);
 }
 

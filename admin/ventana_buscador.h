@@ -9,6 +9,7 @@
 class QLineEdit;
 class QTableView;
 class ModeloUsuarios;
+class VigiaUsuarios;
 
 // Opens the finder over the renewal window; a picked DNI replaces `campo_dni`'s text.
 QWidget* abrir_buscador(QWidget* ventana_renovacion, QLineEdit* campo_dni);
@@ -31,5 +32,6 @@ private:
     QLineEdit* campo_filtro_ = nullptr;
     QTableView* tabla_ = nullptr;
     ModeloUsuarios* modelo_ = nullptr;
+    VigiaUsuarios* vigia_ = nullptr;
     LineasEscritas lineas_escritas_;  // a refill on each key release does not repeat them
 };

@@ -2,7 +2,6 @@
 
 #include "archivos.h"
 #include "base.h"
-#include "busqueda.h"
 #include "dialogos.h"
 #include "exportar_movimientos.h"
 #include "fechas.h"
@@ -12,6 +11,7 @@
 #include "modelo_usuarios.h"
 #include "tablas.h"
 #include "usuarios.h"
+#include "vigia_usuarios.h"
 #include "ventana_foto.h"
 #include "ventana_modificar.h"
 
@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 using Columna = ModeloUsuarios::Columna;
@@ -128,6 +127,8 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     disposicion->addWidget(crear_tabla(), 1);
     disposicion->addSpacing(10);
 
+    vigia_ = new VigiaUsuarios(this);
+    connect(vigia_, &VigiaUsuarios::cambiaron, this, &VentanaListado::refrescar);
     buscar_usuario();
     campo_busqueda_->setFocus();
 }
@@ -163,21 +164,16 @@ TablaUsuarios* VentanaListado::crear_tabla() {
 }
 
 void VentanaListado::buscar_usuario() {
-    const QString texto = preparar_busqueda(campo_busqueda_->text());
-    // One read serves the rows and the counter of all members.
-    QList<Usuario> todos = obtener_usuarios(&lineas_escritas_);
-    const qsizetype total = todos.size();
-    QList<Usuario> coincidentes;
-    if (texto.isEmpty()) {
-        coincidentes = std::move(todos);
-    } else {
-        for (Usuario& usuario : todos) {
-            if (coincide_busqueda(usuario, texto)) coincidentes.append(std::move(usuario));
-        }
-    }
-    modelo_->reemplazar(std::move(coincidentes));  // the reset clears the selection
+    // One look serves the rows and the counter of all members.
+    const UsuariosEncontrados encontrados = buscar_usuarios(campo_busqueda_->text(), &lineas_escritas_);
+    vigia_->mostrando(encontrados.version);
+    modelo_->reemplazar(encontrados.usuarios);  // the reset clears the selection
     ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); });
-    actualizar_contador(total);
+    actualizar_contador(encontrados.total);
+}
+
+void VentanaListado::refrescar() {
+    rellenar_conservando_seleccion(tabla_, *modelo_, [this] { buscar_usuario(); });
 }
 
 void VentanaListado::actualizar_contador(qsizetype total) {

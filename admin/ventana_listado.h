@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class ModeloUsuarios;
+class VigiaUsuarios;
 
 // Opens the window over the main window; returns it (nullptr when nothing opened).
 QWidget* mostrar_usuarios(QWidget* ventana_principal);
@@ -37,6 +38,8 @@ public:
     explicit VentanaListado(QWidget* ventana_principal);
 
     void buscar_usuario();
+    // The same search again after a change made elsewhere, the selection kept.
+    void refrescar();
     void actualizar_contador(qsizetype total);
     void mostrar_menu(const QPoint& posicion);
     void abrir_modificar(const Usuario& usuario);
@@ -61,5 +64,6 @@ private:
     QLineEdit* campo_busqueda_ = nullptr;
     TablaUsuarios* tabla_ = nullptr;
     ModeloUsuarios* modelo_ = nullptr;
+    VigiaUsuarios* vigia_ = nullptr;
     LineasEscritas lineas_escritas_;  // a refill on each key release does not repeat them
 };

@@ -15,7 +15,7 @@
 #include "informe.h"
 #include "recepcion.h"
 #include "sin_sincronizar.h"
-#include "ultimos_ingresos.h"
+#include "usuarios_en_memoria.h"
 #include "usuarios.h"
 #include "ventana_buscador.h"
 #include "ventana_control_caja.h"
@@ -165,7 +165,7 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
          [](benchmark::State& e, const Copia&) {
              for (auto _ : e) {
                  e.PauseTiming();
-                 olvidar_ultimos_ingresos();
+                 olvidar_usuarios_leidos();
                  e.ResumeTiming();
                  benchmark::DoNotOptimize(obtener_usuarios());
              }

@@ -4,6 +4,7 @@
 #include "conexion.h"
 #include "diagnostico.h"
 #include "fotos.h"
+#include "usuarios_en_memoria.h"
 
 namespace {
 // The tables in each engine's words. The same tables, columns and order on
@@ -166,6 +167,12 @@ void crear_tablas() {
         crear_tabla_fotos(conexion);
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
+    try {
+        crear_registro_de_cambios();
+    } catch (const std::exception& e) {
+        // The lists then read every member on each look, as they always could.
+        escribir_linea(QStringLiteral("Error al crear el registro de cambios: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "copia_base.h"
 #include "copias_fotos.h"
 #include "copias_internas.h"
+#include "usuarios_en_memoria.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,9 @@ Resultado restaurar_copia(const QString& carpeta, const AvanceDeCopia& avance) {
     const QString absoluta = QDir(carpeta).absolutePath();
     try {
         BloqueoDeCopias bloqueo;
-        return restaurar_bloqueada(absoluta, avance);
+        Resultado resultado = restaurar_bloqueada(absoluta, avance);
+        olvidar_usuarios_leidos();  // the members in memory were the replaced file's
+        return resultado;
     } catch (const std::exception& e) {
         return {false, QStringLiteral("No se restauró nada: %1.").arg(texto(e))};
     }

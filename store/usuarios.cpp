@@ -1,12 +1,13 @@
 #include "usuarios.h"
 
 #include "base.h"
+#include "busqueda.h"
 #include "conexion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
 #include "indices.h"
-#include "ultimos_ingresos.h"
+#include "usuarios_en_memoria.h"
 
 
 namespace {
@@ -30,28 +31,13 @@ std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
     return usuario;
 }
 
-// Columns dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos,
-// numero_emergencia (and the last entry, when the statement reads it).
-Usuario leer_fila_usuario(const Consulta& consulta, bool con_ultimo_ingreso) {
-    Usuario usuario;
-    usuario.dni = consulta.texto(0);
-    usuario.nombre = consulta.texto(1);
-    usuario.apellido = consulta.texto(2);
-    usuario.tipo_membresia = consulta.texto(3);
-    usuario.fecha_vencimiento = consulta.texto(4);
-    usuario.vencimiento = leer_fecha(usuario.fecha_vencimiento, PatronFecha::AnioMesDia).value_or(QDate());
-    usuario.accesos = static_cast<int>(consulta.entero(5));
-    usuario.numero_emergencia = consulta.texto_opcional(6);
-    if (con_ultimo_ingreso) usuario.ultimo_ingreso = consulta.texto_opcional(7);
-    return usuario;
-}
 
 // A member whose expiry does not read stays in the list with its stored text
 // (one odd row must not empty the whole list) and gets its diagnostic line, once
 // for each `ya_escritas`.
-void avisar_fechas_ilegibles(const QList<Usuario>& usuarios, LineasEscritas* ya_escritas) {
-    for (const Usuario& usuario : usuarios) {
-        if (usuario.vencimiento.isValid()) continue;
+void avisar_fechas_ilegibles(const UsuariosEnMemoria& leidos, LineasEscritas* ya_escritas) {
+    for (const qsizetype fila : leidos.vencimientos_ilegibles) {
+        const Usuario& usuario = leidos.usuarios.at(fila);
         const QString linea = QStringLiteral("Error al obtener usuarios: fecha de vencimiento ilegible para el DNI ") +
                               usuario.dni + QStringLiteral(": '") + usuario.fecha_vencimiento + QStringLiteral("'");
         if (ya_escritas != nullptr) {
@@ -203,41 +189,40 @@ Resultado eliminar_usuario_desde_lista(const QString& dni) {
 }
 
 QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas) {
-    QList<Usuario> usuarios;
     try {
-        Conexion conexion;
-        if (!existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha"))) {
-            // Without the access index (its creation failed at start-up) the
-            // join lets the engine build its own lookup once for all members.
-            Consulta consulta = conexion.lectura(QStringLiteral(
-                "SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, u.accesos, "
-                "u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u "
-                "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni"));
-            while (consulta.siguiente()) usuarios.append(leer_fila_usuario(consulta, true));
-            avisar_fechas_ilegibles(usuarios, ya_escritas);
-            return usuarios;
-        }
-        // Members and their last entries from one moment of the database.
-        Transaccion lectura(conexion, Transaccion::Tipo::lectura);
-        QList<QString> dnis;
-        {
-            Consulta consulta = conexion.lectura(QStringLiteral(
-                "SELECT dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, numero_emergencia "
-                "FROM usuarios ORDER BY dni"));
-            while (consulta.siguiente()) {
-                usuarios.append(leer_fila_usuario(consulta, false));
-                dnis.append(usuarios.last().dni);
-            }
-        }
-        const auto& ultimos = ultimos_ingresos(conexion, dnis);
-        for (Usuario& usuario : usuarios) usuario.ultimo_ingreso = ultimos.value(usuario.dni);
-        lectura.confirmar();
-        avisar_fechas_ilegibles(usuarios, ya_escritas);
-        return usuarios;
+        const std::shared_ptr<const UsuariosEnMemoria> leidos = usuarios_al_dia();
+        avisar_fechas_ilegibles(*leidos, ya_escritas);
+        return leidos->usuarios;
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
         return {};
     }
+}
+
+UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_escritas) {
+    UsuariosEncontrados encontrados;
+    try {
+        const std::shared_ptr<const UsuariosEnMemoria> leidos = usuarios_al_dia();
+        avisar_fechas_ilegibles(*leidos, ya_escritas);
+        encontrados.leidos = true;
+        encontrados.total = leidos->usuarios.size();
+        encontrados.version = leidos->version;
+        const QString buscado = preparar_busqueda(texto);
+        if (buscado.isEmpty()) {
+            encontrados.usuarios = leidos->usuarios;
+            return encontrados;
+        }
+        for (qsizetype i = 0; i < leidos->usuarios.size(); ++i) {
+            const Usuario& usuario = leidos->usuarios.at(i);
+            if (usuario.dni.contains(buscado) || leidos->nombre_apellido.at(i).contains(buscado) ||
+                leidos->apellido_nombre.at(i).contains(buscado)) {
+                encontrados.usuarios.append(usuario);
+            }
+        }
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
+    }
+    return encontrados;
 }
 
 int obtener_ingresos_hoy() {

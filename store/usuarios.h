@@ -33,6 +33,18 @@ using LineasEscritas = QSet<QString>;
 // so that each such line is written once, not again on every key.
 QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas = nullptr);
 
+// The members that match `texto` by the member search (busqueda.h), in the
+// order of obtener_usuarios, from what the program holds in memory once it
+// has looked for changes in the database: a key release reads only what
+// changed since the last one.
+struct UsuariosEncontrados {
+    QList<Usuario> usuarios;
+    qsizetype total = 0;   // all members
+    quint64 version = 0;   // the same as long as no member changed (within this run)
+    bool leidos = false;   // false when the database could not be read (its line written)
+};
+UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_escritas = nullptr);
+
 // Entries logged today. 0 on the engine's operational failures; other failures
 // (a file that is not a database, a damaged one) are thrown.
 int obtener_ingresos_hoy();

@@ -1,0 +1,370 @@
+#include "usuarios_en_memoria.h"
+
+#include "base.h"
+#include "conexion.h"
+#include "fechas.h"
+
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <mutex>
+
+namespace {
+// Ids this close below the largest one seen are looked at again on the next
+// look: on a server an id is taken at the insert and seen at the commit, so
+// another program's later id may be committed first. A gym's programs never
+// have this many inserts between one's insert and its commit.
+constexpr qint64 ventana_de_ids = 1000;
+// More members changed than this since the last look (a purge, a restore):
+// all are read again at once.
+constexpr qsizetype cambios_para_leer_todo = 2000;
+
+const QString columnas_de_usuario = QStringLiteral(
+    "u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, u.accesos, u.numero_emergencia");
+const QString ultimo_ingreso_de_cada_uno =
+    QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = u.dni)");
+
+// Where a look stopped in one append-only table: its largest id, how many rows
+// lay above `desde`, and what the row of the largest id held.
+struct Marca {
+    qint64 desde = 0;
+    qint64 cuenta = 0;
+    qint64 mayor = 0;
+    QString huella;
+};
+
+struct Memoria {
+    QString base;
+    QString conexion;
+    bool con_registro = false;  // cambios_usuarios was there at the last full read
+    bool con_indice = false;    // and the index of the entries
+    Marca cambios;
+    Marca ingresos;
+    std::shared_ptr<const UsuariosEnMemoria> foto;
+    quint64 ultima_version = 0;
+};
+
+std::mutex& cerrojo() {
+    static std::mutex m;
+    return m;
+}
+
+Memoria& memoria() {
+    static Memoria datos;
+    return datos;
+}
+
+// Both engines order DNIs byte by byte in UTF-8, which is the order of code
+// points; QString compares UTF-16 units, which differ from it only where a
+// surrogate pair meets a unit from U+E000 up.
+int comparar_como_la_base(const QString& a, const QString& b) {
+    const qsizetype largo = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < largo; ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x == y) continue;
+        auto peso = [](char16_t c) { return c >= 0xD800 ? static_cast<char16_t>(c < 0xE000 ? c + 0x2000 : c - 0x800) : c; };
+        return peso(x) < peso(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+qsizetype posicion_de(const QList<Usuario>& usuarios, const QString& dni) {
+    const auto it = std::lower_bound(usuarios.cbegin(), usuarios.cend(), dni, [](const Usuario& u, const QString& d) {
+        return comparar_como_la_base(u.dni, d) < 0;
+    });
+    return it - usuarios.cbegin();
+}
+
+Usuario leer_fila(const Consulta& consulta) {
+    Usuario usuario;
+    usuario.dni = consulta.texto(0);
+    usuario.nombre = consulta.texto(1);
+    usuario.apellido = consulta.texto(2);
+    usuario.tipo_membresia = consulta.texto(3);
+    usuario.fecha_vencimiento = consulta.texto(4);
+    usuario.vencimiento = leer_fecha(usuario.fecha_vencimiento, PatronFecha::AnioMesDia).value_or(QDate());
+    usuario.accesos = static_cast<int>(consulta.entero(5));
+    usuario.numero_emergencia = consulta.texto_opcional(6);
+    usuario.ultimo_ingreso = consulta.texto_opcional(7);
+    return usuario;
+}
+
+QString nombre_apellido(const Usuario& u) { return u.nombre.toLower() + QLatin1Char(' ') + u.apellido.toLower(); }
+QString apellido_nombre(const Usuario& u) { return u.apellido.toLower() + QLatin1Char(' ') + u.nombre.toLower(); }
+
+void completar(UsuariosEnMemoria& foto) {
+    foto.vencimientos_ilegibles.clear();
+    for (qsizetype i = 0; i < foto.usuarios.size(); ++i) {
+        if (!foto.usuarios.at(i).vencimiento.isValid()) foto.vencimientos_ilegibles.append(i);
+    }
+}
+
+void poner(UsuariosEnMemoria& foto, qsizetype fila, Usuario usuario) {
+    foto.nombre_apellido[fila] = nombre_apellido(usuario);
+    foto.apellido_nombre[fila] = apellido_nombre(usuario);
+    foto.usuarios[fila] = std::move(usuario);
+}
+
+void insertar(UsuariosEnMemoria& foto, qsizetype fila, Usuario usuario) {
+    foto.nombre_apellido.insert(fila, nombre_apellido(usuario));
+    foto.apellido_nombre.insert(fila, apellido_nombre(usuario));
+    foto.usuarios.insert(fila, std::move(usuario));
+}
+
+void quitar(UsuariosEnMemoria& foto, qsizetype fila) {
+    foto.usuarios.remove(fila);
+    foto.nombre_apellido.remove(fila);
+    foto.apellido_nombre.remove(fila);
+}
+
+// The marks of both tables in one statement (one moment, one round trip).
+struct Marcas {
+    Marca cambios;
+    Marca ingresos;
+    QString huella_ingresos_anterior;  // what the row of the last look's largest id holds now
+};
+
+Marcas leer_marcas(Conexion& conexion, const Memoria& m) {
+    Consulta consulta = conexion.consulta(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM cambios_usuarios WHERE id > ?), (SELECT MAX(id) FROM cambios_usuarios), "
+        "(SELECT COUNT(*) FROM accesos WHERE id > ?), (SELECT MAX(id) FROM accesos), "
+        "(SELECT dni FROM accesos WHERE id = ?), (SELECT fecha_acceso FROM accesos WHERE id = ?)"));
+    consulta.vincular(m.cambios.desde).vincular(m.ingresos.desde).vincular(m.ingresos.mayor).vincular(m.ingresos.mayor);
+    consulta.ejecutar().siguiente();
+    Marcas marcas;
+    marcas.cambios = {m.cambios.desde, consulta.entero(0), consulta.entero(1), {}};
+    marcas.ingresos = {m.ingresos.desde, consulta.entero(2), consulta.entero(3), {}};
+    marcas.huella_ingresos_anterior = QStringList{consulta.texto_opcional(4).value_or(QStringLiteral("\x01")),
+                                                  consulta.texto_opcional(5).value_or(QStringLiteral("\x01"))}
+                                          .join(QLatin1Char('\0'));
+    return marcas;
+}
+
+// The mark a look leaves in `tabla`; `columnas` make the largest id's row's huella.
+Marca marca_de(Conexion& conexion, const QString& tabla, const QString& columnas) {
+    Consulta mayor = conexion.consulta(QStringLiteral("SELECT MAX(id) FROM ") + tabla);
+    mayor.ejecutar().siguiente();
+    Marca marca;
+    marca.mayor = mayor.entero(0);
+    marca.desde = std::max<qint64>(0, marca.mayor - ventana_de_ids);
+    Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE id > ?"));
+    cuenta.vincular(marca.desde).ejecutar().siguiente();
+    marca.cuenta = cuenta.entero(0);
+    Consulta fila = conexion.consulta(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + tabla +
+                                      QStringLiteral(" WHERE id = ?"));
+    const bool hay = fila.vincular(marca.mayor).ejecutar().siguiente();
+    const int cantidad = static_cast<int>(columnas.count(QLatin1Char(','))) + 1;
+    QStringList partes;
+    for (int c = 0; c < cantidad; ++c) {
+        partes.append(hay ? fila.texto_opcional(c).value_or(QStringLiteral("\x01")) : QStringLiteral("\x01"));
+    }
+    marca.huella = partes.join(QLatin1Char('\0'));
+    return marca;
+}
+
+std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
+    auto foto = std::make_shared<UsuariosEnMemoria>();
+    // Without the index of the entries the join lets the engine build its own
+    // lookup once for all members; with it, one lookup per member.
+    const QString sql = con_indice
+                            ? QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
+                                  ultimo_ingreso_de_cada_uno + QStringLiteral(" FROM usuarios u ORDER BY u.dni")
+                            : QStringLiteral("SELECT ") + columnas_de_usuario +
+                                  QStringLiteral(", MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a ON "
+                                                 "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
+    Consulta consulta = conexion.lectura(sql);
+    while (consulta.siguiente()) {
+        Usuario usuario = leer_fila(consulta);
+        foto->nombre_apellido.append(nombre_apellido(usuario));
+        foto->apellido_nombre.append(apellido_nombre(usuario));
+        foto->usuarios.append(std::move(usuario));
+    }
+    completar(*foto);
+    return foto;
+}
+
+// Reads every member again, and where the next look starts.
+void releer(Conexion& conexion, Memoria& m) {
+    m.con_indice = existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha"));
+    m.con_registro = m.con_indice && existe_tabla(conexion, QStringLiteral("cambios_usuarios"));
+    if (m.con_registro) {
+        m.cambios = marca_de(conexion, QStringLiteral("cambios_usuarios"), QStringLiteral("dni"));
+        m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
+    }
+    std::shared_ptr<UsuariosEnMemoria> foto = leer_todo(conexion, m.con_indice);
+    foto->version = ++m.ultima_version;
+    m.foto = std::move(foto);
+}
+
+// The members named in cambios_usuarios above `desde`, read again as they are
+// now; a name no longer there has left. Returns false when they are too many
+// (or one has no DNI) and everything should be read again.
+bool releer_cambiados(Conexion& conexion, qint64 desde, UsuariosEnMemoria& foto) {
+    QSet<QString> nombrados;
+    {
+        Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni FROM cambios_usuarios WHERE id > ?"));
+        consulta.vincular(desde).ejecutar();
+        while (consulta.siguiente()) {
+            const std::optional<QString> dni = consulta.texto_opcional(0);
+            if (!dni) return false;
+            nombrados.insert(*dni);
+        }
+    }
+    if (nombrados.size() > cambios_para_leer_todo) return false;
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
+                                          ultimo_ingreso_de_cada_uno +
+                                          QStringLiteral(" FROM usuarios u WHERE u.dni IN "
+                                                         "(SELECT c.dni FROM cambios_usuarios c WHERE c.id > ?)"));
+    consulta.vincular(desde).ejecutar();
+    while (consulta.siguiente()) {
+        Usuario usuario = leer_fila(consulta);
+        nombrados.remove(usuario.dni);
+        const qsizetype fila = posicion_de(foto.usuarios, usuario.dni);
+        if (fila < foto.usuarios.size() && foto.usuarios.at(fila).dni == usuario.dni) poner(foto, fila, std::move(usuario));
+        else insertar(foto, fila, std::move(usuario));
+    }
+    for (const QString& dni : std::as_const(nombrados)) {
+        const qsizetype fila = posicion_de(foto.usuarios, dni);
+        if (fila < foto.usuarios.size() && foto.usuarios.at(fila).dni == dni) quitar(foto, fila);
+    }
+    return true;
+}
+
+// Both engines compare these texts byte by byte (UTF-8); so does this.
+bool posterior(const QString& fecha, const std::optional<QString>& anterior) {
+    return !anterior || fecha.toUtf8() > anterior->toUtf8();
+}
+
+// The entries above `desde`: each member's last entry moves to the newest of
+// them. True when one moved.
+bool agregar_ingresos(Conexion& conexion, qint64 desde, UsuariosEnMemoria& foto) {
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni, fecha_acceso FROM accesos WHERE id > ?"));
+    consulta.vincular(desde).ejecutar();
+    bool movido = false;
+    while (consulta.siguiente()) {
+        const std::optional<QString> fecha = consulta.texto_opcional(1);
+        if (!fecha) continue;
+        const QString dni = consulta.texto(0);
+        const qsizetype fila = posicion_de(foto.usuarios, dni);
+        if (fila >= foto.usuarios.size() || foto.usuarios.at(fila).dni != dni) continue;
+        if (!posterior(*fecha, foto.usuarios.at(fila).ultimo_ingreso)) continue;
+        foto.usuarios[fila].ultimo_ingreso = fecha;
+        movido = true;
+    }
+    return movido;
+}
+
+// Brings `m` up to date with as little reading as the changes allow.
+void poner_al_dia(Conexion& conexion, Memoria& m) {
+    const Marcas marcas = leer_marcas(conexion, m);
+    const bool cambios_iguales = marcas.cambios.mayor == m.cambios.mayor && marcas.cambios.cuenta == m.cambios.cuenta;
+    const bool ingresos_iguales = marcas.ingresos.mayor == m.ingresos.mayor && marcas.ingresos.cuenta == m.ingresos.cuenta;
+    if (cambios_iguales && ingresos_iguales && marcas.huella_ingresos_anterior == m.ingresos.huella) return;
+    // A table that went back (another file, a restored copy, entries removed by
+    // hand): everything again.
+    if (marcas.cambios.mayor < m.cambios.mayor || marcas.ingresos.mayor < m.ingresos.mayor ||
+        marcas.huella_ingresos_anterior != m.ingresos.huella) {
+        releer(conexion, m);
+        return;
+    }
+    auto foto = std::make_shared<UsuariosEnMemoria>(*m.foto);
+    if (!cambios_iguales && !releer_cambiados(conexion, m.cambios.desde, *foto)) {
+        releer(conexion, m);
+        return;
+    }
+    const bool movidos = !ingresos_iguales && agregar_ingresos(conexion, m.ingresos.desde, *foto);
+    // Entries of no member shown (a deleted one's, one earlier than the last):
+    // the same picture, so that no window refills for nothing.
+    if (!cambios_iguales || movidos) {
+        completar(*foto);
+        foto->version = ++m.ultima_version;
+        m.foto = std::move(foto);
+    }
+    m.cambios = marca_de(conexion, QStringLiteral("cambios_usuarios"), QStringLiteral("dni"));
+    m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
+}
+}  // namespace
+
+std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia() {
+    std::lock_guard<std::mutex> guarda(cerrojo());
+    Memoria& m = memoria();
+    Conexion conexion;
+    Transaccion lectura(conexion, Transaccion::Tipo::lectura);
+    const QString base = obtener_ruta_base();
+    const QString texto_conexion = configuracion().conexion;
+    if (!m.foto || m.base != base || m.conexion != texto_conexion || !m.con_registro) {
+        m.base = base;
+        m.conexion = texto_conexion;
+        releer(conexion, m);
+    } else {
+        poner_al_dia(conexion, m);
+    }
+    lectura.confirmar();
+    return m.foto;
+}
+
+void olvidar_usuarios_leidos() {
+    std::lock_guard<std::mutex> guarda(cerrojo());
+    memoria().foto.reset();
+}
+
+namespace {
+// The columns the lists show: a change to any of them is written down; the
+// door's class count is not (the lists do not show it).
+const char* const columnas_mostradas = "dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, numero_emergencia";
+
+QStringList registro_en_el_archivo() {
+    const QString columnas = QString::fromLatin1(columnas_mostradas);
+    return {
+        QStringLiteral("CREATE TABLE cambios_usuarios (id INTEGER PRIMARY KEY AUTOINCREMENT, dni TEXT)"),
+        QStringLiteral("CREATE TRIGGER cambios_usuarios_alta AFTER INSERT ON usuarios BEGIN "
+                       "INSERT INTO cambios_usuarios (dni) VALUES (NEW.dni); END"),
+        QStringLiteral("CREATE TRIGGER cambios_usuarios_cambio AFTER UPDATE OF %1 ON usuarios BEGIN "
+                       "INSERT INTO cambios_usuarios (dni) VALUES (OLD.dni); "
+                       "INSERT INTO cambios_usuarios (dni) SELECT NEW.dni WHERE NEW.dni IS NOT OLD.dni; END")
+            .arg(columnas),
+        QStringLiteral("CREATE TRIGGER cambios_usuarios_baja AFTER DELETE ON usuarios BEGIN "
+                       "INSERT INTO cambios_usuarios (dni) VALUES (OLD.dni); END"),
+    };
+}
+
+QStringList registro_en_el_servidor() {
+    const QString columnas = QString::fromLatin1(columnas_mostradas);
+    return {
+        QStringLiteral("CREATE TABLE cambios_usuarios (id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                       "dni TEXT COLLATE \"C\")"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION anotar_cambio_de_usuario() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                       "BEGIN "
+                       "IF TG_OP <> 'INSERT' THEN INSERT INTO cambios_usuarios (dni) VALUES (OLD.dni); END IF; "
+                       "IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW.dni IS DISTINCT FROM OLD.dni) THEN "
+                       "INSERT INTO cambios_usuarios (dni) VALUES (NEW.dni); END IF; "
+                       "RETURN NULL; "
+                       "END $$"),
+        QStringLiteral("CREATE OR REPLACE TRIGGER cambios_usuarios_alta AFTER INSERT ON usuarios "
+                       "FOR EACH ROW EXECUTE FUNCTION anotar_cambio_de_usuario()"),
+        QStringLiteral("CREATE OR REPLACE TRIGGER cambios_usuarios_cambio AFTER UPDATE OF %1 ON usuarios "
+                       "FOR EACH ROW EXECUTE FUNCTION anotar_cambio_de_usuario()")
+            .arg(columnas),
+        QStringLiteral("CREATE OR REPLACE TRIGGER cambios_usuarios_baja AFTER DELETE ON usuarios "
+                       "FOR EACH ROW EXECUTE FUNCTION anotar_cambio_de_usuario()"),
+    };
+}
+}  // namespace
+
+void crear_registro_de_cambios() {
+    Conexion conexion;
+    if (existe_tabla(conexion, QStringLiteral("cambios_usuarios"))) return;
+    try {
+        // The table is made in the same transaction as its triggers: where it
+        // is, they are.
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        if (existe_tabla(conexion, QStringLiteral("cambios_usuarios"))) return;
+        const QStringList sentencias = conexion.en_servidor() ? registro_en_el_servidor() : registro_en_el_archivo();
+        for (const QString& sentencia : sentencias) conexion.ejecutar(sentencia);
+        transaccion.confirmar();
+    } catch (const ErrorBase&) {
+        // Two programs starting at once on a new server: the second finds it made.
+        if (!existe_tabla(conexion, QStringLiteral("cambios_usuarios"))) throw;
+    }
+}

@@ -1,0 +1,217 @@
+// The members held in memory stay exactly what the plain query of the list
+// returns, after every kind of change another program or a hand may make
+// between two looks, on either engine; the search over them is the member
+// search applied to that query's rows; and a look that finds nothing changed
+// keeps the same picture.
+#include "base_prueba.h"
+#include "busqueda.h"
+#include "consultas_de_referencia.h"
+#include "entorno_prueba.h"
+#include "fechas.h"
+#include "indices.h"
+#include "usuarios.h"
+#include "usuarios_en_memoria.h"
+
+#include <QTest>
+#include <memory>
+
+namespace {
+const QDate dia_prueba(2026, 6, 10);
+
+QString como_fila(const Usuario& u) {
+    return QStringList{u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento,
+                       QString::number(u.accesos), u.numero_emergencia.value_or(QStringLiteral("<null>")),
+                       u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
+        .join(u'|');
+}
+
+QStringList filas(const QList<Usuario>& usuarios) {
+    QStringList lista;
+    for (const Usuario& usuario : usuarios) lista << como_fila(usuario);
+    return lista;
+}
+
+// The list's plain query, in DNI order (the server's GROUP BY keeps no order
+// of its own), each expiry shown as the list shows it.
+QList<Usuario> usuarios_de_la_consulta() {
+    Conexion conexion;
+    Consulta consulta = conexion.lectura(referencia::usuarios_con_ultimo_ingreso + QStringLiteral(" ORDER BY u.dni"));
+    QList<Usuario> usuarios;
+    while (consulta.siguiente()) {
+        Usuario u;
+        u.dni = consulta.texto(0);
+        u.nombre = consulta.texto(1);
+        u.apellido = consulta.texto(2);
+        u.tipo_membresia = consulta.texto(3);
+        u.fecha_vencimiento = consulta.texto(4);
+        u.accesos = static_cast<int>(consulta.entero(5));
+        u.numero_emergencia = consulta.texto_opcional(6);
+        u.ultimo_ingreso = consulta.texto_opcional(7);
+        usuarios << u;
+    }
+    return usuarios;
+}
+
+const QStringList busquedas = {QString(), QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("lu s"),
+                               QStringLiteral("sosa lu"), QStringLiteral("ÍÑIGO"), QStringLiteral("ana"),
+                               QStringLiteral("😀"), QStringLiteral("zz")};
+
+// The search applied to the plain query's rows, rule by rule.
+QStringList buscados_en_la_consulta(const QList<Usuario>& todos, const QString& texto) {
+    QList<Usuario> coincidentes;
+    for (const Usuario& u : todos) {
+        if (coincide_busqueda(u, preparar_busqueda(texto))) coincidentes << u;
+    }
+    return filas(coincidentes);
+}
+
+void comparar_con_la_consulta(const QString& paso) {
+    const QList<Usuario> esperados = usuarios_de_la_consulta();
+    QCOMPARE(filas(obtener_usuarios()), filas(esperados));
+    for (const QString& texto : busquedas) {
+        const UsuariosEncontrados encontrados = buscar_usuarios(texto);
+        QVERIFY2(encontrados.leidos, qPrintable(paso));
+        QCOMPARE(encontrados.total, esperados.size());
+        QVERIFY2(filas(encontrados.usuarios) == buscados_en_la_consulta(esperados, texto),
+                 qPrintable(paso + QStringLiteral(" / «") + texto + QStringLiteral("»")));
+    }
+}
+
+QString muchos_socios(int desde, int cantidad) {
+    QStringList valores;
+    for (int i = desde; i < desde + cantidad; ++i) {
+        valores << QStringLiteral("('7%1', 'Socio %1', 'Muchos', 'mensual', '2026-07-01')").arg(i, 5, 10, QLatin1Char('0'));
+    }
+    return QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ") +
+           valores.join(u',');
+}
+
+struct Cambio {
+    const char* nombre;
+    QString sql;
+    bool cambia_la_lista;
+};
+
+// What another desk, the kiosk or a hand may change between two looks.
+QList<Cambio> cambios() {
+    QList<Cambio> lista = {
+        {"nombre cambiado", "UPDATE usuarios SET nombre = 'Ana María' WHERE dni = '100'", true},
+        {"vencimiento y emergencia", "UPDATE usuarios SET fecha_vencimiento = '2026-08-01', numero_emergencia = NULL WHERE dni = '25'", true},
+        {"vencimiento ilegible", "UPDATE usuarios SET fecha_vencimiento = '31/12/2027' WHERE dni = '10'", true},
+        {"una clase usada en la puerta", "UPDATE usuarios SET clases_disponibles = clases_disponibles - 1 WHERE dni = '0123'", false},
+        {"una fila reescrita igual", "UPDATE usuarios SET nombre = nombre WHERE dni = '100'", true},
+        {"DNI cambiado a mano", "UPDATE usuarios SET dni = '777' WHERE dni = '123'", true},
+        {"socio borrado", "DELETE FROM usuarios WHERE dni = '9'", true},
+        {"DNI vacío, con ingresos viejos", "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ('', 'Sin', 'Documento', 'mensual', '2026-07-01')", true},
+        // Byte order of UTF-8, not of UTF-16: the emoji goes after U+FFFD.
+        {"DNIs fuera del plano básico", "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ('A😀', 'Emo', 'Ji', 'mensual', '2026-07-01'), ('A\xef\xbf\xbd', 'Re', 'Emplazo', 'mensual', '2026-07-01'), ('A\xee\x80\x80', 'Uso', 'Privado', 'mensual', '2026-07-01')", true},
+        {"ingreso de un socio nuevo", "INSERT INTO accesos (dni, fecha_acceso) VALUES ('A😀', '2026-06-10 10:00:00')", true},
+        {"muchos socios de una vez", muchos_socios(0, 2100), true},
+        {"muchos borrados de una vez", "DELETE FROM usuarios WHERE apellido = 'Muchos'", true},
+        {"unos pocos de una vez", muchos_socios(0, 30), true},
+    };
+    for (const QString& sql : referencia::cambios_entre_lecturas) lista.append({"del registro de ingresos", sql, true});
+    return lista;
+}
+}  // namespace
+
+class TestUsuariosEnMemoria : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void igual_a_la_consulta_tras_cada_cambio();
+    void sin_registro_de_cambios_lee_todo_cada_vez();
+    void cambios_confirmados_fuera_de_orden();
+    void registro_creado_una_sola_vez();
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+};
+
+void TestUsuariosEnMemoria::init() {
+    entorno_ = std::make_unique<EntornoPrueba>(QDateTime(dia_prueba, QTime(18, 0)));
+    olvidar_usuarios_leidos();
+}
+
+void TestUsuariosEnMemoria::cleanup() { entorno_.reset(); }
+
+void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio() {
+    agregar_columna_numero_emergencia();
+    crear_tablas();
+    referencia::sembrar_todo();
+    QVERIFY(crear_indices());
+    comparar_con_la_consulta(QStringLiteral("al empezar"));
+    for (const Cambio& cambio : cambios()) {
+        const UsuariosEncontrados antes = buscar_usuarios(QString());
+        referencia::cambiar(cambio.sql);
+        comparar_con_la_consulta(QString::fromUtf8(cambio.nombre));
+        const UsuariosEncontrados despues = buscar_usuarios(QString());
+        // A window compares versions to know whether to refill.
+        if (filas(despues.usuarios) != filas(antes.usuarios)) QVERIFY2(despues.version != antes.version, cambio.nombre);
+        if (!cambio.cambia_la_lista) QVERIFY2(despues.version == antes.version, cambio.nombre);
+        // Nothing changed since: the same picture.
+        QCOMPARE(buscar_usuarios(QString()).version, despues.version);
+    }
+}
+
+// A file without the change log (made by the kiosk, its column added, its
+// tables never completed): every look reads everything, and is still exact.
+void TestUsuariosEnMemoria::sin_registro_de_cambios_lee_todo_cada_vez() {
+    inicializar_db_cliente();
+    agregar_columna_numero_emergencia();
+    referencia::cambiar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                                       "VALUES ('100', 'Ana', 'Pérez', 'mensual', '2026-07-01'), "
+                                       "('25', 'Íñigo', 'Muñoz', 'mensual', '2026-07-01')"));
+    QVERIFY(crear_indices());
+    QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
+    referencia::cambiar(QStringLiteral("UPDATE usuarios SET nombre = 'Lu' WHERE dni = '25'; "
+                                       "INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 09:00:00')"));
+    QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
+}
+
+// On a server an id is taken at the insert and seen at the commit: a member
+// registered in a transaction that commits after a later one is still seen.
+void TestUsuariosEnMemoria::cambios_confirmados_fuera_de_orden() {
+    if (!base_prueba::en_servidor()) QSKIP("el archivo confirma de a un escritor por vez");
+    agregar_columna_numero_emergencia();
+    crear_tablas();
+    QVERIFY(crear_indices());
+    QCOMPARE(obtener_usuarios().size(), 0);
+    {
+        Conexion primera;
+        Transaccion lenta(primera, Transaccion::Tipo::escritura);
+        primera.ejecutar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                                        "VALUES ('1', 'Lento', 'Primero', 'mensual', '2026-07-01')"));
+        primera.ejecutar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('2', '2026-06-10 08:00:00')"));
+        {
+            Conexion segunda;
+            segunda.ejecutar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                                            "VALUES ('2', 'Rápido', 'Segundo', 'mensual', '2026-07-01')"));
+            segunda.ejecutar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('2', '2026-06-10 07:00:00')"));
+        }
+        QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
+        QCOMPARE(obtener_usuarios().size(), 1);
+        lenta.confirmar();
+    }
+    QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
+    QCOMPARE(obtener_usuarios().size(), 2);
+    QCOMPARE(obtener_usuarios().at(1).ultimo_ingreso, std::optional<QString>(QStringLiteral("2026-06-10 08:00:00")));
+}
+
+// Each start creates what is missing and leaves the rest: one row per change,
+// never two from a second set of triggers.
+void TestUsuariosEnMemoria::registro_creado_una_sola_vez() {
+    agregar_columna_numero_emergencia();
+    crear_tablas();
+    crear_tablas();
+    crear_registro_de_cambios();
+    referencia::cambiar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                                       "VALUES ('5', 'Uno', 'Solo', 'mensual', '2026-07-01')"));
+    QCOMPARE(base_prueba::contar_filas("cambios_usuarios"), 1);
+    referencia::cambiar(QStringLiteral("UPDATE usuarios SET clases_disponibles = 3 WHERE dni = '5'"));
+    QCOMPARE(base_prueba::contar_filas("cambios_usuarios"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestUsuariosEnMemoria)
+#include "test_usuarios_en_memoria.moc"
