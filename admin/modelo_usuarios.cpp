@@ -2,17 +2,26 @@
 
 #include "fechas.h"
 
+#include <numeric>
+
 ModeloUsuarios::ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre)
     : QAbstractTableModel(padre), columnas_(std::move(columnas)), centrar_(centrar) {}
 
 void ModeloUsuarios::reemplazar(QList<Usuario> usuarios) {
+    QList<qsizetype> filas(usuarios.size());
+    std::iota(filas.begin(), filas.end(), qsizetype(0));
+    mostrar(std::move(usuarios), std::move(filas));
+}
+
+void ModeloUsuarios::mostrar(QList<Usuario> todos, QList<qsizetype> filas) {
     beginResetModel();
-    usuarios_ = std::move(usuarios);
+    usuarios_ = std::move(todos);
+    filas_ = std::move(filas);
     endResetModel();
 }
 
 int ModeloUsuarios::rowCount(const QModelIndex& padre) const {
-    return padre.isValid() ? 0 : static_cast<int>(usuarios_.size());
+    return padre.isValid() ? 0 : static_cast<int>(filas_.size());
 }
 
 int ModeloUsuarios::columnCount(const QModelIndex& padre) const {
@@ -20,8 +29,8 @@ int ModeloUsuarios::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant ModeloUsuarios::data(const QModelIndex& indice, int rol) const {
-    if (!indice.isValid() || indice.row() >= usuarios_.size() || indice.column() >= columnas_.size()) return {};
-    if (rol == Qt::DisplayRole) return texto(usuarios_.at(indice.row()), columnas_.at(indice.column()));
+    if (!indice.isValid() || indice.row() >= filas_.size() || indice.column() >= columnas_.size()) return {};
+    if (rol == Qt::DisplayRole) return texto(usuario(indice.row()), columnas_.at(indice.column()));
     if (rol == Qt::TextAlignmentRole && centrar_) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};
 }
@@ -46,11 +55,12 @@ QString ModeloUsuarios::texto_mas_largo(int columna) const {
     };
     const Usuario* mas_largo = nullptr;
     qsizetype mayor = 0;
-    for (const Usuario& usuario : usuarios_) {
-        const qsizetype este = largo(usuario);
+    for (const qsizetype fila : filas_) {
+        const Usuario& este_usuario = usuarios_.at(fila);
+        const qsizetype este = largo(este_usuario);
         if (este > mayor) {
             mayor = este;
-            mas_largo = &usuario;
+            mas_largo = &este_usuario;
         }
     }
     return mas_largo ? texto(*mas_largo, cual) : QString();

@@ -17,7 +17,10 @@ public:
 
     // Replaces every row; a view's selection is cleared by the reset.
     void reemplazar(QList<Usuario> usuarios);
-    const Usuario& usuario(int fila) const { return usuarios_.at(fila); }
+    // Shows the members of `todos` at `filas`, in that order (a search's
+    // matches, without a copy of each member).
+    void mostrar(QList<Usuario> todos, QList<qsizetype> filas);
+    const Usuario& usuario(int fila) const { return usuarios_.at(filas_.at(fila)); }
 
     int rowCount(const QModelIndex& padre = {}) const override;
     int columnCount(const QModelIndex& padre = {}) const override;
@@ -35,4 +38,5 @@ private:
     QList<Columna> columnas_;
     bool centrar_;
     QList<Usuario> usuarios_;
+    QList<qsizetype> filas_;  // the rows shown, as positions in usuarios_
 };

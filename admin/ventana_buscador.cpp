@@ -107,7 +107,7 @@ QTableView* BuscadorUsuarios::crear_tabla() {
 void BuscadorUsuarios::filtrar() {
     const UsuariosEncontrados encontrados = buscar_usuarios(campo_filtro_->text(), &lineas_escritas_);
     vigia_->mostrando(encontrados.version);
-    modelo_->reemplazar(encontrados.usuarios);
+    modelo_->mostrar(encontrados.todos, encontrados.filas);
     ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); }, ancho_columna);
 }
 

@@ -167,7 +167,7 @@ void VentanaListado::buscar_usuario() {
     // One look serves the rows and the counter of all members.
     const UsuariosEncontrados encontrados = buscar_usuarios(campo_busqueda_->text(), &lineas_escritas_);
     vigia_->mostrando(encontrados.version);
-    modelo_->reemplazar(encontrados.usuarios);  // the reset clears the selection
+    modelo_->mostrar(encontrados.todos, encontrados.filas);  // the reset clears the selection
     ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); });
     actualizar_contador(encontrados.total);
 }

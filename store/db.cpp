@@ -167,6 +167,7 @@ void crear_tablas() {
         crear_tabla_fotos(conexion);
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+        return;  // the line said it; the change log would fail the same way
     }
     try {
         crear_registro_de_cambios();

@@ -8,6 +8,7 @@
 #include "intentos.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <filesystem>
 #include <system_error>
 
@@ -42,7 +43,28 @@ void comprobar_foto_removible(const QString& dni) {
 }
 }  // namespace
 
+namespace {
+// An expiry written "%Y-%m-%d" with digits where digits go, a month from 01 to
+// 12, a day from 01 to 28 (every month has those), and later than the
+// cut-off's day: surely a date, surely no candidate, and no diagnostic line.
+// The read leaves those rows in the database, the bulk of a gym's members;
+// every other row is read and judged as always.
+QString vigente_sin_duda() {
+    const QString columna = QStringLiteral("fecha_vencimiento");
+    QStringList condiciones = {QStringLiteral("length(%1) = 10").arg(columna), QStringLiteral("%1 > ?").arg(columna),
+                               QStringLiteral("substr(%1, 5, 1) = '-'").arg(columna),
+                               QStringLiteral("substr(%1, 8, 1) = '-'").arg(columna),
+                               QStringLiteral("substr(%1, 6, 2) BETWEEN '01' AND '12'").arg(columna),
+                               QStringLiteral("substr(%1, 9, 2) BETWEEN '01' AND '28'").arg(columna)};
+    for (const int posicion : {1, 2, 3, 4, 6, 7, 9, 10}) {
+        condiciones.append(QStringLiteral("substr(%1, %2, 1) BETWEEN '0' AND '9'").arg(columna).arg(posicion));
+    }
+    return condiciones.join(QStringLiteral(" AND "));
+}
+}  // namespace
+
 QList<Usuario> buscar_inactivos() {
+    const QDateTime corte = ahora().addDays(-dias_de_inactividad_para_purga);
     struct Fila {
         Usuario usuario;
         std::optional<QString> vencimiento;  // no value apart from an empty text
@@ -50,8 +72,12 @@ QList<Usuario> buscar_inactivos() {
     QList<Fila> filas;
     {
         Conexion conexion;
-        Consulta consulta =
-            conexion.lectura(QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios"));
+        // In the table's own order, as the plain read of every member gives them
+        // (a NULL anywhere in the test reads the row).
+        Consulta consulta = conexion.consulta(
+            QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios WHERE CASE WHEN ") +
+            vigente_sin_duda() + QStringLiteral(" THEN 0 ELSE 1 END = 1"));
+        consulta.vincular(texto_fecha(corte.date())).ejecutar();
         while (consulta.siguiente()) {
             Fila fila;
             fila.usuario.dni = consulta.texto(0);
@@ -62,7 +88,6 @@ QList<Usuario> buscar_inactivos() {
             filas.append(fila);
         }
     }
-    const QDateTime corte = ahora().addDays(-dias_de_inactividad_para_purga);
     QList<Usuario> candidatos;
     for (const Fila& fila : filas) {
         QString error;
@@ -71,7 +96,9 @@ QList<Usuario> buscar_inactivos() {
             escribir_linea(QStringLiteral("Error procesando ") + fila.usuario.dni + QStringLiteral(": ") + error);
             continue;
         }
-        if (QDateTime(*fecha, QTime(0, 0)) < corte) candidatos.append(fila.usuario);
+        // Only the cut-off's own day needs the time of day (and the zone's).
+        const bool antes = *fecha < corte.date() || (*fecha == corte.date() && QDateTime(*fecha, QTime(0, 0)) < corte);
+        if (antes) candidatos.append(fila.usuario);
     }
     return candidatos;
 }

@@ -207,18 +207,8 @@ UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_esc
         encontrados.leidos = true;
         encontrados.total = leidos->usuarios.size();
         encontrados.version = leidos->version;
-        const QString buscado = preparar_busqueda(texto);
-        if (buscado.isEmpty()) {
-            encontrados.usuarios = leidos->usuarios;
-            return encontrados;
-        }
-        for (qsizetype i = 0; i < leidos->usuarios.size(); ++i) {
-            const Usuario& usuario = leidos->usuarios.at(i);
-            if (usuario.dni.contains(buscado) || leidos->nombre_apellido.at(i).contains(buscado) ||
-                leidos->apellido_nombre.at(i).contains(buscado)) {
-                encontrados.usuarios.append(usuario);
-            }
-        }
+        encontrados.todos = leidos->usuarios;
+        encontrados.filas = filas_que_coinciden(*leidos, preparar_busqueda(texto));
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
     }

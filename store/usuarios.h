@@ -38,7 +38,8 @@ QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas = nullptr);
 // has looked for changes in the database: a key release reads only what
 // changed since the last one.
 struct UsuariosEncontrados {
-    QList<Usuario> usuarios;
+    QList<Usuario> todos;     // every member (shared, not copied)
+    QList<qsizetype> filas;   // the matches: their positions in `todos`, in order
     qsizetype total = 0;   // all members
     quint64 version = 0;   // the same as long as no member changed (within this run)
     bool leidos = false;   // false when the database could not be read (its line written)

@@ -1,13 +1,17 @@
 #include "usuarios_en_memoria.h"
 
 #include "base.h"
+#include "busqueda.h"
 #include "conexion.h"
 #include "fechas.h"
 
 #include <QSet>
 #include <QStringList>
+#include <QStringMatcher>
 #include <algorithm>
+#include <list>
 #include <mutex>
+#include <numeric>
 
 namespace {
 // Ids this close below the largest one seen are looked at again on the next
@@ -76,13 +80,28 @@ qsizetype posicion_de(const QList<Usuario>& usuarios, const QString& dni) {
     return it - usuarios.cbegin();
 }
 
-Usuario leer_fila(const Consulta& consulta) {
+// Texts that many members share (the type, the expiry) kept once: a chain's
+// hundred thousand members take tens of megabytes less.
+class Textos {
+public:
+    QString comun(QString texto) {
+        const auto hallado = vistos_.constFind(texto);
+        if (hallado != vistos_.constEnd()) return *hallado;
+        vistos_.insert(texto);
+        return texto;
+    }
+
+private:
+    QSet<QString> vistos_;
+};
+
+Usuario leer_fila(const Consulta& consulta, Textos& textos) {
     Usuario usuario;
     usuario.dni = consulta.texto(0);
     usuario.nombre = consulta.texto(1);
     usuario.apellido = consulta.texto(2);
-    usuario.tipo_membresia = consulta.texto(3);
-    usuario.fecha_vencimiento = consulta.texto(4);
+    usuario.tipo_membresia = textos.comun(consulta.texto(3));
+    usuario.fecha_vencimiento = textos.comun(consulta.texto(4));
     usuario.vencimiento = leer_fecha(usuario.fecha_vencimiento, PatronFecha::AnioMesDia).value_or(QDate());
     usuario.accesos = static_cast<int>(consulta.entero(5));
     usuario.numero_emergencia = consulta.texto_opcional(6);
@@ -90,33 +109,68 @@ Usuario leer_fila(const Consulta& consulta) {
     return usuario;
 }
 
-QString nombre_apellido(const Usuario& u) { return u.nombre.toLower() + QLatin1Char(' ') + u.apellido.toLower(); }
-QString apellido_nombre(const Usuario& u) { return u.apellido.toLower() + QLatin1Char(' ') + u.nombre.toLower(); }
+QString segmento(const Usuario& u) {
+    const QString nombre = u.nombre.toLower();
+    const QString apellido = u.apellido.toLower();
+    const QChar separador(separador_de_busqueda);
+    return u.dni + separador + nombre + QLatin1Char(' ') + apellido + separador + apellido + QLatin1Char(' ') + nombre +
+           separador;
+}
 
-void completar(UsuariosEnMemoria& foto) {
+void marcar_ilegibles(UsuariosEnMemoria& foto) {
     foto.vencimientos_ilegibles.clear();
     for (qsizetype i = 0; i < foto.usuarios.size(); ++i) {
         if (!foto.usuarios.at(i).vencimiento.isValid()) foto.vencimientos_ilegibles.append(i);
     }
 }
 
-void poner(UsuariosEnMemoria& foto, qsizetype fila, Usuario usuario) {
-    foto.nombre_apellido[fila] = nombre_apellido(usuario);
-    foto.apellido_nombre[fila] = apellido_nombre(usuario);
-    foto.usuarios[fila] = std::move(usuario);
-}
+// A picture being changed member by member: for each member, its piece of the
+// search text, most of them still the last picture's.
+struct Arreglo {
+    UsuariosEnMemoria& foto;
+    QList<QStringView> piezas;
+    std::list<QString> nuevas;  // the pieces of changed members (a list: they never move)
 
-void insertar(UsuariosEnMemoria& foto, qsizetype fila, Usuario usuario) {
-    foto.nombre_apellido.insert(fila, nombre_apellido(usuario));
-    foto.apellido_nombre.insert(fila, apellido_nombre(usuario));
-    foto.usuarios.insert(fila, std::move(usuario));
-}
+    explicit Arreglo(UsuariosEnMemoria& nueva) : foto(nueva) {
+        const qsizetype cantidad = foto.inicios.size();
+        piezas.reserve(cantidad);
+        for (qsizetype i = 0; i < cantidad; ++i) {
+            const qsizetype fin = i + 1 < cantidad ? foto.inicios.at(i + 1) : foto.texto_de_busqueda.size();
+            piezas.append(QStringView(foto.texto_de_busqueda).mid(foto.inicios.at(i), fin - foto.inicios.at(i)));
+        }
+    }
+    QStringView pieza(const Usuario& usuario) { return nuevas.emplace_back(segmento(usuario)); }
 
-void quitar(UsuariosEnMemoria& foto, qsizetype fila) {
-    foto.usuarios.remove(fila);
-    foto.nombre_apellido.remove(fila);
-    foto.apellido_nombre.remove(fila);
-}
+    void poner(qsizetype fila, Usuario usuario) {
+        piezas[fila] = pieza(usuario);
+        foto.usuarios[fila] = std::move(usuario);
+    }
+    void insertar(qsizetype fila, Usuario usuario) {
+        piezas.insert(fila, pieza(usuario));
+        foto.usuarios.insert(fila, std::move(usuario));
+    }
+    void quitar(qsizetype fila) {
+        piezas.remove(fila);
+        foto.usuarios.remove(fila);
+    }
+    // The new search text from the pieces (before the last picture, whose
+    // text they may point into, is let go).
+    void terminar() {
+        qsizetype largo = 0;
+        for (const QStringView parte : std::as_const(piezas)) largo += parte.size();
+        QString texto;
+        texto.reserve(largo);
+        QList<qsizetype> inicios;
+        inicios.reserve(piezas.size());
+        for (const QStringView parte : std::as_const(piezas)) {
+            inicios.append(texto.size());
+            texto += parte;
+        }
+        foto.texto_de_busqueda = std::move(texto);
+        foto.inicios = std::move(inicios);
+        marcar_ilegibles(foto);
+    }
+};
 
 // The marks of both tables in one statement (one moment, one round trip).
 struct Marcas {
@@ -174,13 +228,15 @@ std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice
                                   QStringLiteral(", MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a ON "
                                                  "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
     Consulta consulta = conexion.lectura(sql);
+    Textos textos;
     while (consulta.siguiente()) {
-        Usuario usuario = leer_fila(consulta);
-        foto->nombre_apellido.append(nombre_apellido(usuario));
-        foto->apellido_nombre.append(apellido_nombre(usuario));
+        Usuario usuario = leer_fila(consulta, textos);
+        foto->inicios.append(foto->texto_de_busqueda.size());
+        foto->texto_de_busqueda += segmento(usuario);
         foto->usuarios.append(std::move(usuario));
     }
-    completar(*foto);
+    foto->texto_de_busqueda.squeeze();
+    marcar_ilegibles(*foto);
     return foto;
 }
 
@@ -200,7 +256,7 @@ void releer(Conexion& conexion, Memoria& m) {
 // The members named in cambios_usuarios above `desde`, read again as they are
 // now; a name no longer there has left. Returns false when they are too many
 // (or one has no DNI) and everything should be read again.
-bool releer_cambiados(Conexion& conexion, qint64 desde, UsuariosEnMemoria& foto) {
+bool releer_cambiados(Conexion& conexion, qint64 desde, Arreglo& arreglo) {
     QSet<QString> nombrados;
     {
         Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni FROM cambios_usuarios WHERE id > ?"));
@@ -217,16 +273,18 @@ bool releer_cambiados(Conexion& conexion, qint64 desde, UsuariosEnMemoria& foto)
                                           QStringLiteral(" FROM usuarios u WHERE u.dni IN "
                                                          "(SELECT c.dni FROM cambios_usuarios c WHERE c.id > ?)"));
     consulta.vincular(desde).ejecutar();
+    Textos textos;
+    const QList<Usuario>& usuarios = arreglo.foto.usuarios;
     while (consulta.siguiente()) {
-        Usuario usuario = leer_fila(consulta);
+        Usuario usuario = leer_fila(consulta, textos);
         nombrados.remove(usuario.dni);
-        const qsizetype fila = posicion_de(foto.usuarios, usuario.dni);
-        if (fila < foto.usuarios.size() && foto.usuarios.at(fila).dni == usuario.dni) poner(foto, fila, std::move(usuario));
-        else insertar(foto, fila, std::move(usuario));
+        const qsizetype fila = posicion_de(usuarios, usuario.dni);
+        if (fila < usuarios.size() && usuarios.at(fila).dni == usuario.dni) arreglo.poner(fila, std::move(usuario));
+        else arreglo.insertar(fila, std::move(usuario));
     }
     for (const QString& dni : std::as_const(nombrados)) {
-        const qsizetype fila = posicion_de(foto.usuarios, dni);
-        if (fila < foto.usuarios.size() && foto.usuarios.at(fila).dni == dni) quitar(foto, fila);
+        const qsizetype fila = posicion_de(usuarios, dni);
+        if (fila < usuarios.size() && usuarios.at(fila).dni == dni) arreglo.quitar(fila);
     }
     return true;
 }
@@ -269,7 +327,8 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
         return;
     }
     auto foto = std::make_shared<UsuariosEnMemoria>(*m.foto);
-    if (!cambios_iguales && !releer_cambiados(conexion, m.cambios.desde, *foto)) {
+    Arreglo arreglo(*foto);
+    if (!cambios_iguales && !releer_cambiados(conexion, m.cambios.desde, arreglo)) {
         releer(conexion, m);
         return;
     }
@@ -277,7 +336,7 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
     // Entries of no member shown (a deleted one's, one earlier than the last):
     // the same picture, so that no window refills for nothing.
     if (!cambios_iguales || movidos) {
-        completar(*foto);
+        arreglo.terminar();
         foto->version = ++m.ultima_version;
         m.foto = std::move(foto);
     }
@@ -285,6 +344,34 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
     m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
 }
 }  // namespace
+
+QList<qsizetype> filas_que_coinciden(const UsuariosEnMemoria& leidos, const QString& buscado) {
+    QList<qsizetype> filas;
+    if (buscado.isEmpty()) {
+        filas.resize(leidos.usuarios.size());
+        std::iota(filas.begin(), filas.end(), qsizetype(0));
+        return filas;
+    }
+    if (buscado.contains(QChar(separador_de_busqueda))) {
+        // Could match across two parts of a segment: part by part.
+        for (qsizetype i = 0; i < leidos.usuarios.size(); ++i) {
+            if (coincide_busqueda(leidos.usuarios.at(i), buscado)) filas.append(i);
+        }
+        return filas;
+    }
+    const QStringMatcher buscador(buscado, Qt::CaseSensitive);
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype donde = buscador.indexIn(leidos.texto_de_busqueda, desde);
+        if (donde < 0) break;
+        const qsizetype fila = std::upper_bound(leidos.inicios.cbegin(), leidos.inicios.cend(), donde) -
+                               leidos.inicios.cbegin() - 1;
+        filas.append(fila);
+        if (fila + 1 >= leidos.inicios.size()) break;
+        desde = leidos.inicios.at(fila + 1);  // one match per member
+    }
+    return filas;
+}
 
 std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia() {
     std::lock_guard<std::mutex> guarda(cerrojo());

@@ -21,14 +21,24 @@
 struct UsuariosEnMemoria {
     // In ascending DNI text order (the engine's byte order), with the last entry.
     QList<Usuario> usuarios;
-    // For each member, "{nombre} {apellido}" and "{apellido} {nombre}" in lower case.
-    QList<QString> nombre_apellido;
-    QList<QString> apellido_nombre;
+    // What the member search looks in, member after member: its DNI, then
+    // "{nombre} {apellido}" and "{apellido} {nombre}" in lower case, each
+    // followed by the separator; and where each member's part begins. One
+    // scan of one text finds every match.
+    QString texto_de_busqueda;
+    QList<qsizetype> inicios;
     // Rows whose expiry does not read as "%Y-%m-%d".
     QList<qsizetype> vencimientos_ilegibles;
     // Grows whenever the picture changes (within this program's run).
     quint64 version = 0;
 };
+
+// Never typed: a search text holding it is matched member by member.
+inline constexpr char16_t separador_de_busqueda = u'\x1f';
+
+// The rows whose DNI contains `buscado` (already in lower case, as
+// preparar_busqueda leaves it), or whose names do, in the list's order.
+QList<qsizetype> filas_que_coinciden(const UsuariosEnMemoria& leidos, const QString& buscado);
 
 // The members as they are now in the database. Throws ErrorBase. Safe to
 // call from several threads: one brings the picture up to date, the others

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void corte_de_noventa_dias();
     void fechas_ilegibles_se_saltean_con_su_linea();
     void candidato_con_sus_datos_tal_como_estan();
+    void fechas_casi_bien_escritas_se_leen_y_avisan();
     void elimina_socios_y_solo_fotos_jpg();
     void renovado_despues_de_la_vista_se_queda();
     void intentos_de_mas_de_cuatrocientos_dias_se_van();
@@ -118,6 +119,33 @@ void TestInactivos::fechas_ilegibles_se_saltean_con_su_linea() {
         QVERIFY2(lineas[i].startsWith(prefijo) && lineas[i].size() > prefijo.size(), qPrintable(lineas[i]));
     }
     QCOMPARE(socios(), 7);
+}
+
+// The read leaves in the database only the expiries that are surely later
+// dates; a text that merely looks like one is still read, and its line written.
+void TestInactivos::fechas_casi_bien_escritas_se_leen_y_avisan() {
+    EntornoPrueba entorno(QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
+    crear_tablas();
+    const QList<std::pair<QString, bool>> vencimientos = {
+        {"2027-01-01", true},  {"2027-06-29", true},   {"2027-12-31", true},  {"9999-12-28", true},
+        {"2027-13-01", false}, {"2027-00-10", false},  {"2027-02-30", false}, {"2027-1a-01", false},
+        {"2027-01-01 ", false}, {"2027/01/01", false}, {"2O27-01-01", false}, {"20270101", false},
+        {"2026-03-12", true},  {"2026-03-13", true},
+    };
+    QStringList esperadas;
+    for (int i = 0; i < vencimientos.size(); ++i) {
+        const QString dni = QString::number(100 + i);
+        socio(dni, vencimientos[i].first);
+        if (!vencimientos[i].second) esperadas.append(dni);
+    }
+    SalidaCapturada salida;
+    QCOMPARE(dnis(buscar_inactivos()), QStringList({"112"}));  // 12 March: 90 days back
+    QStringList con_linea;
+    for (const QString& linea : salida.lineas()) {
+        QVERIFY2(linea.startsWith(QStringLiteral("Error procesando ")), qPrintable(linea));
+        con_linea.append(linea.section(u' ', 2, 2).chopped(1));
+    }
+    QCOMPARE(con_linea, esperadas);
 }
 
 void TestInactivos::candidato_con_sus_datos_tal_como_estan() {

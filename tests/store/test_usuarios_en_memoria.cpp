@@ -31,6 +31,12 @@ QStringList filas(const QList<Usuario>& usuarios) {
     return lista;
 }
 
+QStringList filas(const UsuariosEncontrados& encontrados) {
+    QStringList lista;
+    for (const qsizetype fila : encontrados.filas) lista << como_fila(encontrados.todos.at(fila));
+    return lista;
+}
+
 // The list's plain query, in DNI order (the server's GROUP BY keeps no order
 // of its own), each expiry shown as the list shows it.
 QList<Usuario> usuarios_de_la_consulta() {
@@ -54,7 +60,9 @@ QList<Usuario> usuarios_de_la_consulta() {
 
 const QStringList busquedas = {QString(), QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("lu s"),
                                QStringLiteral("sosa lu"), QStringLiteral("ÍÑIGO"), QStringLiteral("ana"),
-                               QStringLiteral("😀"), QStringLiteral("zz")};
+                               QStringLiteral("😀"), QStringLiteral("zz"),
+                               // a text that holds the search's own separator never matches across parts
+                               QStringLiteral("100") + QChar(separador_de_busqueda) + QStringLiteral("ana")};
 
 // The search applied to the plain query's rows, rule by rule.
 QStringList buscados_en_la_consulta(const QList<Usuario>& todos, const QString& texto) {
@@ -72,7 +80,7 @@ void comparar_con_la_consulta(const QString& paso) {
         const UsuariosEncontrados encontrados = buscar_usuarios(texto);
         QVERIFY2(encontrados.leidos, qPrintable(paso));
         QCOMPARE(encontrados.total, esperados.size());
-        QVERIFY2(filas(encontrados.usuarios) == buscados_en_la_consulta(esperados, texto),
+        QVERIFY2(filas(encontrados) == buscados_en_la_consulta(esperados, texto),
                  qPrintable(paso + QStringLiteral(" / «") + texto + QStringLiteral("»")));
     }
 }
@@ -148,7 +156,7 @@ void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio() {
         comparar_con_la_consulta(QString::fromUtf8(cambio.nombre));
         const UsuariosEncontrados despues = buscar_usuarios(QString());
         // A window compares versions to know whether to refill.
-        if (filas(despues.usuarios) != filas(antes.usuarios)) QVERIFY2(despues.version != antes.version, cambio.nombre);
+        if (filas(despues) != filas(antes)) QVERIFY2(despues.version != antes.version, cambio.nombre);
         if (!cambio.cambia_la_lista) QVERIFY2(despues.version == antes.version, cambio.nombre);
         // Nothing changed since: the same picture.
         QCOMPARE(buscar_usuarios(QString()).version, despues.version);
