@@ -85,11 +85,11 @@ QList<Usuario> buscar_inactivos() {
             fila.usuario.apellido = consulta.texto(2);
             fila.vencimiento = consulta.texto_opcional(3);
             fila.usuario.fecha_vencimiento = fila.vencimiento.value_or(QString());
-            filas.append(fila);
+            filas.append(std::move(fila));
         }
     }
     QList<Usuario> candidatos;
-    for (const Fila& fila : filas) {
+    for (Fila& fila : filas) {
         QString error;
         const std::optional<QDate> fecha = leer_vencimiento(fila.vencimiento, error);
         if (!fecha) {
@@ -98,7 +98,7 @@ QList<Usuario> buscar_inactivos() {
         }
         // Only the cut-off's own day needs the time of day (and the zone's).
         const bool antes = *fecha < corte.date() || (*fecha == corte.date() && QDateTime(*fecha, QTime(0, 0)) < corte);
-        if (antes) candidatos.append(fila.usuario);
+        if (antes) candidatos.append(std::move(fila.usuario));
     }
     return candidatos;
 }
