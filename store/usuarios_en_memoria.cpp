@@ -29,7 +29,8 @@ const QString ultimo_ingreso_de_cada_uno =
     QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = u.dni)");
 
 // Where a look stopped in one append-only table: its largest id, how many rows
-// lay above `desde`, and what the row of the largest id held.
+// lay above `desde`, and what the row of the largest id held (compared for the
+// entries only: an entry removed and another written in its place).
 struct Marca {
     qint64 desde = 0;
     qint64 cuenta = 0;
