@@ -5,7 +5,6 @@
 #include "diagnostico.h"
 
 #include <QLockFile>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -255,24 +254,21 @@ private:
     std::thread vigia_;
 };
 
-// Settings of the building connection while it builds, given back after (on
-// the server the connection outlives the build). Measured at 25,000,000
-// entries (see crear_indices()).
+// The server's sort in memory instead of in temporary files while it builds,
+// given back after (the connection outlives the build). The file keeps
+// SQLite's own settings: measured on the first 5,000,000 generated entries,
+// the (dni, fecha_acceso) index took 5.3-5.4 s of CPU with them (2 MB of page
+// cache, no helper threads), 7.0-7.6 s with two helper threads, 6.2-10.2 s
+// with 8-32 MB of cache, 16-19 s with 512 MB-2 GB (its sorter then sorts one
+// huge list instead of merging small sorted runs) and 17-21 s with the
+// temporary files in memory; a memory-mapped read changed nothing.
 class AjustesDeCreacion {
 public:
     explicit AjustesDeCreacion(Conexion& conexion) : conexion_(conexion) {
-        if (conexion_.en_servidor()) {
-            // The sort in memory instead of in temporary files.
-            conexion_.ejecutar(QStringLiteral("SET maintenance_work_mem = '512MB'"));
-        } else {
-            // The sorter keeps up to the page cache in memory before it spills
-            // to temporary files, and merges with helper threads.
-            conexion_.ejecutar(QStringLiteral("PRAGMA cache_size = -524288"));  // 512 MiB
-            conexion_.ejecutar(QStringLiteral("PRAGMA threads = %1").arg(std::max(1, QThread::idealThreadCount())));
-        }
+        if (conexion_.en_servidor()) conexion_.ejecutar(QStringLiteral("SET maintenance_work_mem = '512MB'"));
     }
     ~AjustesDeCreacion() {
-        if (!conexion_.en_servidor()) return;  // the file's connection closes with the build
+        if (!conexion_.en_servidor()) return;
         try {
             conexion_.ejecutar(QStringLiteral("RESET maintenance_work_mem"));
         } catch (const ErrorBase&) {
