@@ -144,9 +144,10 @@ int columnas_de(const IndiceDelSistema& indice) {
 }
 
 // The time an index takes per row of its table, relative to a one-column
-// index: the weight of each index in the bar. Measured on the generated file
-// of 25,000,000 entries (see the comment on crear_indices()).
-double costo_por_fila(const IndiceDelSistema& indice) { return columnas_de(indice) == 1 ? 1.0 : 1.6; }
+// index: the weight of each index in the bar. On the first 5,000,000
+// generated entries (members in no order, dates in order) the (dni,
+// fecha_acceso) index took 5.3 s of CPU and the (fecha_acceso) one 2.4 s.
+double costo_por_fila(const IndiceDelSistema& indice) { return columnas_de(indice) == 1 ? 1.0 : 2.2; }
 
 // The file: SQLite calls a handler every `paso` instructions of its virtual
 // machine. CREATE INDEX runs a fixed number of them per row of the table (one
@@ -190,8 +191,9 @@ private:
 // connection (the building one is busy with the statement) every tenth of a
 // second. A plain B-tree build scans the table, sorts, then loads the tree;
 // the scan and the loading report their share, the sort does not. The
-// phases' weights, measured on the generated entries: scan 45%, sort 25%,
-// loading 30%.
+// phases' weights, seen on 3,000,000 entries with the sort in memory: scan
+// 60%, sort 15%, loading 25%; on a table whose sort spills to disk the bar
+// waits a little longer at 60%.
 class ProgresoEnServidor {
 public:
     ProgresoEnServidor(Conexion& conexion, Avance& avance) : avance_(avance) {
@@ -215,11 +217,11 @@ private:
     static double parte_de(const QString& fase, double bloques, double bloques_hechos, double tuplas,
                            double tuplas_hechas) {
         if (fase == QLatin1String("building index: scanning table")) {
-            return bloques > 0 ? 0.45 * bloques_hechos / bloques : 0.0;
+            return bloques > 0 ? 0.60 * bloques_hechos / bloques : 0.0;
         }
-        if (fase == QLatin1String("building index: sorting live tuples")) return 0.45;
+        if (fase == QLatin1String("building index: sorting live tuples")) return 0.60;
         if (fase == QLatin1String("building index: loading tuples in tree")) {
-            return 0.70 + (tuplas > 0 ? 0.30 * tuplas_hechas / tuplas : 0.0);
+            return 0.75 + (tuplas > 0 ? 0.25 * tuplas_hechas / tuplas : 0.0);
         }
         return 0.0;
     }
@@ -357,9 +359,9 @@ bool otro_programa_crea_indices() {
     }
 }
 
-// Time to build the three indexes on the generated file of 25,000,000 entries
-// and 100,000 members (SQLite 3.40, 2 cores): see the numbers in
-// docs and the settings in AjustesDeCreacion.
+// On the generated file of 25,000,000 entries and 100,000 members (SQLite
+// 3.40, 2 cores) the three indexes take some 51-56 s of CPU; see
+// AjustesDeCreacion for the settings tried.
 bool crear_indices(const AvisoDeIndices& aviso) {
     try {
         Conexion conexion;
