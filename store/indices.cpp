@@ -35,7 +35,7 @@ bool falta(Conexion& conexion, const IndiceDelSistema& indice) {
 
 // On the server, an advisory lock of the session, one per schema (two gyms, or
 // two tests, may share a database); it goes with the connection.
-const char* const clave_de_la_marca = "hashtext('gimnasio: creación de índices'), hashtext(current_schema())";
+const char* const clave_de_la_marca = "hashtext('gimnasio: creacion de indices'), hashtext(current_schema())";
 
 // Held while it lives, when it could be taken. On the file, a lock file beside
 // the database (removed when let go; one left by a program that died is
@@ -292,8 +292,8 @@ void pausar_si_se_pidio() {
     if (pausa) pausa();
 }
 
-// One index per transaction, so that the other program waits for one index at
-// a time, not for all of them; none when the index is there.
+// One index per transaction (none when the index is there): what was built
+// stays built when a later one fails or the program is stopped.
 void crear_si_falta(Conexion& conexion, const IndiceDelSistema& indice, Avance& avance, double filas) {
     if (!falta(conexion, indice)) return;
     try {

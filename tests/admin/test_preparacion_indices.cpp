@@ -92,6 +92,10 @@ public:
         return false;
     }
     void seguir() { proceso_.write("seguir\n"); }
+    void matar() {
+        proceso_.kill();
+        proceso_.waitForFinished(5000);
+    }
     // True when it ended, its build done.
     bool termino_bien() {
         if (proceso_.state() != QProcess::NotRunning) proceso_.waitForFinished(60000);
@@ -151,6 +155,7 @@ private Q_SLOTS:
     void arranque_crea_los_indices_una_vez();
     void otro_programa_espera_y_luego_atiende_data();
     void otro_programa_espera_y_luego_atiende();
+    void creacion_cortada_no_deja_esperando();
     void creacion_fallida_deja_trabajar_data();
     void creacion_fallida_deja_trabajar();
 };
@@ -293,6 +298,28 @@ void TestPreparacionIndices::otro_programa_espera_y_luego_atiende() {
     const Decision decision = verificar_acceso(dni_socio);
     QVERIFY2(decision.admitido, qPrintable(decision.mensaje));
     QCOMPARE(base_prueba::contar_ingresos(dni_socio), 1);
+}
+
+// A program killed in the middle of its build leaves no mark behind that would
+// keep the next start waiting: that start builds the indexes itself.
+void TestPreparacionIndices::creacion_cortada_no_deja_esperando() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    QVERIFY(activar_registro_anticipado().isEmpty());
+    sembrar_socio_al_dia();
+    base_prueba::sembrar_muchos_ingresos(2000, 50, QStringLiteral("2026-06-01 09:00:00"));
+    {
+        ProgramaQueCrea otro(entorno.carpeta());
+        QVERIFY(otro.en_pausa());
+        otro.matar();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!otro_programa_crea_indices(), 10000);  // the server ends the dead one's session
+    SalidaCapturada salida;
+    QVERIFY(arrancar(Programa::kiosco));
+    QVERIFY2(!salida.texto().contains(QStringLiteral("Error al crear")), qPrintable(salida.texto()));
+    QVERIFY(!faltan_indices());
+    const Decision decision = verificar_acceso(dni_socio);
+    QVERIFY2(decision.admitido, qPrintable(decision.mensaje));
 }
 
 void TestPreparacionIndices::creacion_fallida_deja_trabajar_data() {
