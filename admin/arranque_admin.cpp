@@ -6,7 +6,6 @@
 #include "copias_automaticas.h"
 #include "db.h"
 #include "diagnostico.h"
-#include "indices.h"
 #include "vigia_usuarios.h"
 #include "intentos.h"
 #include "mensajes.h"
@@ -49,8 +48,7 @@ bool preparar_base_admin() {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }
     agregar_columna_fecha_registro();
-    if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });
-    else crear_indices();
+    preparar_indices_al_arrancar();
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "db.h"
 #include "diagnostico.h"
 #include "intentos.h"
-#include "indices.h"
 #include "mensajes.h"
 #include "motor.h"
 
@@ -44,8 +43,7 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
         return nullptr;
     }
     crear_tabla_de_intentos();
-    if (creacion_de_indices_lenta()) mostrar_aviso_mientras([] { crear_indices(); });
-    else crear_indices();
+    preparar_indices_al_arrancar();
     return std::make_unique<VentanaKiosco>();
 }
 

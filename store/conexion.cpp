@@ -512,6 +512,11 @@ void Conexion::dejar_de_esperar() {
     ejecutar(QStringLiteral("SET lock_timeout = '1ms'"));
 }
 
+QVariant Conexion::manija() const {
+    const QSqlDriver* driver = sesion_->db.driver();
+    return driver != nullptr ? driver->handle() : QVariant();
+}
+
 // ---- Transaccion ----
 
 namespace {

@@ -147,6 +147,10 @@ public:
     // lock fails at once instead of waiting 5 s (the wait was already spent).
     void dejar_de_esperar();
 
+    // The engine's own handle, as the driver gives it (a sqlite3* or a
+    // PGconn*): for what Qt SQL does not reach, such as a long statement's progress.
+    QVariant manija() const;
+
     Sesion& sesion() { return *sesion_; }
 
 private:

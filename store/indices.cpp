@@ -1,31 +1,329 @@
 #include "indices.h"
 
+#include "base.h"
 #include "conexion.h"
 #include "diagnostico.h"
 
+#include <QLockFile>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
+#include <vector>
+
 namespace {
+std::atomic<long long> ingresos_de_una_creacion_lenta{50000};
+
+std::mutex mutex_pausa;
+std::function<void()> pausa_de_creacion;
+
+// How often a program waiting for the other one's build looks again.
+constexpr auto intervalo_de_espera = std::chrono::milliseconds(200);
+
 bool falta(Conexion& conexion, const IndiceDelSistema& indice) {
     return existe_tabla(conexion, QString::fromLatin1(indice.tabla)) &&
            !existe_indice(conexion, QString::fromLatin1(indice.nombre));
 }
 
-constexpr long long ingresos_de_una_creacion_lenta = 50000;
+// ---- the mark of a build in progress ----
 
-// One index per transaction, so that the other program waits for one index at
-// a time, not for all of them; none when the index is there.
-void crear_si_falta(Conexion& conexion, const IndiceDelSistema& indice) {
+// On the server, an advisory lock of the session, one per schema (two gyms, or
+// two tests, may share a database); it goes with the connection.
+const char* const clave_de_la_marca = "hashtext('gimnasio: creacion de indices'), hashtext(current_schema())";
+
+// Held while it lives, when it could be taken. On the file, a lock file beside
+// the database (removed when let go; one left by a program that died is
+// recognised as such by its process id and taken over). A folder where it
+// cannot be written leaves the build unmarked, as it always was.
+class MarcaDeCreacion {
+public:
+    explicit MarcaDeCreacion(Conexion& conexion) : conexion_(conexion) {
+        if (conexion_.en_servidor()) {
+            Consulta intento = conexion_.consulta(QStringLiteral("SELECT pg_try_advisory_lock(%1)")
+                                                      .arg(QLatin1String(clave_de_la_marca)));
+            intento.ejecutar();
+            tomada_ = intento.siguiente() && intento.entero(0) != 0;
+            en_el_servidor_ = tomada_;
+            return;
+        }
+        archivo_ = std::make_unique<QLockFile>(ruta_db() + QStringLiteral("-indices.lock"));
+        archivo_->setStaleLockTime(0);  // a long build is no sign of a dead one: only its process tells
+        tomada_ = archivo_->tryLock(0) || archivo_->error() != QLockFile::LockFailedError;
+    }
+    ~MarcaDeCreacion() {
+        if (!en_el_servidor_) return;
+        try {
+            conexion_.consulta(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(clave_de_la_marca)))
+                .ejecutar();
+        } catch (const ErrorBase&) {
+            // a lost connection took the lock with it
+        }
+    }
+    MarcaDeCreacion(const MarcaDeCreacion&) = delete;
+    MarcaDeCreacion& operator=(const MarcaDeCreacion&) = delete;
+
+    bool tomada() const { return tomada_; }
+
+private:
+    Conexion& conexion_;
+    std::unique_ptr<QLockFile> archivo_;  // unlocks (and removes its file) when destroyed
+    bool tomada_ = false;
+    bool en_el_servidor_ = false;
+};
+
+// ---- progress ----
+
+// The share of the whole build done, from the parts of the index being built.
+// Fed from the building thread (the file) or from a watching one (the server).
+class Avance {
+public:
+    explicit Avance(AvisoDeIndices aviso) : aviso_(std::move(aviso)) {}
+
+    void planear(double total) {
+        std::lock_guard bloqueo(mutex_);
+        total_ = total;
+    }
+    void empezar_indice(double peso) {
+        std::lock_guard bloqueo(mutex_);
+        actual_ = peso;
+    }
+    // `parte`: the share of the current index done, 0 to 1.
+    void parcial(double parte) {
+        std::lock_guard bloqueo(mutex_);
+        informar(AvanceDeIndices::Etapa::creando, hecho_ + actual_ * std::clamp(parte, 0.0, 1.0));
+    }
+    void terminar_indice() {
+        std::lock_guard bloqueo(mutex_);
+        hecho_ += actual_;
+        actual_ = 0;
+        informar(AvanceDeIndices::Etapa::creando, hecho_);
+    }
+    void esperar() {
+        std::lock_guard bloqueo(mutex_);
+        informar(AvanceDeIndices::Etapa::esperando_a_otro_programa, 0);
+    }
+
+private:
+    // Only forward, in thousandths, and below the end: the end is the caller's
+    // to show once the last commit is done.
+    void informar(AvanceDeIndices::Etapa etapa, double hecho) {
+        if (!aviso_) return;
+        const int milesimos =
+            total_ > 0 ? std::min(999, static_cast<int>(std::floor(1000 * hecho / total_))) : 0;
+        if (etapa == etapa_ && milesimos <= milesimos_) return;
+        if (etapa != etapa_) milesimos_ = 0;
+        etapa_ = etapa;
+        milesimos_ = std::max(milesimos_, milesimos);
+        aviso_(AvanceDeIndices{etapa_, milesimos_ / 1000.0});
+    }
+
+    AvisoDeIndices aviso_;
+    std::mutex mutex_;
+    double total_ = 0;
+    double hecho_ = 0;
+    double actual_ = 0;
+    AvanceDeIndices::Etapa etapa_ = AvanceDeIndices::Etapa::creando;
+    int milesimos_ = -1;
+};
+
+// Rows of the table, read from its growing key (instant, where COUNT(*) reads
+// the whole table): ids are never reused, so a purge leaves it a little high.
+double filas_de(Conexion& conexion, const char* tabla) {
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT MAX(id) FROM ") + QString::fromLatin1(tabla));
+    return consulta.ejecutar().siguiente() ? static_cast<double>(consulta.entero(0)) : 0.0;
+}
+
+int columnas_de(const IndiceDelSistema& indice) {
+    return 1 + static_cast<int>(std::count(indice.columnas, indice.columnas + std::strlen(indice.columnas), ','));
+}
+
+// The time an index takes per row of its table, relative to a one-column
+// index: the weight of each index in the bar. On the first 5,000,000
+// generated entries (members in no order, dates in order) the (dni,
+// fecha_acceso) index took 5.3 s of CPU and the (fecha_acceso) one 2.4 s.
+double costo_por_fila(const IndiceDelSistema& indice) { return columnas_de(indice) == 1 ? 1.0 : 2.2; }
+
+// The file: SQLite calls a handler every `paso` instructions of its virtual
+// machine. CREATE INDEX runs a fixed number of them per row of the table (one
+// loop reads each row into the sorter, another writes each sorted key into the
+// tree): 9 for a one-column index and 10 for a two-column one with SQLite
+// 3.40, so 8 plus the columns; with the table's rows that gives the share
+// done, and the instructions go at an even pace through the whole statement
+// (the sort is merged as the rows are written). A later SQLite that runs a few
+// more per row leaves the bar short of the end until the index is made, never past it.
+class ProgresoEnArchivo {
+public:
+    ProgresoEnArchivo(Conexion& conexion, Avance& avance, double filas, int columnas)
+        : avance_(avance), esperadas_(std::max(1.0, filas * (8 + columnas))) {
+        const QVariant manija = conexion.manija();
+        if (manija.isValid() && qstrcmp(manija.typeName(), "sqlite3*") == 0) {
+            base_ = *static_cast<sqlite3* const*>(manija.constData());
+        }
+        if (base_ != nullptr) sqlite3_progress_handler(base_, paso, &ProgresoEnArchivo::al_avanzar, this);
+    }
+    ~ProgresoEnArchivo() {
+        if (base_ != nullptr) sqlite3_progress_handler(base_, 0, nullptr, nullptr);
+    }
+    ProgresoEnArchivo(const ProgresoEnArchivo&) = delete;
+    ProgresoEnArchivo& operator=(const ProgresoEnArchivo&) = delete;
+
+private:
+    static constexpr int paso = 4096;
+    static int al_avanzar(void* propio) {
+        auto* progreso = static_cast<ProgresoEnArchivo*>(propio);
+        progreso->avance_.parcial(static_cast<double>(++progreso->llamadas_) * paso / progreso->esperadas_);
+        return 0;  // never interrupts
+    }
+
+    Avance& avance_;
+    double esperadas_;
+    long long llamadas_ = 0;
+    sqlite3* base_ = nullptr;
+};
+
+// The server: its own view of a CREATE INDEX in progress, read from a second
+// connection (the building one is busy with the statement) every tenth of a
+// second. A plain B-tree build scans the table, sorts, then loads the tree;
+// the scan and the loading report their share, the sort does not. The
+// phases' weights, seen on 3,000,000 entries with the sort in memory: scan
+// 60%, sort 15%, loading 25%; on a table whose sort spills to disk the bar
+// waits a little longer at 60%.
+class ProgresoEnServidor {
+public:
+    ProgresoEnServidor(Conexion& conexion, Avance& avance) : avance_(avance) {
+        Consulta pid = conexion.consulta(QStringLiteral("SELECT pg_backend_pid()"));
+        if (!pid.ejecutar().siguiente()) return;
+        proceso_ = pid.entero(0);
+        vigia_ = std::thread([this] { vigilar(); });
+    }
+    ~ProgresoEnServidor() {
+        {
+            std::lock_guard bloqueo(mutex_);
+            fin_ = true;
+        }
+        despertar_.notify_all();
+        if (vigia_.joinable()) vigia_.join();
+    }
+    ProgresoEnServidor(const ProgresoEnServidor&) = delete;
+    ProgresoEnServidor& operator=(const ProgresoEnServidor&) = delete;
+
+private:
+    static double parte_de(const QString& fase, double bloques, double bloques_hechos, double tuplas,
+                           double tuplas_hechas) {
+        if (fase == QLatin1String("building index: scanning table")) {
+            return bloques > 0 ? 0.60 * bloques_hechos / bloques : 0.0;
+        }
+        if (fase == QLatin1String("building index: sorting live tuples")) return 0.60;
+        if (fase == QLatin1String("building index: loading tuples in tree")) {
+            return 0.75 + (tuplas > 0 ? 0.25 * tuplas_hechas / tuplas : 0.0);
+        }
+        return 0.0;
+    }
+
+    void vigilar() {
+        try {
+            Conexion conexion;  // this thread's own
+            Consulta lectura = conexion.consulta(QStringLiteral(
+                "SELECT phase, blocks_total, blocks_done, tuples_total, tuples_done "
+                "FROM pg_stat_progress_create_index WHERE pid = ?"));
+            std::unique_lock bloqueo(mutex_);
+            while (!fin_) {
+                bloqueo.unlock();
+                lectura.vincular(proceso_).ejecutar();
+                if (lectura.siguiente()) {
+                    avance_.parcial(parte_de(lectura.texto(0), lectura.entero(1), lectura.entero(2),
+                                             lectura.entero(3), lectura.entero(4)));
+                }
+                bloqueo.lock();
+                despertar_.wait_for(bloqueo, std::chrono::milliseconds(100), [this] { return fin_; });
+            }
+        } catch (const std::exception&) {
+            // no progress seen: the bar still moves index by index
+        }
+    }
+
+    Avance& avance_;
+    qint64 proceso_ = 0;
+    std::mutex mutex_;
+    std::condition_variable despertar_;
+    bool fin_ = false;
+    std::thread vigia_;
+};
+
+// The server's sort in memory instead of in temporary files while it builds,
+// given back after (the connection outlives the build). The file keeps
+// SQLite's own settings: measured on the first 5,000,000 generated entries,
+// the (dni, fecha_acceso) index took 5.3-5.4 s of CPU with them (2 MB of page
+// cache, no helper threads), 7.0-7.6 s with two helper threads, 6.2-10.2 s
+// with 8-32 MB of cache, 16-19 s with 512 MB-2 GB (its sorter then sorts one
+// huge list instead of merging small sorted runs) and 17-21 s with the
+// temporary files in memory; a memory-mapped read changed nothing.
+class AjustesDeCreacion {
+public:
+    explicit AjustesDeCreacion(Conexion& conexion) : conexion_(conexion) {
+        if (conexion_.en_servidor()) conexion_.ejecutar(QStringLiteral("SET maintenance_work_mem = '512MB'"));
+    }
+    ~AjustesDeCreacion() {
+        if (!conexion_.en_servidor()) return;
+        try {
+            conexion_.ejecutar(QStringLiteral("RESET maintenance_work_mem"));
+        } catch (const ErrorBase&) {
+        }
+    }
+    AjustesDeCreacion(const AjustesDeCreacion&) = delete;
+    AjustesDeCreacion& operator=(const AjustesDeCreacion&) = delete;
+
+private:
+    Conexion& conexion_;
+};
+
+void pausar_si_se_pidio() {
+    std::function<void()> pausa;
+    {
+        std::lock_guard bloqueo(mutex_pausa);
+        pausa = pausa_de_creacion;
+    }
+    if (pausa) pausa();
+}
+
+// One index per transaction (none when the index is there): what was built
+// stays built when a later one fails or the program is stopped.
+void crear_si_falta(Conexion& conexion, const IndiceDelSistema& indice, Avance& avance, double filas) {
     if (!falta(conexion, indice)) return;
     try {
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
         if (!falta(conexion, indice)) return;
-        conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                              .arg(QString::fromLatin1(indice.nombre), QString::fromLatin1(indice.tabla),
-                                   QString::fromLatin1(indice.columnas)));
+        {
+            std::unique_ptr<ProgresoEnArchivo> en_archivo;
+            std::unique_ptr<ProgresoEnServidor> en_servidor;
+            if (conexion.en_servidor()) en_servidor = std::make_unique<ProgresoEnServidor>(conexion, avance);
+            else en_archivo = std::make_unique<ProgresoEnArchivo>(conexion, avance, filas, columnas_de(indice));
+            conexion.ejecutar(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(QString::fromLatin1(indice.nombre), QString::fromLatin1(indice.tabla),
+                                       QString::fromLatin1(indice.columnas)));
+        }
+        pausar_si_se_pidio();
         transaccion.confirmar();
     } catch (const ErrorBase&) {
-        // On a server two programs may build it at once: the one that finishes
-        // second is refused, and finds it made.
+        // Another writer that does not mark its builds may have made it meanwhile.
         if (falta(conexion, indice)) throw;
+    }
+}
+
+// Returns holding the mark, after waiting while another program held it.
+std::unique_ptr<MarcaDeCreacion> tomar_marca(Conexion& conexion, Avance& avance) {
+    for (;;) {
+        auto marca = std::make_unique<MarcaDeCreacion>(conexion);
+        if (marca->tomada()) return marca;
+        marca.reset();
+        avance.esperar();
+        std::this_thread::sleep_for(intervalo_de_espera);
     }
 }
 }  // namespace
@@ -46,20 +344,55 @@ bool creacion_de_indices_lenta() {
     if (!faltan_indices()) return false;
     try {
         Conexion conexion;
-        Consulta consulta = conexion.consulta(QStringLiteral("SELECT MAX(id) FROM accesos"));  // ids grow by one per entry
-        return consulta.ejecutar().siguiente() && consulta.entero(0) >= ingresos_de_una_creacion_lenta;
+        return filas_de(conexion, "accesos") >= static_cast<double>(ingresos_de_una_creacion_lenta.load());
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool crear_indices() {
+bool otro_programa_crea_indices() {
     try {
         Conexion conexion;
-        for (const IndiceDelSistema& indice : indices_del_sistema) crear_si_falta(conexion, indice);
+        return !MarcaDeCreacion(conexion).tomada();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// On the generated file of 25,000,000 entries and 100,000 members (SQLite
+// 3.40, 2 cores) the three indexes take some 51-56 s of CPU; see
+// AjustesDeCreacion for the settings tried.
+bool crear_indices(const AvisoDeIndices& aviso) {
+    try {
+        Conexion conexion;
+        Avance avance(aviso);
+        const std::unique_ptr<MarcaDeCreacion> marca = tomar_marca(conexion, avance);
+        std::vector<std::pair<const IndiceDelSistema*, double>> por_crear;  // with their table's rows
+        double total = 0;
+        for (const IndiceDelSistema& indice : indices_del_sistema) {
+            if (!falta(conexion, indice)) continue;
+            const double filas = filas_de(conexion, indice.tabla);
+            por_crear.emplace_back(&indice, filas);
+            total += (filas + 1) * costo_por_fila(indice);
+        }
+        if (por_crear.empty()) return true;
+        avance.planear(total);
+        AjustesDeCreacion ajustes(conexion);
+        for (const auto& [indice, filas] : por_crear) {
+            avance.empezar_indice((filas + 1) * costo_por_fila(*indice));
+            crear_si_falta(conexion, *indice, avance, filas);
+            avance.terminar_indice();
+        }
         return true;
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear índices: ") + QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+void fijar_umbral_de_creacion_lenta(long long ingresos) { ingresos_de_una_creacion_lenta = ingresos; }
+
+void fijar_pausa_de_creacion(std::function<void()> pausa) {
+    std::lock_guard bloqueo(mutex_pausa);
+    pausa_de_creacion = std::move(pausa);
 }

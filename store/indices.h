@@ -10,6 +10,15 @@
 //
 // Members are found by their key (dni, the table's own index); the purge reads
 // every member anyway.
+//
+// Building them on a long history takes a while (some tens of seconds at
+// 25,000,000 entries) and holds the write lock of the table meanwhile: the
+// other program cannot record an entry until it ends. So one program builds
+// and says so (a mark the other program can see: a lock file beside the
+// database file, an advisory lock on the server, both gone with the program
+// if it dies); the other one, starting meanwhile, waits for it to finish
+// before it goes on, instead of failing its checks.
+#include <functional>
 
 // True when a table of the file lacks one of its indexes: the next
 // crear_indices() will take a while on a large file (it happens once). Reads
@@ -19,16 +28,44 @@ bool faltan_indices();
 
 // True when indexes are missing on a file whose access log is long enough
 // (some 50,000 entries) for their creation to be noticed: the start-up then
-// tells the user what it is doing. On a new or small file they take a blink.
+// shows its progress. On a new or small file they take a blink.
 bool creacion_de_indices_lenta();
+
+// True while another program holds the mark of a build in progress.
+bool otro_programa_crea_indices();
+
+// Where a build stands, for a progress bar.
+struct AvanceDeIndices {
+    enum class Etapa {
+        creando,                    // this program builds them
+        esperando_a_otro_programa,  // the other program builds them; we wait
+    };
+    Etapa etapa = Etapa::creando;
+    // Share of this program's build done, from 0 up to below 1 (1 only once
+    // crear_indices() has returned): never goes back. 0 while waiting.
+    double fraccion = 0;
+};
+// Called from the thread that builds (or from one that watches the server's
+// progress): whoever shows it must pass it to its own thread. Called again only
+// when something changed (a thousandth of the work, or the stage).
+using AvisoDeIndices = std::function<void(const AvanceDeIndices&)>;
 
 // Creates the missing indexes of the tables the file has (the kiosk's file has
 // no historial_pagos; ADMIN adds that index when it adds the table). Existing
-// indexes are left alone. On a failure (a lock held longer than 5 s, a full
-// disk) writes "Error al crear índices: {e}" to standard output and returns
-// false; the programs work without indexes, only slower, and the next start
-// tries again. Never throws.
-bool crear_indices();
+// indexes are left alone. While another program is building them, waits for it
+// first, then creates what is still missing (nothing, unless that build failed
+// or was cut short). On a failure (a lock held longer than 5 s, a full disk)
+// writes "Error al crear índices: {e}" to standard output and returns false;
+// the programs work without indexes, only slower, and the next start tries
+// again. Never throws. Safe from any thread.
+bool crear_indices(const AvisoDeIndices& avance = {});
+
+// Tests: the number of entries from which a build counts as slow (by default 50,000).
+void fijar_umbral_de_creacion_lenta(long long ingresos);
+// Tests: called inside each index's own transaction, after its CREATE INDEX
+// and before its commit (the moment the other program meets the build's lock).
+// An empty function removes it.
+void fijar_pausa_de_creacion(std::function<void()> pausa);
 
 // The names of the project's indexes, for tools that measure or drop them.
 struct IndiceDelSistema {

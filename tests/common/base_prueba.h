@@ -227,6 +227,20 @@ inline void sembrar_muchos_ingresos(int cantidad, int socios, const QString& fec
         .ejecutar();
 }
 
+// `cantidad` renewals of one day, spread over `socios` DNIs, in one statement.
+inline void sembrar_muchos_movimientos(int cantidad, int socios, const QString& fecha_hora) {
+    Conexion conexion;
+    conexion
+        .consulta(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                 "INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
+                                 "detalle_membresia, fecha_pago) "
+                                 "SELECT CAST(i % ? AS TEXT), 'Nombre Apellido', 'RENOVACION', 'mensual', ? FROM n"))
+        .vincular(cantidad)
+        .vincular(socios)
+        .vincular(fecha_hora)
+        .ejecutar();
+}
+
 // `cantidad` members, DNIs from `primer_dni` on, all monthly with that expiry.
 inline void sembrar_muchos_usuarios(int cantidad, int primer_dni, const QString& vencimiento) {
     Conexion conexion;
