@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Time from launch until each program's window is on screen, on the large
-# generated file (with its indexes), under a virtual X server; then ADMIN's
-# resident memory with the member list open.
+# Time from launch until each program's window is on screen, on the chain's
+# generated file (100,000 members, with its indexes; the 20,000-member one when
+# the chain's was not made), under a virtual X server; then ADMIN's resident
+# memory with the member list open.
 #   bench/medir_arranque.sh [BUILD]    (default: build-bench, after ./frontdesk.sh bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build-bench}"
-DATOS="$BUILD/bench/datos/trabajo/grande"
+DATOS="$BUILD/bench/datos/trabajo/cadena"
+[ -f "$DATOS/gimnasio.db" ] || DATOS="$BUILD/bench/datos/trabajo/grande"
 [ -f "$DATOS/gimnasio.db" ] || { echo "falta $DATOS/gimnasio.db: corré antes ./frontdesk.sh bench" >&2; exit 1; }
 cmake --build "$BUILD" --target ADMIN usuario memoria_admin >/dev/null
 
-CARPETA="$(mktemp -d)"
+CARPETA="$(mktemp -d -p "$BUILD")"
 trap 'rm -rf "$CARPETA"' EXIT
 cp "$BUILD/admin/ADMIN" "$BUILD/kiosk/usuario" "$CARPETA/"
-cp "$DATOS/gimnasio.db" "$CARPETA/"
+# The working copy itself (a hard link: 3 GB not copied again); the
+# benchmarks are done with it by now.
+ln "$DATOS/gimnasio.db" "$CARPETA/" 2>/dev/null || cp "$DATOS/gimnasio.db" "$CARPETA/"
 
 cat > "$CARPETA/medir.sh" <<'EOS'
 set -euo pipefail
