@@ -88,8 +88,10 @@ using Operacion = std::function<void(benchmark::State&, const Copia&)>;
 // How an operation runs on each copy.
 enum class Clase {
     comun,       // everywhere, repeated
-    ventanas,    // the list and the finder: not on the copies without indexes (minutes per key)
+    lista,       // reads of every member and the windows: not on the copies without
+                 // indexes (minutes per read there; the literal query is their reference)
     una_vez,     // a read of every member as first written: once on the two large files
+    escaneo,     // a first-design count that reads the whole history: 3 single runs on them
 };
 
 struct OperacionNombrada {
@@ -143,10 +145,10 @@ void agregar_lecturas(std::vector<OperacionNombrada>& lista) {
     };
     std::vector<OperacionNombrada> resto = {
         {"obtener_ingresos_hoy", cada_vez([] { return obtener_ingresos_hoy(); })},
-        {"literal/obtener_ingresos_hoy", cada_vez([] { return literal::ingresos_hoy(); })},
+        {"literal/obtener_ingresos_hoy", cada_vez([] { return literal::ingresos_hoy(); }), Clase::escaneo},
         {"obtener_ingresos_hoy_dia_vacio", dia_vacio([] { return obtener_ingresos_hoy(); })},
-        {"literal/obtener_ingresos_hoy_dia_vacio", dia_vacio([] { return literal::ingresos_hoy(); })},
-        {"obtener_usuarios", cada_vez([] { return obtener_usuarios(); })},
+        {"literal/obtener_ingresos_hoy_dia_vacio", dia_vacio([] { return literal::ingresos_hoy(); }), Clase::escaneo},
+        {"obtener_usuarios", cada_vez([] { return obtener_usuarios(); }), Clase::lista},
         // The first read after the program starts (the list's first opening):
         // every member's last entry looked up in the index.
         {"obtener_usuarios_primera_vez",
@@ -157,9 +159,11 @@ void agregar_lecturas(std::vector<OperacionNombrada>& lista) {
                  e.ResumeTiming();
                  benchmark::DoNotOptimize(obtener_usuarios());
              }
-         }},
+         },
+         Clase::lista},
         {"caja/movimientos_del_dia", cada_vez([] { return obtener_movimientos_del_dia(hoy().addDays(-1)); })},
-        {"literal/caja/movimientos_del_dia", cada_vez([] { return literal::movimientos_del_dia(hoy().addDays(-1)); })},
+        {"literal/caja/movimientos_del_dia", cada_vez([] { return literal::movimientos_del_dia(hoy().addDays(-1)); }),
+         Clase::escaneo},
         {"caja/ventana_cargar_datos",
          [](benchmark::State& e, const Copia& c) {
              const auto ventana = ventana_en_blanco<VentanaControlCaja>(c, nullptr);
@@ -184,7 +188,7 @@ std::vector<OperacionNombrada> operaciones() {
     }
     for (const OperacionDeLista& operacion : operaciones_de_las_listas()) {
         lista.push_back({operacion.nombre, [operacion](benchmark::State& e, const Copia&) { operacion.medir(e); },
-                         operacion.literal ? Clase::una_vez : Clase::ventanas});
+                         operacion.literal ? Clase::una_vez : Clase::lista});
     }
     return lista;
 }
@@ -232,7 +236,7 @@ void registrar(const std::vector<Copia>& copias) {
         for (const Copia& copia : copias) {
             const bool sin_indices = copia.variante == "sin_indices";
             const bool grande = copia.archivo != "chico";
-            if (clase == Clase::ventanas && sin_indices) continue;
+            if ((clase == Clase::lista || clase == Clase::una_vez) && sin_indices) continue;
             const std::string completo = copia.variante + "/" + copia.archivo + "/" + nombre;
             auto* registrado = benchmark::RegisterBenchmark(completo.c_str(),
                                                             [copia, operacion](benchmark::State& estado) {
@@ -240,9 +244,8 @@ void registrar(const std::vector<Copia>& copias) {
                                                                 operacion(estado, copia);
                                                             });
             registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->UseRealTime();
-            const bool lenta = (clase == Clase::una_vez && grande) ||
-                               (sin_indices && grande && nombre.starts_with("obtener_usuarios"));
-            if (lenta) registrado->Iterations(1)->Repetitions(1);
+            if (clase == Clase::una_vez && grande) registrado->Iterations(1)->Repetitions(1);
+            else if (clase == Clase::escaneo && grande) registrado->Iterations(1)->Repetitions(3);
             else registrado->MinTime(0.2)->Repetitions(sin_indices && grande ? 3 : 5);
         }
     }

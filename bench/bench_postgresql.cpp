@@ -76,6 +76,7 @@ struct OperacionNombrada {
     Operacion medir;
     bool solo_socket = false;  // the reads and the windows: the transport changes little there
     bool una_vez = false;      // a read of every member as first written
+    bool escaneo = false;      // a first-design count that reads the whole history: 3 single runs
 };
 
 template <typename Funcion>
@@ -108,9 +109,10 @@ std::vector<OperacionNombrada> operaciones() {
                      }});
     const std::vector<OperacionNombrada> lecturas = {
         {"obtener_ingresos_hoy", cada_vez([] { return obtener_ingresos_hoy(); }), true},
-        {"literal/obtener_ingresos_hoy", cada_vez([] { return literal::ingresos_hoy(); }), true},
+        {"literal/obtener_ingresos_hoy", cada_vez([] { return literal::ingresos_hoy(); }), true, false, true},
         {"caja/movimientos_del_dia", cada_vez([] { return obtener_movimientos_del_dia(hoy().addDays(-1)); }), true},
-        {"literal/caja/movimientos_del_dia", cada_vez([] { return literal::movimientos_del_dia(hoy().addDays(-1)); }), true},
+        {"literal/caja/movimientos_del_dia", cada_vez([] { return literal::movimientos_del_dia(hoy().addDays(-1)); }),
+         true, false, true},
         {"inactivos/buscar_inactivos", cada_vez([] { return buscar_inactivos(); }), true},
         {"literal/inactivos/buscar_inactivos", cada_vez([] { return literal::inactivos(); }), true},
     };
@@ -151,7 +153,7 @@ std::vector<Figura> figuras() {
 }
 
 void registrar(const std::vector<Destino>& destinos) {
-    for (const auto& [nombre, operacion, solo_socket, una_vez] : operaciones()) {
+    for (const auto& [nombre, operacion, solo_socket, una_vez, escaneo] : operaciones()) {
         for (const Destino& destino : destinos) {
             if (solo_socket && destino.transporte != "socket") continue;
             const std::string completo = "pg_" + destino.transporte + "/" + destino.archivo + "/" + nombre;
@@ -162,6 +164,7 @@ void registrar(const std::vector<Destino>& destinos) {
                                                             });
             registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->UseRealTime();
             if (una_vez && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(1);
+            else if (escaneo && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(3);
             else registrado->MinTime(0.2)->Repetitions(5);
         }
     }
