@@ -86,10 +86,23 @@ void InformeConMedianas::ReportRuns(const std::vector<Run>& corridas) {
         const bool unica = corrida.run_type == Run::RT_Iteration && corrida.repetitions <= 1;
         if ((!es_mediana && !unica) || corrida.error_occurred) continue;
         const double ms = corrida.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(corrida.time_unit) * 1e3;
-        std::vector<double>& lista = medianas_[corrida.run_name.function_name];
-        lista.resize(static_cast<std::size_t>(vuelta_) + 1, falta);
-        lista[static_cast<std::size_t>(vuelta_)] = ms;
+        const double cpu = corrida.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(corrida.time_unit) * 1e3;
+        for (auto [mapa, valor] : {std::pair{&medianas_, ms}, std::pair{&medianas_cpu_, cpu}}) {
+            std::vector<double>& lista = (*mapa)[corrida.run_name.function_name];
+            lista.resize(static_cast<std::size_t>(vuelta_) + 1, falta);
+            lista[static_cast<std::size_t>(vuelta_)] = valor;
+        }
     }
+}
+
+double InformeConMedianas::mediana_cpu(const std::string& nombre) const {
+    const auto encontrada = medianas_cpu_.find(nombre);
+    if (encontrada == medianas_cpu_.end()) return falta;
+    std::vector<double> medidas;
+    for (double v : encontrada->second) {
+        if (!std::isnan(v)) medidas.push_back(v);
+    }
+    return mediana_de(medidas);
 }
 
 double InformeConMedianas::mediana(const std::string& nombre) const {
@@ -142,6 +155,22 @@ void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, con
             if (columna.juzgada) salida << " " << cociente(m.referencia, m.valor) << " |";
         }
         salida << " " << figura.objetivo << " | " << veredicto(figura, columnas, medidas) << " |\n";
+    }
+    salida << "\nTiempo de CPU del proceso (ms, mediana de las vueltas): lo que cuesta cada operación sin la espera"
+              " de un núcleo libre cuando la máquina está ocupada.\n\n| operación |";
+    for (const ColumnaDelInforme& columna : columnas) salida << " " << columna.titulo << " |";
+    salida << "\n|---|";
+    for (std::size_t i = 0; i < columnas.size(); ++i) salida << "---:|";
+    salida << "\n";
+    for (const Figura& figura : figuras) {
+        std::string fila = "| " + figura.operacion + " |";
+        bool alguna = false;
+        for (const ColumnaDelInforme& columna : columnas) {
+            const double cpu = informe.mediana_cpu(columna.copia + "/" + figura.operacion);
+            alguna = alguna || !std::isnan(cpu);
+            fila += " " + numero(cpu, cpu >= 100 ? 0 : (cpu >= 10 ? 1 : 3)) + " |";
+        }
+        if (alguna) salida << fila << "\n";
     }
 }
 

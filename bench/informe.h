@@ -23,10 +23,14 @@ public:
     double mediana(const std::string& nombre) const;
     // Lowest and highest round median.
     std::pair<double, double> extremos(const std::string& nombre) const;
+    // The same median of this process's CPU time: on a busy machine, what the
+    // operation cost apart from waiting for a core.
+    double mediana_cpu(const std::string& nombre) const;
 
 private:
     int vuelta_ = 0;
-    std::map<std::string, std::vector<double>> medianas_;  // one per round
+    std::map<std::string, std::vector<double>> medianas_;      // one per round
+    std::map<std::string, std::vector<double>> medianas_cpu_;  // one per round
 };
 
 // One line of the table, for the benchmarks "{variante}/{archivo}/{operacion}".
@@ -48,7 +52,8 @@ struct ColumnaDelInforme {
     bool juzgada = true;  // measured against the targets, with its ratio to the literal query
 };
 
-// The Markdown table (ms), a line on the load, then the notes of each file.
+// The Markdown table (ms, wall clock), a line on the load, then the same
+// figures in this process's CPU time.
 void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, const std::vector<Figura>& figuras,
                     const std::vector<ColumnaDelInforme>& columnas, const std::string& carga);
 
