@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace {
 constexpr double falta = std::numeric_limits<double>::quiet_NaN();
@@ -163,14 +164,15 @@ void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, con
     for (std::size_t i = 0; i < columnas.size(); ++i) salida << "---:|";
     salida << "\n";
     for (const Figura& figura : figuras) {
-        std::string fila = "| " + figura.operacion + " |";
+        std::ostringstream fila;
+        fila << "| " << figura.operacion << " |";
         bool alguna = false;
         for (const ColumnaDelInforme& columna : columnas) {
             const double cpu = informe.mediana_cpu(columna.copia + "/" + figura.operacion);
             alguna = alguna || !std::isnan(cpu);
-            fila += " " + numero(cpu, cpu >= 100 ? 0 : (cpu >= 10 ? 1 : 3)) + " |";
+            fila << " " << numero(cpu, cpu >= 100 ? 0 : (cpu >= 10 ? 1 : 3)) << " |";
         }
-        if (alguna) salida << fila << "\n";
+        if (alguna) salida << fila.str() << "\n";
     }
 }
 
