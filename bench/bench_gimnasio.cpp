@@ -243,7 +243,7 @@ void registrar(const std::vector<Copia>& copias) {
                                                                 situar(copia);
                                                                 operacion(estado, copia);
                                                             });
-            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->UseRealTime();
+            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
             if (clase == Clase::una_vez && grande) registrado->Iterations(1)->Repetitions(1);
             else if (clase == Clase::escaneo && grande) registrado->Iterations(1)->Repetitions(3);
             else registrado->MinTime(0.2)->Repetitions(sin_indices && grande ? 3 : 5);

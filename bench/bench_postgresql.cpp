@@ -162,7 +162,7 @@ void registrar(const std::vector<Destino>& destinos) {
                                                                 situar(destino);
                                                                 operacion(estado, destino);
                                                             });
-            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->UseRealTime();
+            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
             if (una_vez && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(1);
             else if (escaneo && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(3);
             else registrado->MinTime(0.2)->Repetitions(5);
