@@ -26,20 +26,25 @@ cd "$1"
 hasta_la_ventana() {
   local inicio fin id pid
   inicio=$(date +%s%N)
-  "./$1" >/dev/null 2>&1 &
+  "./$1" >>"salida_$1.txt" 2>&1 &
   pid=$!
   while :; do
     id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$2\"" | awk '{print $1}' | head -1 || true)
     if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then break; fi
+    # A program that ended, or no window after 60 s: said, and the next start goes on.
+    if ! kill -0 "$pid" 2>/dev/null; then echo "terminó sin ventana (salida_$1.txt: $(tail -n 1 "salida_$1.txt"))"; return; fi
+    if [ $(( ($(date +%s%N) - inicio) / 1000000000 )) -ge 60 ]; then
+      kill "$pid"; wait "$pid" 2>/dev/null || true; echo "sin ventana en 60 s"; return
+    fi
     sleep 0.005
   done
   fin=$(date +%s%N)
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo $(( (fin - inicio) / 1000000 ))
+  echo "$(( (fin - inicio) / 1000000 )) ms"
 }
 for vuelta in 1 2 3 4 5; do
-  echo "ADMIN $vuelta: $(hasta_la_ventana ADMIN 'Administración de Gimnasio - Panel de Control') ms"
-  echo "usuario $vuelta: $(hasta_la_ventana usuario 'Control de Acceso - Gimnasio') ms"
+  echo "ADMIN $vuelta: $(hasta_la_ventana ADMIN 'Administración de Gimnasio - Panel de Control')"
+  echo "usuario $vuelta: $(hasta_la_ventana usuario 'Control de Acceso - Gimnasio')"
 done
 EOS
 echo "Ventana a la vista, desde el arranque (archivo de $(du -m "$CARPETA/gimnasio.db" | cut -f1) MB):"
