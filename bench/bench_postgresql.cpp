@@ -218,7 +218,7 @@ void preparar(const Tamano& t, Preparacion& p) {
     reloj.start();
     if (migrar_a_postgresql_en_la_consola(en_socket) != 0) throw std::runtime_error("la migración falló");
     p.notas.push_back("Migración del archivo " + t.nombre + " con ADMIN --migrar-a-postgresql: " +
-                      numero(reloj.elapsed() / 1000.0, 1) + " s" + (t.nombre == "chico" ? "" : " (objetivo ≤ 120 s)"));
+                      numero(reloj.elapsed() / 1000.0, 1) + " s" + (t.nombre == "grande" ? " (objetivo ≤ 120 s)" : ""));
     const QDateTime referencia(t.parametros.dia_referencia, t.parametros.hora_referencia);
     auto dias = std::make_shared<int>(0);
     reloj.restart();
