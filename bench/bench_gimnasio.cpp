@@ -246,6 +246,9 @@ void registrar(const std::vector<Copia>& copias) {
             registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
             if (clase == Clase::una_vez && grande) registrado->Iterations(1)->Repetitions(1);
             else if (clase == Clase::escaneo && grande) registrado->Iterations(1)->Repetitions(3);
+            // Before the list filters in memory, each of its key releases on the chain's
+            // file reads every member (a second and more): 3 repetitions there.
+            else if (clase == Clase::lista && copia.archivo == "cadena") registrado->MinTime(0.2)->Repetitions(3);
             else registrado->MinTime(0.2)->Repetitions(sin_indices && grande ? 3 : 5);
         }
     }
