@@ -15,7 +15,7 @@
 #                         the 100,000 / 25,000,000, 20,000 / 5,000,000 and 1,000 /
 #                         10,000 histories (the SQLite file, then a throwaway
 #                         PostgreSQL server), the door during a copy, then each
-#                         program's start-up and ADMIN's memory (under an hour);
+#                         program's start-up and ADMIN's memory;
 #                         "rapido": the SQLite file, 20,000 and 1,000 members only
 #                         (a few minutes). The generated files stay in
 #                         build-bench/bench/datos (about 4 GB) for the next run;
