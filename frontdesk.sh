@@ -10,9 +10,16 @@
 #   ./frontdesk.sh fuzz   installs clang, builds the libFuzzer targets and fuzzes each
 #                         for FUZZ_SEGUNDOS seconds (default 60); a new finding is saved
 #                         in fuzz/casos/<fuzzer>/ and reported, exit status 3
-#   ./frontdesk.sh bench  installs what is missing, builds and runs the benchmarks (the
-#                         SQLite file, then a throwaway PostgreSQL server), then
-#                         measures each program's start-up and ADMIN's memory
+#   ./frontdesk.sh bench [rapido] [--vueltas N] [Google Benchmark flags]
+#                         installs what is missing, builds and runs the benchmarks on
+#                         the 100,000 / 25,000,000, 20,000 / 5,000,000 and 1,000 /
+#                         10,000 histories (the SQLite file, then a throwaway
+#                         PostgreSQL server), the door during a copy, then each
+#                         program's start-up and ADMIN's memory;
+#                         "rapido": the SQLite file, 20,000 and 1,000 members only
+#                         (a few minutes). The generated files stay in
+#                         build-bench/bench/datos (about 4 GB) for the next run;
+#   ./frontdesk.sh bench limpiar   removes them
 #   ./frontdesk.sh paquete [VERSIÓN]
 #                         installs what is missing and builds the Debian package
 #                         gimnasio_<versión>_<arquitectura>.deb in this folder
@@ -122,16 +129,28 @@ case "${1:-}" in
     fuzzear
     ;;
   bench)
+    shift
+    if [ "${1:-}" = limpiar ]; then
+      rm -rf build-bench/bench/datos
+      exit 0
+    fi
     instalar_faltantes xvfb x11-utils postgresql
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-    shift
+    if [ "${1:-}" = rapido ]; then
+      shift
+      ./build-bench/bench/bench_gimnasio --rapido "$@"
+      exit 0
+    fi
     ./build-bench/bench/bench_gimnasio "$@"
-    # The door and the member list on a throwaway PostgreSQL server, socket and TCP.
+    # Start-up to window and ADMIN's memory with the member list open, on the
+    # chain's file (the working copy the benchmarks just used).
+    bench/medir_arranque.sh build-bench
+    rm -rf build-bench/bench/datos/trabajo
+    # The door, the counts and the member list on a throwaway PostgreSQL server.
     bench/medir_postgresql.sh build-bench "$@"
     # The door's checks while ADMIN copies the large file (about 5 minutes).
     ./build-bench/bench/puerta_durante_copia
-    # Start-up to window and ADMIN's memory with the member list open, on the large file.
-    bench/medir_arranque.sh build-bench
+    rm -rf build-bench/bench/datos/trabajo
     ;;
   paquete)
     construir_paquete "${2:-}"

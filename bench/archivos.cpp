@@ -49,24 +49,19 @@ void crear_en_cache(const QString& carpeta, Trabajo trabajo) {
     if (!QDir().rename(temporal, carpeta)) fallar(QStringLiteral("no se pudo renombrar ") + temporal);
 }
 
-void generar(const QString& carpeta, const ParametrosGenerador& parametros) {
+// The history generated, the benchmark's members planted and the indexes
+// built, all in the one cached copy.
+void generar_con_indices(const QString& carpeta, const ParametrosGenerador& p) {
     crear_en_cache(carpeta, [&](const QString& temporal) {
-        std::cout << "Generando " << parametros.socios << " socios y " << parametros.ingresos << " ingresos en "
+        std::cout << "Generando " << p.socios << " socios y " << p.ingresos << " ingresos en "
                   << carpeta.toStdString() << " ..." << std::endl;
         QElapsedTimer reloj;
         reloj.start();
-        generar_gimnasio(temporal, parametros);
+        generar_gimnasio(temporal, p);
         guardar_nota(temporal, QStringLiteral("segundos_generacion"), reloj.elapsed() / 1000.0);
-    });
-}
-
-void agregar_casos_e_indices(const QString& generado, const QString& carpeta, const ParametrosGenerador& p) {
-    crear_en_cache(carpeta, [&](const QString& temporal) {
-        copiar_carpeta_db(generado, temporal);
         plantar_casos(temporal, QDateTime(p.dia_referencia, p.hora_referencia));
-        std::cout << "Creando los índices en " << carpeta.toStdString() << " ..." << std::endl;
-        QElapsedTimer reloj;
-        reloj.start();
+        std::cout << "Creando los índices ..." << std::endl;
+        reloj.restart();
         fijar_ruta_base(temporal);
         if (!crear_indices()) fallar(QStringLiteral("crear_indices falló"));
         guardar_nota(temporal, QStringLiteral("segundos_indices"), reloj.elapsed() / 1000.0);
@@ -98,23 +93,34 @@ void medir_espacio(ArchivoDePrueba& archivo) {
 }
 }  // namespace
 
-ArchivoDePrueba preparar_archivo(const QString& cache, const QString& nombre, const ParametrosGenerador& parametros) {
+ArchivoDePrueba preparar_archivo(const QString& cache, const QString& nombre, const ParametrosGenerador& parametros,
+                                 bool sin_indices) {
     ArchivoDePrueba archivo;
     archivo.nombre = nombre;
     archivo.parametros = parametros;
     const QDir raiz(cache);
-    const QString generado = raiz.filePath(nombre);
     const QString con_indices = raiz.filePath(nombre + QStringLiteral("_con_indices"));
-    generar(generado, parametros);
-    agregar_casos_e_indices(generado, con_indices, parametros);
-    archivo.segundos_generacion = leer_nota(generado, QStringLiteral("segundos_generacion"));
+    generar_con_indices(con_indices, parametros);
+    archivo.segundos_generacion = leer_nota(con_indices, QStringLiteral("segundos_generacion"));
     archivo.segundos_indices = leer_nota(con_indices, QStringLiteral("segundos_indices"));
 
     archivo.carpeta_con = raiz.filePath(QStringLiteral("trabajo/") + nombre);
-    archivo.carpeta_sin = raiz.filePath(QStringLiteral("trabajo/") + nombre + QStringLiteral("_sin_indices"));
+    const QString carpeta_sin = raiz.filePath(QStringLiteral("trabajo/") + nombre + QStringLiteral("_sin_indices"));
+    QDir(carpeta_sin).removeRecursively();
     copiar_carpeta_db(con_indices, archivo.carpeta_con);
-    copiar_carpeta_db(con_indices, archivo.carpeta_sin);
-    quitar_indices(archivo.carpeta_sin);
+    if (sin_indices) {
+        archivo.carpeta_sin = carpeta_sin;
+        copiar_carpeta_db(con_indices, archivo.carpeta_sin);
+        quitar_indices(archivo.carpeta_sin);
+    }
     medir_espacio(archivo);
     return archivo;
 }
+
+QString archivo_en_cache(const QString& cache, const QString& nombre, const ParametrosGenerador& parametros) {
+    const QString con_indices = QDir(cache).filePath(nombre + QStringLiteral("_con_indices"));
+    generar_con_indices(con_indices, parametros);
+    return con_indices;
+}
+
+void borrar_copias_de_trabajo(const QString& cache) { QDir(QDir(cache).filePath(QStringLiteral("trabajo"))).removeRecursively(); }

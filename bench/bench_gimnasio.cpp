@@ -1,68 +1,53 @@
-// The front desk's reads and writes on a large gym's history and on a small
-// one, each with the project's indexes and on a copy with them dropped.
-//   bench_gimnasio [Google Benchmark flags]
+// The front desk's reads and writes on a chain's history (100,000 members,
+// 25,000,000 entries), on a large gym's (20,000 / 5,000,000) and on a small
+// one's (1,000 / 10,000), each beside the same read as first written (the
+// "literal" benchmarks, run on the same copy), and on the two smaller files
+// also on a copy with the indexes dropped.
+//   bench_gimnasio [--rapido] [--vueltas N] [Google Benchmark flags]
+// --rapido: the large and the small file only, with their indexes (a few
+// minutes); --vueltas N: N rounds over every benchmark, the table giving the
+// median of the rounds and their spread (default 1).
 // Generated files are kept in GYM_BENCH_DATOS and reused; the first run
-// generates them (about a minute).
-#include "acceso.h"
+// generates them (about 5 minutes with the chain's).
 #include "archivos.h"
 #include "base.h"
 #include "casos.h"
+#include "comun.h"
 #include "conexion_sqlitecpp.h"
 #include "db.h"
 #include "estilo.h"
 #include "historial.h"
 #include "inactivos.h"
 #include "informe.h"
+#include "literal.h"
 #include "recepcion.h"
 #include "sin_sincronizar.h"
 #include "usuarios_en_memoria.h"
 #include "usuarios.h"
-#include "ventana_buscador.h"
 #include "ventana_control_caja.h"
-#include "ventana_listado.h"
+#include "ventanas.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <streambuf>
 
 namespace {
 // One working copy: where it lies, its "now", and the day the admissions have reached.
 struct Copia {
     std::string variante;  // "con_indices" / "sin_indices"
-    std::string archivo;   // "grande" / "chico"
+    std::string archivo;   // "cadena" / "grande" / "chico"
     QString carpeta;
     QDateTime referencia;
-    std::shared_ptr<int> dias_de_admision = std::make_shared<int>(0);
+    DiasDeAdmision dias_de_admision = std::make_shared<int>(0);
 };
 
 void situar(const Copia& copia) {
     fijar_ruta_base(copia.carpeta);
     fijar_reloj(copia.referencia);
-}
-
-// A key release in a search field, then the window painted as the user sees it.
-void soltar_tecla(QWidget* ventana, QLineEdit* campo, const QString& texto) {
-    campo->setText(texto);
-    QKeyEvent soltada(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, texto.right(1));
-    QCoreApplication::sendEvent(campo, &soltada);
-    QCoreApplication::processEvents();
-    ventana->repaint();
-}
-
-void esperar_rechazo(benchmark::State& estado, const QString& dni, const QString& fragmento) {
-    const Decision prueba = verificar_acceso(dni);
-    if (prueba.admitido || !prueba.mensaje.contains(fragmento)) {
-        estado.SkipWithError(("decisión inesperada: " + prueba.mensaje.toStdString()).c_str());
-        return;
-    }
-    for (auto _ : estado) benchmark::DoNotOptimize(verificar_acceso(dni));
 }
 
 void escribir_una_fila() {
@@ -72,27 +57,13 @@ void escribir_una_fila() {
     transaccion.commit();
 }
 
-// Each iteration is a new day at the same hour, so the rules keep admitting.
-void esperar_admision(benchmark::State& estado, const Copia& copia, const std::function<QString(int)>& dni_del_dia) {
-    for (auto _ : estado) {
-        const int dia = ++*copia.dias_de_admision;
-        fijar_reloj(copia.referencia.addDays(dia));
-        const Decision decision = verificar_acceso(dni_del_dia(dia));
-        if (!decision.admitido) {
-            estado.SkipWithError(("no admitido: " + decision.mensaje.toStdString()).c_str());
-            break;
-        }
-    }
-}
-
 // The same, with the disk's waits left out: what the operation costs beyond
 // the file system's commit, a figure that the disk's ups and downs leave alone.
 template <typename Operacion>
-void sin_esperas_del_disco(benchmark::State& estado, Operacion operacion) {
+void sin_esperas_del_disco(Operacion operacion) {
     omitir_esperas_del_disco(true);
     operacion();
     omitir_esperas_del_disco(false);
-    (void)estado;
 }
 
 void costo_commit(benchmark::State& estado) {
@@ -100,7 +71,7 @@ void costo_commit(benchmark::State& estado) {
 }
 
 // A window is built on an empty folder (its first fill costs nothing there),
-// then pointed back at the copy for the timed key releases.
+// then pointed back at the copy for the timed refills.
 template <typename Ventana, typename... Argumentos>
 std::unique_ptr<Ventana> ventana_en_blanco(const Copia& copia, Argumentos... argumentos) {
     static QTemporaryDir vacia;
@@ -114,51 +85,70 @@ std::unique_ptr<Ventana> ventana_en_blanco(const Copia& copia, Argumentos... arg
 
 using Operacion = std::function<void(benchmark::State&, const Copia&)>;
 
-std::vector<std::pair<std::string, Operacion>> operaciones() {
-    using namespace casos;
-    auto rechazo = [](QString dni, QString fragmento) {
-        return [dni, fragmento](benchmark::State& e, const Copia&) { esperar_rechazo(e, dni, fragmento); };
+// How an operation runs on each copy.
+enum class Clase {
+    comun,       // everywhere, repeated
+    lista,       // reads of every member and the windows: not on the copies without
+                 // indexes (minutes per read there; the literal query is their reference)
+    una_vez,     // a read of every member as first written: once on the two large files
+    escaneo,     // a first-design count that reads the whole history: 3 single runs on them
+};
+
+struct OperacionNombrada {
+    std::string nombre;
+    Operacion medir;
+    Clase clase = Clase::comun;
+};
+
+template <typename Funcion>
+Operacion cada_vez(Funcion funcion) {
+    return [funcion](benchmark::State& e, const Copia&) {
+        for (auto _ : e) benchmark::DoNotOptimize(funcion());
     };
-    std::vector<std::pair<std::string, Operacion>> lista = {
-        {"verificar_acceso/rechazo_no_registrado", rechazo(no_registrado, QStringLiteral("DNI no encontrado."))},
-        {"verificar_acceso/rechazo_mensual_vencido", rechazo(mensual_vencido, QStringLiteral("Membresía vencida"))},
-        {"verificar_acceso/rechazo_3veces_ya_hoy", rechazo(tres_veces_ya_hoy, QStringLiteral("Ya ingresó hoy"))},
-        {"verificar_acceso/rechazo_3veces_limite", rechazo(tres_veces_limite, QStringLiteral("Límite semanal"))},
-        {"verificar_acceso/rechazo_3veces_vencido", rechazo(tres_veces_vencido, QStringLiteral("Membresía vencida"))},
-        {"verificar_acceso/rechazo_clases_vencido", rechazo(clases_vencido, QStringLiteral("Membresía vencida"))},
-        {"verificar_acceso/rechazo_clases_ya_hoy", rechazo(clases_ya_hoy, QStringLiteral("Ya ingresó hoy"))},
-        {"verificar_acceso/rechazo_clases_sin_clases", rechazo(clases_sin_clases, QStringLiteral("Sin clases"))},
-        {"commit_de_una_fila", [](benchmark::State& e, const Copia&) { costo_commit(e); }},
-        {"commit_de_una_fila_sin_fsync",
-         [](benchmark::State& e, const Copia&) { sin_esperas_del_disco(e, [&] { costo_commit(e); }); }},
-    };
-    for (const auto& [caso, dni_del_dia] : std::vector<std::pair<std::string, std::function<QString(int)>>>{
-             {"mensual", [](int) { return mensual_admitido; }},
-             {"3veces", [](int dia) { return tres_veces_admitido[dia % 3]; }},
-             {"clases", [](int) { return clases_admitido; }}}) {
-        lista.push_back({"verificar_acceso/admision_" + caso, [dni_del_dia](benchmark::State& e, const Copia& c) {
-                             esperar_admision(e, c, dni_del_dia);
+}
+
+void agregar_puerta(std::vector<OperacionNombrada>& lista) {
+    for (const Rechazo& rechazo : rechazos()) {
+        for (const bool literal : {false, true}) {
+            lista.push_back({std::string(literal ? "literal/" : "") + "verificar_acceso/" + rechazo.nombre,
+                             [rechazo, literal](benchmark::State& e, const Copia&) { medir_rechazo(e, rechazo, literal); }});
+        }
+    }
+    lista.push_back({"commit_de_una_fila", [](benchmark::State& e, const Copia&) { costo_commit(e); }});
+    lista.push_back({"commit_de_una_fila_sin_fsync",
+                     [](benchmark::State& e, const Copia&) { sin_esperas_del_disco([&] { costo_commit(e); }); }});
+    for (const Admision& admision : admisiones()) {
+        auto admitir = [admision](bool literal) {
+            return [admision, literal](benchmark::State& e, const Copia& c) {
+                medir_admision(e, c.referencia, c.dias_de_admision, admision, literal);
+            };
+        };
+        const std::string nombre = "verificar_acceso/" + admision.nombre;
+        lista.push_back({nombre, admitir(false)});
+        lista.push_back({"literal/" + nombre, admitir(true)});
+        lista.push_back({nombre + "_sin_fsync", [admitir](benchmark::State& e, const Copia& c) {
+                             sin_esperas_del_disco([&] { admitir(false)(e, c); });
                          }});
-        lista.push_back({"verificar_acceso/admision_" + caso + "_sin_fsync",
-                         [dni_del_dia](benchmark::State& e, const Copia& c) {
-                             sin_esperas_del_disco(e, [&] { esperar_admision(e, c, dni_del_dia); });
+        lista.push_back({"literal/" + nombre + "_sin_fsync", [admitir](benchmark::State& e, const Copia& c) {
+                             sin_esperas_del_disco([&] { admitir(true)(e, c); });
                          }});
     }
-    std::vector<std::pair<std::string, Operacion>> resto = {
-        {"obtener_ingresos_hoy",
-         [](benchmark::State& e, const Copia&) {
-             for (auto _ : e) benchmark::DoNotOptimize(obtener_ingresos_hoy());
-         }},
-        // A day without entries: what the count costs apart from the day's traffic.
-        {"obtener_ingresos_hoy_dia_vacio",
-         [](benchmark::State& e, const Copia&) {
-             fijar_reloj(QDateTime(QDate(2000, 1, 3), QTime(10, 0)));
-             for (auto _ : e) benchmark::DoNotOptimize(obtener_ingresos_hoy());
-         }},
-        {"obtener_usuarios",
-         [](benchmark::State& e, const Copia&) {
-             for (auto _ : e) benchmark::DoNotOptimize(obtener_usuarios());
-         }},
+}
+
+void agregar_lecturas(std::vector<OperacionNombrada>& lista) {
+    // A day without entries: what the count costs apart from the day's traffic.
+    auto dia_vacio = [](auto funcion) {
+        return [funcion](benchmark::State& e, const Copia&) {
+            fijar_reloj(QDateTime(QDate(2000, 1, 3), QTime(10, 0)));
+            for (auto _ : e) benchmark::DoNotOptimize(funcion());
+        };
+    };
+    std::vector<OperacionNombrada> resto = {
+        {"obtener_ingresos_hoy", cada_vez([] { return obtener_ingresos_hoy(); })},
+        {"literal/obtener_ingresos_hoy", cada_vez([] { return literal::ingresos_hoy(); }), Clase::escaneo},
+        {"obtener_ingresos_hoy_dia_vacio", dia_vacio([] { return obtener_ingresos_hoy(); })},
+        {"literal/obtener_ingresos_hoy_dia_vacio", dia_vacio([] { return literal::ingresos_hoy(); }), Clase::escaneo},
+        {"obtener_usuarios", cada_vez([] { return obtener_usuarios(); }), Clase::lista},
         // The first read after the program starts (the list's first opening):
         // every member's last entry looked up in the index.
         {"obtener_usuarios_primera_vez",
@@ -169,30 +159,11 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
                  e.ResumeTiming();
                  benchmark::DoNotOptimize(obtener_usuarios());
              }
-         }},
-        {"listado/tecla_sin_filtro",
-         [](benchmark::State& e, const Copia& c) {
-             const auto ventana = ventana_en_blanco<VentanaListado>(c, nullptr);
-             auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
-             for (auto _ : e) soltar_tecla(ventana.get(), campo, QString());
-         }},
-        {"listado/tecla_gonz",
-         [](benchmark::State& e, const Copia& c) {
-             const auto ventana = ventana_en_blanco<VentanaListado>(c, nullptr);
-             auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
-             for (auto _ : e) soltar_tecla(ventana.get(), campo, QStringLiteral("gonz"));
-         }},
-        {"buscador/tecla_gonz",
-         [](benchmark::State& e, const Copia& c) {
-             QLineEdit campo_dni;
-             const auto buscador = ventana_en_blanco<BuscadorUsuarios>(c, nullptr, &campo_dni);
-             auto* campo = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
-             for (auto _ : e) soltar_tecla(buscador.get(), campo, QStringLiteral("gonz"));
-         }},
-        {"caja/movimientos_del_dia",
-         [](benchmark::State& e, const Copia&) {
-             for (auto _ : e) benchmark::DoNotOptimize(obtener_movimientos_del_dia(hoy().addDays(-1)));
-         }},
+         },
+         Clase::lista},
+        {"caja/movimientos_del_dia", cada_vez([] { return obtener_movimientos_del_dia(hoy().addDays(-1)); })},
+        {"literal/caja/movimientos_del_dia", cada_vez([] { return literal::movimientos_del_dia(hoy().addDays(-1)); }),
+         Clase::escaneo},
         {"caja/ventana_cargar_datos",
          [](benchmark::State& e, const Copia& c) {
              const auto ventana = ventana_en_blanco<VentanaControlCaja>(c, nullptr);
@@ -202,115 +173,155 @@ std::vector<std::pair<std::string, Operacion>> operaciones() {
                  ventana->repaint();
              }
          }},
-        {"inactivos/buscar_inactivos",
-         [](benchmark::State& e, const Copia&) {
-             for (auto _ : e) benchmark::DoNotOptimize(buscar_inactivos());
-         }},
+        {"inactivos/buscar_inactivos", cada_vez([] { return buscar_inactivos(); })},
+        {"literal/inactivos/buscar_inactivos", cada_vez([] { return literal::inactivos(); })},
     };
     lista.insert(lista.end(), resto.begin(), resto.end());
+}
+
+std::vector<OperacionNombrada> operaciones() {
+    std::vector<OperacionNombrada> lista;
+    agregar_puerta(lista);
+    agregar_lecturas(lista);
     for (auto& [nombre, operacion] : operaciones_de_la_recepcion()) {
         lista.push_back({nombre, [operacion](benchmark::State& e, const Copia&) { operacion(e); }});
+    }
+    for (const OperacionDeLista& operacion : operaciones_de_las_listas()) {
+        lista.push_back({operacion.nombre, [operacion](benchmark::State& e, const Copia&) { operacion.medir(e); },
+                         operacion.literal ? Clase::una_vez : Clase::lista});
     }
     return lista;
 }
 
 std::vector<Figura> figuras() {
-    const std::string rechazo = "<= 0,5 ms; <= 1,5x chico";
     std::vector<Figura> lista;
-    for (const char* caso : {"no_registrado", "mensual_vencido", "3veces_ya_hoy", "3veces_limite", "3veces_vencido",
-                             "clases_vencido", "clases_ya_hoy", "clases_sin_clases"}) {
-        lista.push_back({std::string("verificar_acceso/rechazo_") + caso, rechazo, 0.5, true});
+    for (const Rechazo& rechazo : rechazos()) {
+        const std::string nombre = "verificar_acceso/" + rechazo.nombre;
+        lista.push_back({nombre, "literal/" + nombre, "≤ 0,5 ms; ≤ 1,5× chico", 0.5, 0.5, true});
     }
-    lista.push_back({"commit_de_una_fila", "(costo del disco)", 0, false});
-    lista.push_back({"commit_de_una_fila_sin_fsync", "", 0, false});
-    for (const char* caso : {"mensual", "3veces", "clases"}) {
-        const std::string admision = std::string("verificar_acceso/admision_") + caso;
-        lista.push_back({admision, "<= 1,5x chico", 0, true});
-        lista.push_back({admision + "_sin_fsync", "<= 0,5 ms", 0.5, false,
-                         "commit_de_una_fila_sin_fsync"});
+    lista.push_back({"commit_de_una_fila", "", "(costo del disco)"});
+    lista.push_back({"commit_de_una_fila_sin_fsync", "", ""});
+    for (const Admision& admision : admisiones()) {
+        const std::string nombre = "verificar_acceso/" + admision.nombre;
+        lista.push_back({nombre, "literal/" + nombre, "≤ 1,5× chico", 0, 0, true});
+        lista.push_back({nombre + "_sin_fsync", "literal/" + nombre + "_sin_fsync", "≤ commit + 0,5 ms", 0.5, 0.5,
+                         false, "commit_de_una_fila_sin_fsync"});
     }
-    lista.push_back({"obtener_ingresos_hoy", "<= 1 ms; <= 1,5x chico", 1.0, true});
-    lista.push_back({"obtener_ingresos_hoy_dia_vacio", "<= 1,5x chico", 0, true});
-    lista.push_back({"obtener_usuarios", "<= 60 ms", 60.0, false});
-    lista.push_back({"obtener_usuarios_primera_vez", "", 0, false});
-    lista.push_back({"listado/tecla_sin_filtro", "<= 100 ms", 100.0, false});
-    lista.push_back({"listado/tecla_gonz", "<= 100 ms", 100.0, false});
-    lista.push_back({"buscador/tecla_gonz", "", 0, false});
-    lista.push_back({"caja/movimientos_del_dia", "<= 1 ms", 1.0, false});
-    lista.push_back({"caja/ventana_cargar_datos", "", 0, false});
-    lista.push_back({"inactivos/buscar_inactivos", "", 0, false});
+    const std::vector<Figura> resto = {
+        {"obtener_ingresos_hoy", "literal/obtener_ingresos_hoy", "≤ 1 ms; ≤ 1,5× chico", 1.0, 1.0, true},
+        {"obtener_ingresos_hoy_dia_vacio", "literal/obtener_ingresos_hoy_dia_vacio", "≤ 1,5× chico", 0, 0, true},
+        {"caja/movimientos_del_dia", "literal/caja/movimientos_del_dia", "≤ 1 ms", 1.0, 1.0},
+        {"caja/ventana_cargar_datos", "literal/caja/movimientos_del_dia", ""},
+        {"obtener_usuarios", "literal/obtener_usuarios", "≤ 150 ms (100.000)", 150.0},
+        {"obtener_usuarios_primera_vez", "literal/obtener_usuarios", ""},
+        {"inactivos/buscar_inactivos", "literal/inactivos/buscar_inactivos", "≤ 150 ms (100.000)", 150.0},
+        {"listado/abrir", "literal/obtener_usuarios", "≤ 300 ms (100.000)", 300.0},
+        {"listado/abrir_primera_vez", "literal/obtener_usuarios", "≤ 300 ms (100.000)", 300.0},
+    };
+    lista.insert(lista.end(), resto.begin(), resto.end());
+    for (const char* ventana : {"listado", "buscador"}) {
+        for (const char* tecla : {"tecla_gonz", "tecla_sin_filtro", "tecla_tras_renombrar", "tecla_tras_ingreso"}) {
+            lista.push_back({std::string(ventana) + "/" + tecla, "literal/tecla_gonz",
+                             "≤ 50 ms (100.000), ≤ 16 ms (20.000)", 50.0, 16.0});
+        }
+    }
     for (const FiguraDeLaRecepcion& figura : figuras_de_la_recepcion()) {
-        lista.push_back({figura.operacion, figura.objetivo, figura.limite_ms, false});
+        lista.push_back({figura.operacion, "", figura.objetivo, figura.limite_ms, figura.limite_ms});
     }
     return lista;
 }
 
-// Without indexes, every read of the whole list on the large file takes
-// minutes: once is enough for those.
-bool lee_la_lista(const std::string& operacion) {
-    return operacion.starts_with("obtener_usuarios") || operacion.starts_with("listado/") ||
-           operacion.starts_with("buscador/");
-}
-
 void registrar(const std::vector<Copia>& copias) {
-    for (const auto& [nombre, operacion] : operaciones()) {
+    for (const auto& [nombre, operacion, clase] : operaciones()) {
         for (const Copia& copia : copias) {
+            const bool sin_indices = copia.variante == "sin_indices";
+            const bool grande = copia.archivo != "chico";
+            if ((clase == Clase::lista || clase == Clase::una_vez) && sin_indices) continue;
             const std::string completo = copia.variante + "/" + copia.archivo + "/" + nombre;
-            const bool lenta = copia.variante == "sin_indices" && copia.archivo == "grande";
             auto* registrado = benchmark::RegisterBenchmark(completo.c_str(),
                                                             [copia, operacion](benchmark::State& estado) {
                                                                 situar(copia);
                                                                 operacion(estado, copia);
                                                             });
-            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-            if (lenta && lee_la_lista(nombre)) registrado->Iterations(1)->Repetitions(1);
-            else registrado->MinTime(0.2)->Repetitions(lenta ? 3 : 5);
-            registrado->UseRealTime();
+            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
+            if (clase == Clase::una_vez && grande) registrado->Iterations(1)->Repetitions(1);
+            else if (clase == Clase::escaneo && grande) registrado->Iterations(1)->Repetitions(3);
+            // Before the list filters in memory, each of its key releases on the chain's
+            // file reads every member (a second and more): 3 repetitions there.
+            else if (clase == Clase::lista && copia.archivo == "cadena") registrado->MinTime(0.2)->Repetitions(3);
+            else registrado->MinTime(0.2)->Repetitions(sin_indices && grande ? 3 : 5);
         }
     }
 }
 
-// The store's diagnostic lines (a member whose expiry is written another way,
-// on every read of the list) would bury the figures: standard output goes
-// nowhere while the benchmarks run, the report keeps the terminal.
-class SinSalida : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
+struct Opciones {
+    bool rapido = false;
+    int vueltas = 1;
 };
+
+// Takes this program's own flags out of argv, leaving Google Benchmark's.
+Opciones leer_opciones(int& argc, char** argv) {
+    Opciones opciones;
+    int quedan = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argumento = argv[i];
+        if (argumento == "--rapido") opciones.rapido = true;
+        else if (argumento == "--vueltas" && i + 1 < argc) opciones.vueltas = std::max(1, std::atoi(argv[++i]));
+        else argv[quedan++] = argv[i];
+    }
+    argc = quedan;
+    return opciones;
+}
+
+ParametrosGenerador tamano(int socios, std::int64_t ingresos) {
+    ParametrosGenerador p;
+    p.socios = socios;
+    p.ingresos = ingresos;
+    return p;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const Opciones opciones = leer_opciones(argc, argv);
     QApplication aplicacion(argc, argv);
+    callar_avisos_de_la_plataforma();
     instalar_fuentes();
     benchmark::Initialize(&argc, argv);
 
-    ParametrosGenerador grande;
-    ParametrosGenerador chico;
-    chico.socios = 1000;
-    chico.ingresos = 10000;
-    ArchivoDePrueba archivo_grande, archivo_chico;
+    struct Tamano {
+        std::string nombre, titulo;
+        ParametrosGenerador parametros;
+        bool sin_indices;
+    };
+    std::vector<Tamano> tamanos;
+    if (!opciones.rapido) tamanos.push_back({"cadena", "100.000 / 25.000.000", tamano(100000, 25000000), false});
+    tamanos.push_back({"grande", "20.000 / 5.000.000", tamano(20000, 5000000), !opciones.rapido});
+    tamanos.push_back({"chico", "1.000 / 10.000", tamano(1000, 10000), !opciones.rapido});
+
+    std::vector<ArchivoDePrueba> archivos;
+    std::vector<ColumnaDelInforme> columnas;
+    std::vector<Copia> copias;
     try {
-        archivo_grande = preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), QStringLiteral("grande"), grande);
-        archivo_chico = preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), QStringLiteral("chico"), chico);
+        for (const Tamano& t : tamanos) {
+            archivos.push_back(preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), QString::fromStdString(t.nombre),
+                                                t.parametros, t.sin_indices));
+            const ArchivoDePrueba& archivo = archivos.back();
+            columnas.push_back({"con_indices/" + t.nombre, t.titulo, t.nombre});
+            if (t.sin_indices) columnas.push_back({"sin_indices/" + t.nombre, t.titulo + " sin índices", t.nombre, false});
+            const QDateTime referencia(t.parametros.dia_referencia, t.parametros.hora_referencia);
+            copias.push_back({"con_indices", t.nombre, archivo.carpeta_con, referencia});
+            plantar_intentos(archivo.carpeta_con, referencia);
+            if (t.sin_indices) {
+                copias.push_back({"sin_indices", t.nombre, archivo.carpeta_sin, referencia});
+                plantar_intentos(archivo.carpeta_sin, referencia);
+                quitar_indice_de_intentos(archivo.carpeta_sin);
+            }
+        }
     } catch (const std::exception& e) {
         std::cerr << "No se pudieron preparar los archivos: " << e.what() << "\n";
         return 1;
-    }
-    std::vector<Copia> copias;
-    for (const ArchivoDePrueba* archivo : {&archivo_grande, &archivo_chico}) {
-        const QDateTime referencia(archivo->parametros.dia_referencia, archivo->parametros.hora_referencia);
-        copias.push_back({"con_indices", archivo->nombre.toStdString(), archivo->carpeta_con, referencia});
-        copias.push_back({"sin_indices", archivo->nombre.toStdString(), archivo->carpeta_sin, referencia});
-        try {
-            plantar_intentos(archivo->carpeta_con, referencia);
-            plantar_intentos(archivo->carpeta_sin, referencia);
-            quitar_indice_de_intentos(archivo->carpeta_sin);
-        } catch (const std::exception& e) {
-            std::cerr << "No se pudieron plantar los intentos: " << e.what() << "\n";
-            return 1;
-        }
     }
     registrar(copias);
 
@@ -318,10 +329,18 @@ int main(int argc, char** argv) {
     std::ostream terminal(std::cout.rdbuf());
     informe.SetOutputStream(&terminal);
     SinSalida nada;
+    std::string carga = carga_de_la_maquina();
     std::streambuf* salida_original = std::cout.rdbuf(&nada);
-    benchmark::RunSpecifiedBenchmarks(&informe);
+    for (int vuelta = 0; vuelta < opciones.vueltas; ++vuelta) {
+        if (vuelta > 0) informe.nueva_vuelta();
+        terminal << "\nVuelta " << vuelta + 1 << " de " << opciones.vueltas << ", carga " << carga_de_la_maquina()
+                 << std::endl;
+        benchmark::RunSpecifiedBenchmarks(&informe);
+        carga += " → " + carga_de_la_maquina();
+    }
     std::cout.rdbuf(salida_original);
-    imprimir_tabla(std::cout, informe, figuras(), archivo_grande, archivo_chico);
+    imprimir_tabla(std::cout, informe, figuras(), columnas, carga);
+    for (const ArchivoDePrueba& archivo : archivos) imprimir_espacio(std::cout, archivo);
     benchmark::Shutdown();
     return 0;
 }

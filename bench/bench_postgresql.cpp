@@ -1,43 +1,46 @@
-// The door and the member list on a PostgreSQL server, over the local socket
-// and over TCP, on the large and the small history.
-//   bench_postgresql [Google Benchmark flags]
+// The door, the desk's counts and the member list on a PostgreSQL server:
+// the chain's history (100,000 / 25,000,000) over the local socket, the large
+// (20,000 / 5,000,000) and the small one (1,000 / 10,000) over the socket and
+// over TCP; each figure beside the same read as first written, on the same database.
+//   bench_postgresql [--rapido] [--vueltas N] [Google Benchmark flags]
 // Runs inside tests/servidor_postgresql.sh (bench/medir_postgresql.sh does it):
-// reads PG_CONNINFO_SOCKET and PG_CONNINFO_TCP, and expects two empty
-// databases owned by the server's test role, gimnasio (large) and
-// gimnasio_chico (small). The generated SQLite files (bench_gimnasio's cache,
-// with the door's members planted) are moved into them by ADMIN's own
-// migration verb, timed.
-#include "acceso.h"
+// reads PG_CONNINFO_SOCKET and PG_CONNINFO_TCP, and expects empty databases
+// owned by the server's test role: gimnasio (large), gimnasio_chico and
+// gimnasio_cadena. The generated SQLite files (bench_gimnasio's cache, with
+// the door's members planted) are moved into them by ADMIN's own migration
+// verb, timed. --rapido leaves the chain's history out.
 #include "archivos.h"
 #include "base.h"
-#include "casos.h"
+#include "comun.h"
 #include "conexion.h"
+#include "estilo.h"
+#include "historial.h"
+#include "inactivos.h"
 #include "informe.h"
+#include "literal.h"
 #include "orden_migrar.h"
 #include "usuarios.h"
+#include "ventanas.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <streambuf>
 
 namespace {
 // One base folder whose gimnasio.ini names a server database.
 struct Destino {
     std::string transporte;  // "socket" / "tcp"
-    std::string archivo;     // "grande" / "chico"
+    std::string archivo;     // "cadena" / "grande" / "chico"
     QString carpeta;
     QDateTime referencia;
-    std::shared_ptr<int> dias_de_admision;  // shared by both transports of one database
+    DiasDeAdmision dias_de_admision;  // shared by both transports of one database
 };
 
 void situar(const Destino& destino) {
@@ -49,28 +52,6 @@ void escribir_configuracion(const QString& carpeta, const QString& conexion) {
     QFile ini(QDir(carpeta).filePath(QStringLiteral("gimnasio.ini")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("no se pudo escribir gimnasio.ini");
     ini.write(("[base_de_datos]\nmotor=postgresql\nconexion=" + conexion + "\n").toUtf8());
-}
-
-void esperar_rechazo(benchmark::State& estado, const QString& dni, const QString& fragmento) {
-    const Decision prueba = verificar_acceso(dni);
-    if (prueba.admitido || !prueba.mensaje.contains(fragmento)) {
-        estado.SkipWithError(("decisión inesperada: " + prueba.mensaje.toStdString()).c_str());
-        return;
-    }
-    for (auto _ : estado) benchmark::DoNotOptimize(verificar_acceso(dni));
-}
-
-// Each iteration is a new day at the same hour, so the rules keep admitting.
-void esperar_admision(benchmark::State& estado, const Destino& destino, const std::function<QString(int)>& dni_del_dia) {
-    for (auto _ : estado) {
-        const int dia = ++*destino.dias_de_admision;
-        fijar_reloj(destino.referencia.addDays(dia));
-        const Decision decision = verificar_acceso(dni_del_dia(dia));
-        if (!decision.admitido) {
-            estado.SkipWithError(("no admitido: " + decision.mensaje.toStdString()).c_str());
-            break;
-        }
-    }
 }
 
 // The reference for an admission: a bare one-row insert committed on the
@@ -90,107 +71,104 @@ void costo_commit(benchmark::State& estado) {
 
 using Operacion = std::function<void(benchmark::State&, const Destino&)>;
 
-const std::vector<std::pair<std::string, std::pair<QString, QString>>>& rechazos() {
-    using namespace casos;
-    static const std::vector<std::pair<std::string, std::pair<QString, QString>>> lista = {
-        {"rechazo_no_registrado", {no_registrado, QStringLiteral("DNI no encontrado.")}},
-        {"rechazo_mensual_vencido", {mensual_vencido, QStringLiteral("Membresía vencida")}},
-        {"rechazo_3veces_ya_hoy", {tres_veces_ya_hoy, QStringLiteral("Ya ingresó hoy")}},
-        {"rechazo_3veces_limite", {tres_veces_limite, QStringLiteral("Límite semanal")}},
-        {"rechazo_3veces_vencido", {tres_veces_vencido, QStringLiteral("Membresía vencida")}},
-        {"rechazo_clases_vencido", {clases_vencido, QStringLiteral("Membresía vencida")}},
-        {"rechazo_clases_ya_hoy", {clases_ya_hoy, QStringLiteral("Ya ingresó hoy")}},
-        {"rechazo_clases_sin_clases", {clases_sin_clases, QStringLiteral("Sin clases")}},
+struct OperacionNombrada {
+    std::string nombre;
+    Operacion medir;
+    bool solo_socket = false;  // the reads and the windows: the transport changes little there
+    bool una_vez = false;      // a read of every member as first written
+    bool escaneo = false;      // a first-design count that reads the whole history: 3 single runs
+};
+
+template <typename Funcion>
+Operacion cada_vez(Funcion funcion) {
+    return [funcion](benchmark::State& e, const Destino&) {
+        for (auto _ : e) benchmark::DoNotOptimize(funcion());
     };
-    return lista;
 }
 
-const std::vector<std::pair<std::string, std::function<QString(int)>>>& admisiones() {
-    using namespace casos;
-    static const std::vector<std::pair<std::string, std::function<QString(int)>>> lista = {
-        {"admision_mensual", [](int) { return mensual_admitido; }},
-        {"admision_3veces", [](int dia) { return tres_veces_admitido[dia % 3]; }},
-        {"admision_clases", [](int) { return clases_admitido; }},
-    };
-    return lista;
-}
-
-std::vector<std::pair<std::string, Operacion>> operaciones() {
-    std::vector<std::pair<std::string, Operacion>> lista;
-    for (const auto& [nombre, caso] : rechazos()) {
-        lista.push_back({nombre, [caso](benchmark::State& e, const Destino&) { esperar_rechazo(e, caso.first, caso.second); }});
+std::vector<OperacionNombrada> operaciones() {
+    std::vector<OperacionNombrada> lista;
+    for (const Rechazo& rechazo : rechazos()) {
+        for (const bool literal : {false, true}) {
+            lista.push_back({std::string(literal ? "literal/" : "") + rechazo.nombre,
+                             [rechazo, literal](benchmark::State& e, const Destino&) { medir_rechazo(e, rechazo, literal); }});
+        }
     }
     lista.push_back({"commit_de_una_fila", [](benchmark::State& e, const Destino&) { costo_commit(e); }});
-    for (const auto& [nombre, dni_del_dia] : admisiones()) {
-        lista.push_back({nombre, [dni_del_dia](benchmark::State& e, const Destino& d) { esperar_admision(e, d, dni_del_dia); }});
+    for (const Admision& admision : admisiones()) {
+        for (const bool literal : {false, true}) {
+            lista.push_back({std::string(literal ? "literal/" : "") + admision.nombre,
+                             [admision, literal](benchmark::State& e, const Destino& d) {
+                                 medir_admision(e, d.referencia, d.dias_de_admision, admision, literal);
+                             }});
+        }
     }
     lista.push_back({"obtener_usuarios", [](benchmark::State& e, const Destino&) {
                          obtener_usuarios();  // the first read fills the list's cache of last entries
                          for (auto _ : e) benchmark::DoNotOptimize(obtener_usuarios());
                      }});
+    const std::vector<OperacionNombrada> lecturas = {
+        {"obtener_ingresos_hoy", cada_vez([] { return obtener_ingresos_hoy(); }), true},
+        {"literal/obtener_ingresos_hoy", cada_vez([] { return literal::ingresos_hoy(); }), true, false, true},
+        {"caja/movimientos_del_dia", cada_vez([] { return obtener_movimientos_del_dia(hoy().addDays(-1)); }), true},
+        {"literal/caja/movimientos_del_dia", cada_vez([] { return literal::movimientos_del_dia(hoy().addDays(-1)); }),
+         true, false, true},
+        {"inactivos/buscar_inactivos", cada_vez([] { return buscar_inactivos(); }), true},
+        {"literal/inactivos/buscar_inactivos", cada_vez([] { return literal::inactivos(); }), true},
+    };
+    lista.insert(lista.end(), lecturas.begin(), lecturas.end());
+    for (const OperacionDeLista& operacion : operaciones_de_las_listas()) {
+        lista.push_back({operacion.nombre, [operacion](benchmark::State& e, const Destino&) { operacion.medir(e); },
+                         true, operacion.literal});
+    }
+    return lista;
+}
+
+std::vector<Figura> figuras() {
+    std::vector<Figura> lista;
+    for (const Rechazo& rechazo : rechazos()) {
+        lista.push_back({rechazo.nombre, "literal/" + rechazo.nombre, "≤ 1 ms; ≤ 1,5× chico", 1.0, 1.0, true});
+    }
+    lista.push_back({"commit_de_una_fila", "", "(commit del servidor)"});
+    for (const Admision& admision : admisiones()) {
+        lista.push_back({admision.nombre, "literal/" + admision.nombre, "≤ commit + 1 ms", 0, 0, false,
+                         "commit_de_una_fila"});
+    }
+    const std::vector<Figura> resto = {
+        {"obtener_usuarios", "literal/obtener_usuarios", "≤ 150 ms (100.000), ≤ 100 ms (20.000)", 150.0, 100.0},
+        {"inactivos/buscar_inactivos", "literal/inactivos/buscar_inactivos", "≤ 150 ms (100.000)", 150.0},
+        {"obtener_ingresos_hoy", "literal/obtener_ingresos_hoy", "≤ 1 ms", 1.0, 1.0},
+        {"caja/movimientos_del_dia", "literal/caja/movimientos_del_dia", "≤ 1 ms", 1.0, 1.0},
+        {"listado/abrir", "literal/obtener_usuarios", "≤ 300 ms (100.000)", 300.0},
+        {"listado/abrir_primera_vez", "literal/obtener_usuarios", "≤ 300 ms (100.000)", 300.0},
+    };
+    lista.insert(lista.end(), resto.begin(), resto.end());
+    for (const char* ventana : {"listado", "buscador"}) {
+        for (const char* tecla : {"tecla_gonz", "tecla_sin_filtro", "tecla_tras_renombrar", "tecla_tras_ingreso"}) {
+            lista.push_back({std::string(ventana) + "/" + tecla, "literal/tecla_gonz",
+                             "≤ 50 ms (100.000), ≤ 16 ms (20.000)", 50.0, 16.0});
+        }
+    }
     return lista;
 }
 
 void registrar(const std::vector<Destino>& destinos) {
-    for (const auto& [nombre, operacion] : operaciones()) {
+    for (const auto& [nombre, operacion, solo_socket, una_vez, escaneo] : operaciones()) {
         for (const Destino& destino : destinos) {
+            if (solo_socket && destino.transporte != "socket") continue;
             const std::string completo = "pg_" + destino.transporte + "/" + destino.archivo + "/" + nombre;
-            benchmark::RegisterBenchmark(completo.c_str(),
-                                         [destino, operacion](benchmark::State& estado) {
-                                             situar(destino);
-                                             operacion(estado, destino);
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->ReportAggregatesOnly(true)
-                ->MinTime(0.2)
-                ->Repetitions(5)
-                ->UseRealTime();
+            auto* registrado = benchmark::RegisterBenchmark(completo.c_str(),
+                                                            [destino, operacion](benchmark::State& estado) {
+                                                                situar(destino);
+                                                                operacion(estado, destino);
+                                                            });
+            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
+            if (una_vez && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(1);
+            else if (escaneo && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(3);
+            else registrado->MinTime(0.2)->Repetitions(5);
         }
     }
 }
-
-std::string cifra(double ms) {
-    if (std::isnan(ms)) return "—";
-    char texto[32];
-    std::snprintf(texto, sizeof texto, ms < 10 ? "%.3f" : "%.1f", ms);
-    return texto;
-}
-
-const char* marca(bool cumple) { return cumple ? "sí" : "NO"; }
-
-// Per transport: each refusal and admission on both histories, the ratio and
-// whether it meets its target; the commit it is measured against; the list.
-void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe) {
-    for (const char* transporte : {"socket", "tcp"}) {
-        auto mediana = [&](const std::string& archivo, const std::string& operacion) {
-            return informe.mediana(std::string("pg_") + transporte + "/" + archivo + "/" + operacion);
-        };
-        const double commit = mediana("grande", "commit_de_una_fila");
-        salida << "\nPostgreSQL por " << (std::string(transporte) == "tcp" ? "TCP 127.0.0.1" : "socket local")
-               << " (ms, medianas)\n";
-        salida << "| operación | grande | chico | grande/chico | objetivo | cumple |\n|---|---:|---:|---:|---|---|\n";
-        for (const auto& [nombre, caso] : rechazos()) {
-            const double g = mediana("grande", nombre), c = mediana("chico", nombre);
-            salida << "| " << nombre << " | " << cifra(g) << " | " << cifra(c) << " | " << cifra(g / c)
-                   << " | <= 1 ms; <= 1,5x chico | " << marca(g <= 1.0 && g / c <= 1.5) << " |\n";
-        }
-        salida << "| commit_de_una_fila | " << cifra(commit) << " | " << cifra(mediana("chico", "commit_de_una_fila"))
-               << " | | (referencia) | |\n";
-        for (const auto& [nombre, dni] : admisiones()) {
-            const double g = mediana("grande", nombre), c = mediana("chico", nombre);
-            salida << "| " << nombre << " | " << cifra(g) << " | " << cifra(c) << " | " << cifra(g / c)
-                   << " | <= commit + 1 ms (" << cifra(commit + 1.0) << ") | " << marca(g <= commit + 1.0) << " |\n";
-        }
-        const double lista = mediana("grande", "obtener_usuarios");
-        salida << "| obtener_usuarios | " << cifra(lista) << " | " << cifra(mediana("chico", "obtener_usuarios"))
-               << " | | <= 100 ms | " << marca(lista <= 100.0) << " |\n";
-    }
-}
-
-class SinSalida : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
 
 // A key=value connection string with its dbname replaced (libpq takes the
 // last of repeated keys, so appending would do too, but shows it twice).
@@ -204,74 +182,123 @@ QString variable(const char* nombre) {
     if (valor.isEmpty()) throw std::runtime_error(std::string("falta la variable ") + nombre + " (servidor_postgresql.sh)");
     return valor;
 }
+
+struct Tamano {
+    std::string nombre;
+    std::string titulo;
+    ParametrosGenerador parametros;
+    QString base_de_datos;
+    bool por_tcp;
+};
+
+ParametrosGenerador tamano(int socios, std::int64_t ingresos) {
+    ParametrosGenerador p;
+    p.socios = socios;
+    p.ingresos = ingresos;
+    return p;
+}
+
+struct Preparacion {
+    std::vector<Destino> destinos;
+    std::vector<ColumnaDelInforme> columnas;
+    std::vector<std::unique_ptr<QTemporaryDir>> carpetas;
+    std::vector<std::string> notas;  // migration and VACUUM times
+};
+
+// Each history moved into its database with ADMIN's migration verb, timed,
+// then vacuumed (a gym's server has long since done it; otherwise the
+// autovacuum of the rows just copied would run during the figures).
+void preparar(const Tamano& t, Preparacion& p) {
+    // The cached file itself: the migration only reads it.
+    const QString carpeta = archivo_en_cache(QStringLiteral(GYM_BENCH_DATOS), QString::fromStdString(t.nombre), t.parametros);
+    const QString en_socket = con_base(variable("PG_CONNINFO_SOCKET"), t.base_de_datos);
+    const QString en_tcp = con_base(variable("PG_CONNINFO_TCP"), t.base_de_datos);
+    fijar_ruta_base(carpeta);
+    QElapsedTimer reloj;
+    reloj.start();
+    if (migrar_a_postgresql_en_la_consola(en_socket) != 0) throw std::runtime_error("la migración falló");
+    p.notas.push_back("Migración del archivo " + t.nombre + " con ADMIN --migrar-a-postgresql: " +
+                      numero(reloj.elapsed() / 1000.0, 1) + " s" + (t.nombre == "grande" ? " (objetivo ≤ 120 s)" : ""));
+    const QDateTime referencia(t.parametros.dia_referencia, t.parametros.hora_referencia);
+    auto dias = std::make_shared<int>(0);
+    reloj.restart();
+    std::vector<std::pair<std::string, QString>> transportes = {{"socket", en_socket}};
+    if (t.por_tcp) transportes.push_back({"tcp", en_tcp});
+    const std::size_t primero = p.destinos.size();
+    for (const auto& [transporte, conexion] : transportes) {
+        auto carpeta = std::make_unique<QTemporaryDir>();
+        escribir_configuracion(carpeta->path(), conexion);
+        p.destinos.push_back({transporte, t.nombre, carpeta->path(), referencia, dias});
+        p.columnas.push_back({"pg_" + transporte + "/" + t.nombre, t.titulo + " " + transporte, t.nombre});
+        p.carpetas.push_back(std::move(carpeta));
+    }
+    fijar_ruta_base(p.destinos[primero].carpeta);
+    Conexion conexion;
+    conexion.ejecutar(QStringLiteral("VACUUM (ANALYZE)"));
+    p.notas.push_back("VACUUM (ANALYZE) " + t.nombre + ": " + numero(reloj.elapsed() / 1000.0, 1) + " s");
+}
+
+struct Opciones {
+    bool rapido = false;
+    int vueltas = 1;
+};
+
+Opciones leer_opciones(int& argc, char** argv) {
+    Opciones opciones;
+    int quedan = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argumento = argv[i];
+        if (argumento == "--rapido") opciones.rapido = true;
+        else if (argumento == "--vueltas" && i + 1 < argc) opciones.vueltas = std::max(1, std::atoi(argv[++i]));
+        else argv[quedan++] = argv[i];
+    }
+    argc = quedan;
+    return opciones;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication aplicacion(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    const Opciones opciones = leer_opciones(argc, argv);
+    QApplication aplicacion(argc, argv);
+    callar_avisos_de_la_plataforma();
+    instalar_fuentes();
     benchmark::Initialize(&argc, argv);
 
-    ParametrosGenerador grande;
-    ParametrosGenerador chico;
-    chico.socios = 1000;
-    chico.ingresos = 10000;
-    std::vector<Destino> destinos;
-    std::vector<std::unique_ptr<QTemporaryDir>> carpetas;
-    std::vector<std::pair<std::string, double>> migraciones;
-    std::vector<std::pair<std::string, double>> vacios;
+    std::vector<Tamano> tamanos;
+    if (!opciones.rapido) {
+        tamanos.push_back({"cadena", "100.000 / 25.000.000", tamano(100000, 25000000), QStringLiteral("gimnasio_cadena"), false});
+    }
+    tamanos.push_back({"grande", "20.000 / 5.000.000", tamano(20000, 5000000), QStringLiteral("gimnasio"), true});
+    tamanos.push_back({"chico", "1.000 / 10.000", tamano(1000, 10000), QStringLiteral("gimnasio_chico"), true});
+    Preparacion preparacion;
     try {
-        const QString socket = variable("PG_CONNINFO_SOCKET");
-        const QString tcp = variable("PG_CONNINFO_TCP");
-        for (const auto& [nombre, parametros, base_de_datos] :
-             {std::tuple{QStringLiteral("grande"), grande, QStringLiteral("gimnasio")},
-              std::tuple{QStringLiteral("chico"), chico, QStringLiteral("gimnasio_chico")}}) {
-            const ArchivoDePrueba archivo = preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), nombre, parametros);
-            // The same server and role, this database.
-            const QString en_socket = con_base(socket, base_de_datos);
-            const QString en_tcp = con_base(tcp, base_de_datos);
-            fijar_ruta_base(archivo.carpeta_con);
-            QElapsedTimer reloj;
-            reloj.start();
-            if (migrar_a_postgresql_en_la_consola(en_socket) != 0) throw std::runtime_error("la migración falló");
-            migraciones.push_back({nombre.toStdString(), reloj.elapsed() / 1000.0});
-            const QDateTime referencia(parametros.dia_referencia, parametros.hora_referencia);
-            auto dias = std::make_shared<int>(0);
-            // A gym's server has long since vacuumed its history: done here
-            // before measuring, or the autovacuum of the rows just copied
-            // would run during the figures (and the counts would read the table).
-            reloj.restart();
-            const std::size_t primero = destinos.size();
-            for (const auto& [transporte, conexion] : {std::pair{std::string("socket"), en_socket},
-                                                        std::pair{std::string("tcp"), en_tcp}}) {
-                auto carpeta = std::make_unique<QTemporaryDir>();
-                escribir_configuracion(carpeta->path(), conexion);
-                destinos.push_back({transporte, nombre.toStdString(), carpeta->path(), referencia, dias});
-                carpetas.push_back(std::move(carpeta));
-            }
-            fijar_ruta_base(destinos[primero].carpeta);
-            Conexion conexion;
-            conexion.ejecutar(QStringLiteral("VACUUM (ANALYZE)"));
-            vacios.push_back({nombre.toStdString(), reloj.elapsed() / 1000.0});
-        }
+        for (const Tamano& t : tamanos) preparar(t, preparacion);
     } catch (const std::exception& e) {
         std::cerr << "No se pudieron preparar las bases del servidor: " << e.what() << "\n";
         return 1;
     }
-    registrar(destinos);
+    registrar(preparacion.destinos);
 
     InformeConMedianas informe;
     std::ostream terminal(std::cout.rdbuf());
     informe.SetOutputStream(&terminal);
     SinSalida nada;
+    std::string carga = carga_de_la_maquina();
     std::streambuf* salida_original = std::cout.rdbuf(&nada);
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    std::cout.rdbuf(salida_original);
-    std::cout << "\nMigración con ADMIN --migrar-a-postgresql (objetivo del grande: <= 120 s)\n";
-    for (const auto& [nombre, segundos] : migraciones) {
-        std::cout << "| " << nombre << " | " << segundos << " s |"
-                  << (nombre == "grande" ? (segundos <= 120 ? " cumple" : " NO cumple") : "") << "\n";
+    for (int vuelta = 0; vuelta < opciones.vueltas; ++vuelta) {
+        if (vuelta > 0) informe.nueva_vuelta();
+        terminal << "\nVuelta " << vuelta + 1 << " de " << opciones.vueltas << ", carga " << carga_de_la_maquina()
+                 << std::endl;
+        benchmark::RunSpecifiedBenchmarks(&informe);
+        carga += " → " + carga_de_la_maquina();
     }
-    for (const auto& [nombre, segundos] : vacios) std::cout << "VACUUM (ANALYZE) " << nombre << ": " << segundos << " s\n";
-    imprimir_tabla(std::cout, informe);
+    std::cout.rdbuf(salida_original);
+    std::cout << "\nPostgreSQL";
+    imprimir_tabla(std::cout, informe, figuras(), preparacion.columnas, carga);
+    std::cout << "\n";
+    for (const std::string& nota : preparacion.notas) std::cout << nota << "\n";
     benchmark::Shutdown();
     return 0;
 }

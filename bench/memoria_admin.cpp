@@ -4,6 +4,7 @@
 //   memoria_admin CARPETA
 #include "arranque_admin.h"
 #include "base.h"
+#include "conexion.h"
 #include "estilo.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,25 @@ double memoria(const char* campo) {
     if (!estado.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& linea : estado.readAll().split('\n')) {
         if (linea.startsWith(campo)) return linea.mid(linea.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+int contar_socios() {
+    Conexion conexion;
+    Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
+    cuenta.ejecutar();
+    return cuenta.siguiente() ? static_cast<int>(cuenta.entero(0)) : -1;
+}
+
+// The rows of the open member list; -1 while it is not open.
+int filas_del_listado() {
+    for (QWidget* ventana : QApplication::topLevelWidgets()) {
+        if (ventana->isVisible() && ventana->objectName() == QLatin1String("ventana_listado")) {
+            if (auto* tabla = ventana->findChild<QTableView*>(QStringLiteral("tabla_usuarios"))) {
+                return tabla->model() ? tabla->model()->rowCount() : -1;
+            }
+        }
     }
     return -1;
 }
@@ -54,17 +74,16 @@ int main(int argc, char** argv) {
         std::cerr << "no está el botón \"📋 Mostrar Usuarios\"\n";
         return 1;
     }
+    const int socios = contar_socios();
     reloj.restart();
     mostrar->click();
-    procesar_eventos(50);
-    std::cout << "listado abierto: " << reloj.elapsed() << " ms" << std::endl;
-    procesar_eventos(2000);
-    int filas = -1;
-    for (QWidget* ventana : QApplication::topLevelWidgets()) {
-        if (ventana->isVisible() && ventana->objectName() == QLatin1String("ventana_listado")) {
-            if (auto* tabla = ventana->findChild<QTableView*>()) filas = tabla->model()->rowCount();
-        }
+    // Until every member is in the table (the window may fill it later than it shows).
+    while (filas_del_listado() != socios && reloj.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    std::cout << "listado abierto con sus " << socios << " socios: " << reloj.elapsed() << " ms" << std::endl;
+    procesar_eventos(2000);
+    const int filas = filas_del_listado();
     std::cout << "filas en el listado: " << filas << "\nmemoria residente con el listado abierto: "
               << memoria("VmRSS") << " MiB (pico " << memoria("VmHWM") << " MiB)" << std::endl;
     return filas > 0 ? 0 : 1;

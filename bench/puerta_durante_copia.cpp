@@ -11,6 +11,7 @@
 #include "base.h"
 #include "casos.h"
 #include "conexion.h"
+#include "conexion_sqlitecpp.h"
 #include "copias.h"
 #include "restauracion.h"
 
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
 
     ArchivoDePrueba archivo;
     try {
-        archivo = preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), QStringLiteral("grande"), ParametrosGenerador{});
+        archivo = preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), QStringLiteral("grande"), ParametrosGenerador{}, false);
     } catch (const std::exception& e) {
         std::cerr << "No se pudo preparar el archivo: " << e.what() << "\n";
         return 1;

@@ -1,0 +1,85 @@
+#include "comun.h"
+
+#include "acceso.h"
+#include "base.h"
+#include "casos.h"
+#include "literal.h"
+
+#include <cmath>
+#include <QtGlobal>
+#include <cstdio>
+
+const std::vector<Rechazo>& rechazos() {
+    using namespace casos;
+    static const std::vector<Rechazo> lista = {
+        {"rechazo_no_registrado", no_registrado, QStringLiteral("DNI no encontrado.")},
+        {"rechazo_mensual_vencido", mensual_vencido, QStringLiteral("Membresía vencida")},
+        {"rechazo_3veces_ya_hoy", tres_veces_ya_hoy, QStringLiteral("Ya ingresó hoy")},
+        {"rechazo_3veces_limite", tres_veces_limite, QStringLiteral("Límite semanal")},
+        {"rechazo_3veces_vencido", tres_veces_vencido, QStringLiteral("Membresía vencida")},
+        {"rechazo_clases_vencido", clases_vencido, QStringLiteral("Membresía vencida")},
+        {"rechazo_clases_ya_hoy", clases_ya_hoy, QStringLiteral("Ya ingresó hoy")},
+        {"rechazo_clases_sin_clases", clases_sin_clases, QStringLiteral("Sin clases")},
+    };
+    return lista;
+}
+
+const std::vector<Admision>& admisiones() {
+    using namespace casos;
+    static const std::vector<Admision> lista = {
+        {"admision_mensual", [](int) { return mensual_admitido; }},
+        {"admision_3veces", [](int dia) { return tres_veces_admitido[dia % 3]; }},
+        {"admision_clases", [](int) { return clases_admitido; }},
+    };
+    return lista;
+}
+
+void medir_rechazo(benchmark::State& estado, const Rechazo& rechazo, bool literal) {
+    const Decision prueba = verificar_acceso(rechazo.dni);
+    if (prueba.admitido || !prueba.mensaje.contains(rechazo.fragmento)) {
+        estado.SkipWithError(("decisión inesperada: " + prueba.mensaje.toStdString()).c_str());
+        return;
+    }
+    if (literal && literal::verificar_acceso(rechazo.dni)) {
+        estado.SkipWithError("la consulta literal admitió un rechazo");
+        return;
+    }
+    for (auto _ : estado) {
+        if (literal) benchmark::DoNotOptimize(literal::verificar_acceso(rechazo.dni));
+        else benchmark::DoNotOptimize(verificar_acceso(rechazo.dni));
+    }
+}
+
+void medir_admision(benchmark::State& estado, const QDateTime& referencia, const DiasDeAdmision& dias,
+                    const Admision& admision, bool literal) {
+    for (auto _ : estado) {
+        const int dia = ++*dias;
+        fijar_reloj(referencia.addDays(dia));
+        const QString dni = admision.dni_del_dia(dia);
+        const bool admitido = literal ? literal::verificar_acceso(dni) : verificar_acceso(dni).admitido;
+        if (!admitido) {
+            estado.SkipWithError(("no admitido el día " + std::to_string(dia)).c_str());
+            break;
+        }
+    }
+}
+
+std::string numero(double valor, int decimales) {
+    if (std::isnan(valor)) return "-";
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.*f", decimales, valor);
+    return texto;
+}
+
+std::string cociente(double arriba, double abajo) {
+    if (std::isnan(arriba) || std::isnan(abajo) || abajo <= 0 || arriba < 0) return "-";
+    return numero(arriba / abajo, arriba / abajo >= 100 ? 0 : 1) + "x";
+}
+
+void callar_avisos_de_la_plataforma() {
+    static const QtMessageHandler anterior = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensaje) {
+        if (mensaje.startsWith(QLatin1String("This plugin does not support"))) return;
+        if (anterior) anterior(tipo, contexto, mensaje);
+    });
+}

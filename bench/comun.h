@@ -1,0 +1,57 @@
+#pragma once
+// What the file's benchmarks (bench_gimnasio) and the server's
+// (bench_postgresql) measure alike: the door's cases, its checks timed as the
+// kiosk runs them and as first written, and the quiet console.
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// A refusal the door must give: the member's DNI and a piece of its message.
+struct Rechazo {
+    std::string nombre;  // "rechazo_3veces_limite"
+    QString dni;
+    QString fragmento;
+};
+const std::vector<Rechazo>& rechazos();
+
+// An admission: the DNI to check on each day (a new day per iteration).
+struct Admision {
+    std::string nombre;  // "admision_mensual"
+    std::function<QString(int)> dni_del_dia;
+};
+const std::vector<Admision>& admisiones();
+
+// The day the admissions of one database have reached, shared by every
+// benchmark that admits on it, so that no two admit the same member on one day.
+using DiasDeAdmision = std::shared_ptr<int>;
+
+// verificar_acceso() refusing `rechazo` on every iteration (skipped with an
+// error when the first answer is not that refusal); `literal` times the
+// check as first written instead.
+void medir_rechazo(benchmark::State& estado, const Rechazo& rechazo, bool literal = false);
+
+// One admission per iteration, each on the next day at the reference hour.
+void medir_admision(benchmark::State& estado, const QDateTime& referencia, const DiasDeAdmision& dias,
+                    const Admision& admision, bool literal = false);
+
+// Standard output discarded (the store's diagnostic lines on every read of
+// the list would bury the figures); the reports keep the terminal.
+class SinSalida : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+};
+
+// Milliseconds with three decimals, or "-" for a figure that did not run.
+std::string numero(double valor, int decimales = 3);
+// "12.3x", or "-".
+std::string cociente(double arriba, double abajo);
+
+// Drops the offscreen platform's "This plugin does not support ..." warnings
+// that every shown window prints; other messages pass.
+void callar_avisos_de_la_plataforma();
