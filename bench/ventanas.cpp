@@ -5,7 +5,7 @@
 #include "conexion.h"
 #include "fechas.h"
 #include "literal.h"
-#include "ultimos_ingresos.h"
+#include "usuarios_en_memoria.h"
 #include "usuarios.h"
 #include "ventana_buscador.h"
 #include "ventana_listado.h"
@@ -187,7 +187,7 @@ void abrir(benchmark::State& estado, bool primera_vez) {
     if (!e) return estado.SkipWithError("la lista de socios no se pudo leer");
     for (auto _ : estado) {
         estado.PauseTiming();
-        if (primera_vez) olvidar_ultimos_ingresos();
+        if (primera_vez) olvidar_usuarios_leidos();
         estado.ResumeTiming();
         auto lista = std::make_unique<ListaAbierta>(CualLista::listado, e->todos);
         estado.PauseTiming();
