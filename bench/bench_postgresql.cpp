@@ -13,6 +13,7 @@
 #include "base.h"
 #include "comun.h"
 #include "conexion.h"
+#include "db.h"
 #include "estilo.h"
 #include "historial.h"
 #include "inactivos.h"
@@ -233,6 +234,7 @@ void preparar(const Tamano& t, Preparacion& p) {
         p.carpetas.push_back(std::move(carpeta));
     }
     fijar_ruta_base(p.destinos[primero].carpeta);
+    crear_tablas();  // what ADMIN's first start on the server adds to a migrated database: its change log
     Conexion conexion;
     conexion.ejecutar(QStringLiteral("VACUUM (ANALYZE)"));
     p.notas.push_back("VACUUM (ANALYZE) " + t.nombre + ": " + numero(reloj.elapsed() / 1000.0, 1) + " s");
