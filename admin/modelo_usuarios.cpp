@@ -10,12 +10,12 @@ ModeloUsuarios::ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* p
 void ModeloUsuarios::reemplazar(QList<Usuario> usuarios) {
     QList<qsizetype> filas(usuarios.size());
     std::iota(filas.begin(), filas.end(), qsizetype(0));
-    mostrar(std::move(usuarios), std::move(filas));
+    mostrar(armar_usuarios_en_memoria(std::move(usuarios)), std::move(filas));
 }
 
-void ModeloUsuarios::mostrar(QList<Usuario> todos, QList<qsizetype> filas) {
+void ModeloUsuarios::mostrar(std::shared_ptr<const UsuariosEnMemoria> todos, QList<qsizetype> filas) {
     beginResetModel();
-    usuarios_ = std::move(todos);
+    usuarios_ = todos ? std::move(todos) : armar_usuarios_en_memoria({});
     filas_ = std::move(filas);
     endResetModel();
 }
@@ -56,7 +56,7 @@ QString ModeloUsuarios::texto_mas_largo(int columna) const {
     const Usuario* mas_largo = nullptr;
     qsizetype mayor = 0;
     for (const qsizetype fila : filas_) {
-        const Usuario& este_usuario = usuarios_.at(fila);
+        const Usuario& este_usuario = usuarios_->at(fila);
         const qsizetype este = largo(este_usuario);
         if (este > mayor) {
             mayor = este;

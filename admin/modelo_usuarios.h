@@ -2,10 +2,12 @@
 // The members a table shows, as a model: the view draws only the rows in
 // sight, so a list of tens of thousands of members fills at once.
 #include "registros.h"
+#include "usuarios_en_memoria.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <memory>
 
 class ModeloUsuarios : public QAbstractTableModel {
     Q_OBJECT
@@ -19,8 +21,8 @@ public:
     void reemplazar(QList<Usuario> usuarios);
     // Shows the members of `todos` at `filas`, in that order (a search's
     // matches, without a copy of each member).
-    void mostrar(QList<Usuario> todos, QList<qsizetype> filas);
-    const Usuario& usuario(int fila) const { return usuarios_.at(filas_.at(fila)); }
+    void mostrar(std::shared_ptr<const UsuariosEnMemoria> todos, QList<qsizetype> filas);
+    const Usuario& usuario(int fila) const { return usuarios_->at(filas_.at(fila)); }
 
     int rowCount(const QModelIndex& padre = {}) const override;
     int columnCount(const QModelIndex& padre = {}) const override;
@@ -37,6 +39,6 @@ public:
 private:
     QList<Columna> columnas_;
     bool centrar_;
-    QList<Usuario> usuarios_;
+    std::shared_ptr<const UsuariosEnMemoria> usuarios_ = armar_usuarios_en_memoria({});
     QList<qsizetype> filas_;  // the rows shown, as positions in usuarios_
 };

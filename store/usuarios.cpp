@@ -7,7 +7,6 @@
 #include "fechas.h"
 #include "fotos.h"
 #include "indices.h"
-#include "usuarios_en_memoria.h"
 
 
 namespace {
@@ -36,8 +35,8 @@ std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
 // (one odd row must not empty the whole list) and gets its diagnostic line, once
 // for each `ya_escritas`.
 void avisar_fechas_ilegibles(const UsuariosEnMemoria& leidos, LineasEscritas* ya_escritas) {
-    for (const qsizetype fila : leidos.vencimientos_ilegibles) {
-        const Usuario& usuario = leidos.usuarios.at(fila);
+    for (const qsizetype fila : leidos.vencimientos_ilegibles()) {
+        const Usuario& usuario = leidos.at(fila);
         const QString linea = QStringLiteral("Error al obtener usuarios: fecha de vencimiento ilegible para el DNI ") +
                               usuario.dni + QStringLiteral(": '") + usuario.fecha_vencimiento + QStringLiteral("'");
         if (ya_escritas != nullptr) {
@@ -192,7 +191,7 @@ QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas) {
     try {
         const std::shared_ptr<const UsuariosEnMemoria> leidos = usuarios_al_dia();
         avisar_fechas_ilegibles(*leidos, ya_escritas);
-        return leidos->usuarios;
+        return leidos->lista();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
         return {};
@@ -205,10 +204,10 @@ UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_esc
         const std::shared_ptr<const UsuariosEnMemoria> leidos = usuarios_al_dia();
         avisar_fechas_ilegibles(*leidos, ya_escritas);
         encontrados.leidos = true;
-        encontrados.total = leidos->usuarios.size();
+        encontrados.total = leidos->size();
         encontrados.version = leidos->version;
-        encontrados.todos = leidos->usuarios;
         encontrados.filas = filas_que_coinciden(*leidos, preparar_busqueda(texto));
+        encontrados.todos = leidos;
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
     }

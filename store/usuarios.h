@@ -2,10 +2,12 @@
 // The staff's operations on members. Each opens its own connection, writes in
 // one transaction and returns a Resultado whose message the window shows as is.
 #include "registros.h"
+#include "usuarios_en_memoria.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 // Expiry for a member registered today: the same day next month, lowered to
 // that month's last day; December runs into January. The type does not matter.
@@ -38,7 +40,7 @@ QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas = nullptr);
 // has looked for changes in the database: a key release reads only what
 // changed since the last one.
 struct UsuariosEncontrados {
-    QList<Usuario> todos;     // every member (shared, not copied)
+    std::shared_ptr<const UsuariosEnMemoria> todos;  // every member (shared, not copied); null when unread
     QList<qsizetype> filas;   // the matches: their positions in `todos`, in order
     qsizetype total = 0;   // all members
     quint64 version = 0;   // the same as long as no member changed (within this run)

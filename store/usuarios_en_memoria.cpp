@@ -9,9 +9,10 @@
 #include <QStringList>
 #include <QStringMatcher>
 #include <algorithm>
-#include <list>
+#include <atomic>
 #include <mutex>
 #include <numeric>
+#include <vector>
 
 namespace {
 // Ids this close below the largest one seen are looked at again on the next
@@ -118,59 +119,156 @@ QString segmento(const Usuario& u) {
            separador;
 }
 
-void marcar_ilegibles(UsuariosEnMemoria& foto) {
-    foto.vencimientos_ilegibles.clear();
-    for (qsizetype i = 0; i < foto.usuarios.size(); ++i) {
-        if (!foto.usuarios.at(i).vencimiento.isValid()) foto.vencimientos_ilegibles.append(i);
+std::atomic<qsizetype> socios_por_bloque{0};
+constexpr qsizetype socios_por_bloque_de_siempre = 512;
+
+qsizetype tamano_de_bloque() {
+    const qsizetype fijado = socios_por_bloque.load();
+    return fijado > 0 ? fijado : socios_por_bloque_de_siempre;
+}
+
+std::shared_ptr<BloqueDeUsuarios> armar_bloque(QList<Usuario> usuarios) {
+    auto bloque = std::make_shared<BloqueDeUsuarios>();
+    bloque->inicios.reserve(usuarios.size());
+    for (qsizetype i = 0; i < usuarios.size(); ++i) {
+        const Usuario& usuario = usuarios.at(i);
+        bloque->inicios.append(bloque->texto_de_busqueda.size());
+        bloque->texto_de_busqueda += segmento(usuario);
+        if (!usuario.vencimiento.isValid()) bloque->vencimientos_ilegibles.append(i);
+    }
+    bloque->texto_de_busqueda.squeeze();
+    bloque->usuarios = std::move(usuarios);
+    return bloque;
+}
+
+// The index of every member and of each block's first one.
+void indexar(UsuariosEnMemoria& foto) {
+    qsizetype cantidad = 0;
+    for (const auto& bloque : std::as_const(foto.bloques)) cantidad += bloque->usuarios.size();
+    foto.en_orden.clear();
+    foto.en_orden.reserve(cantidad);
+    foto.primeras_filas.clear();
+    foto.primeras_filas.reserve(foto.bloques.size());
+    for (const auto& bloque : std::as_const(foto.bloques)) {
+        foto.primeras_filas.append(foto.en_orden.size());
+        for (const Usuario& usuario : bloque->usuarios) foto.en_orden.append(&usuario);
     }
 }
 
-// A picture being changed member by member: for each member, its piece of the
-// search text, most of them still the last picture's.
-struct Arreglo {
-    UsuariosEnMemoria& foto;
-    QList<QStringView> piezas;
-    std::list<QString> nuevas;  // the pieces of changed members (a list: they never move)
-
-    explicit Arreglo(UsuariosEnMemoria& nueva) : foto(nueva) {
-        const qsizetype cantidad = foto.inicios.size();
-        piezas.reserve(cantidad);
-        for (qsizetype i = 0; i < cantidad; ++i) {
-            const qsizetype fin = i + 1 < cantidad ? foto.inicios.at(i + 1) : foto.texto_de_busqueda.size();
-            piezas.append(QStringView(foto.texto_de_busqueda).mid(foto.inicios.at(i), fin - foto.inicios.at(i)));
-        }
+// Members read one after the other, in order, cut into blocks as they come.
+class Armado {
+public:
+    explicit Armado(UsuariosEnMemoria& foto) : foto_(foto), tamano_(tamano_de_bloque()) {}
+    void agregar(Usuario usuario) {
+        actual_.append(std::move(usuario));
+        if (actual_.size() >= tamano_) cerrar_bloque();
     }
-    QStringView pieza(const Usuario& usuario) { return nuevas.emplace_back(segmento(usuario)); }
-
-    void poner(qsizetype fila, Usuario usuario) {
-        piezas[fila] = pieza(usuario);
-        foto.usuarios[fila] = std::move(usuario);
-    }
-    void insertar(qsizetype fila, Usuario usuario) {
-        piezas.insert(fila, pieza(usuario));
-        foto.usuarios.insert(fila, std::move(usuario));
-    }
-    void quitar(qsizetype fila) {
-        piezas.remove(fila);
-        foto.usuarios.remove(fila);
-    }
-    // The new search text from the pieces (before the last picture, whose
-    // text they may point into, is let go).
     void terminar() {
-        qsizetype largo = 0;
-        for (const QStringView parte : std::as_const(piezas)) largo += parte.size();
-        QString texto;
-        texto.reserve(largo);
-        QList<qsizetype> inicios;
-        inicios.reserve(piezas.size());
-        for (const QStringView parte : std::as_const(piezas)) {
-            inicios.append(texto.size());
-            texto += parte;
-        }
-        foto.texto_de_busqueda = std::move(texto);
-        foto.inicios = std::move(inicios);
-        marcar_ilegibles(foto);
+        if (!actual_.isEmpty()) cerrar_bloque();
+        indexar(foto_);
     }
+
+private:
+    void cerrar_bloque() {
+        foto_.bloques.append(armar_bloque(std::move(actual_)));
+        actual_ = {};
+        actual_.reserve(tamano_);
+    }
+    UsuariosEnMemoria& foto_;
+    qsizetype tamano_;
+    QList<Usuario> actual_;
+};
+
+// A picture being changed member by member: the blocks a change touches are
+// copied, the others stay shared with the last picture.
+class Arreglo {
+public:
+    explicit Arreglo(const UsuariosEnMemoria& anterior)
+        : bloques_(anterior.bloques), propios_(static_cast<std::size_t>(anterior.bloques.size())) {}
+
+    // Puts the member in its place: over the one of its DNI, or between its neighbours.
+    void poner(Usuario usuario) {
+        const Lugar lugar = buscar(usuario.dni);
+        QList<Usuario>& usuarios = propio(lugar.bloque).usuarios;
+        if (lugar.esta) usuarios[lugar.fila] = std::move(usuario);
+        else usuarios.insert(lugar.fila, std::move(usuario));
+    }
+    void quitar(const QString& dni) {
+        const Lugar lugar = buscar(dni);
+        if (lugar.esta) propio(lugar.bloque).usuarios.remove(lugar.fila);
+    }
+    // The member of that DNI, as it is now; nullptr when there is none.
+    const Usuario* ver(const QString& dni) {
+        const Lugar lugar = buscar(dni);
+        return lugar.esta ? &bloques_.at(lugar.bloque)->usuarios.at(lugar.fila) : nullptr;
+    }
+    Usuario& editar(const QString& dni) {
+        const Lugar lugar = buscar(dni);
+        return propio(lugar.bloque).usuarios[lugar.fila];
+    }
+    bool cambiado() const {
+        return std::any_of(propios_.cbegin(), propios_.cend(), [](const auto& bloque) { return bloque != nullptr; });
+    }
+    // The new picture: the touched blocks made again (split when grown too
+    // large, gone when emptied).
+    std::shared_ptr<UsuariosEnMemoria> terminar() {
+        auto foto = std::make_shared<UsuariosEnMemoria>();
+        const qsizetype tamano = tamano_de_bloque();
+        for (std::size_t b = 0; b < propios_.size(); ++b) {
+            if (!propios_[b]) {
+                foto->bloques.append(bloques_.at(static_cast<qsizetype>(b)));
+                continue;
+            }
+            const QList<Usuario>& usuarios = propios_[b]->usuarios;
+            const qsizetype partes = usuarios.size() > 2 * tamano ? (usuarios.size() + tamano - 1) / tamano : 1;
+            const qsizetype por_parte = (usuarios.size() + partes - 1) / std::max<qsizetype>(partes, 1);
+            for (qsizetype desde = 0; desde < usuarios.size(); desde += por_parte) {
+                foto->bloques.append(armar_bloque(usuarios.mid(desde, por_parte)));
+            }
+        }
+        indexar(*foto);
+        return foto;
+    }
+
+private:
+    struct Lugar {
+        qsizetype bloque = 0;
+        qsizetype fila = 0;
+        bool esta = false;
+    };
+    // The first block whose last DNI is not below `dni` (the last one that
+    // holds members when all are), and the place in it.
+    Lugar buscar(const QString& dni) {
+        if (bloques_.isEmpty()) {
+            bloques_.append(std::make_shared<const BloqueDeUsuarios>());
+            propios_.emplace_back();
+        }
+        qsizetype elegido = -1;
+        qsizetype ultimo_con_socios = 0;
+        for (qsizetype b = 0; b < bloques_.size() && elegido < 0; ++b) {
+            const QList<Usuario>& usuarios = bloques_.at(b)->usuarios;
+            if (usuarios.isEmpty()) continue;
+            ultimo_con_socios = b;
+            if (comparar_como_la_base(dni, usuarios.constLast().dni) <= 0) elegido = b;
+        }
+        Lugar lugar;
+        lugar.bloque = elegido >= 0 ? elegido : ultimo_con_socios;
+        const QList<Usuario>& usuarios = bloques_.at(lugar.bloque)->usuarios;
+        lugar.fila = posicion_de(usuarios, dni);
+        lugar.esta = lugar.fila < usuarios.size() && usuarios.at(lugar.fila).dni == dni;
+        return lugar;
+    }
+    BloqueDeUsuarios& propio(qsizetype b) {
+        auto& copia = propios_[static_cast<std::size_t>(b)];
+        if (!copia) {
+            copia = std::make_shared<BloqueDeUsuarios>(*bloques_.at(b));
+            bloques_[b] = copia;
+        }
+        return *copia;
+    }
+
+    QList<std::shared_ptr<const BloqueDeUsuarios>> bloques_;
+    std::vector<std::shared_ptr<BloqueDeUsuarios>> propios_;  // the copies made, by block
 };
 
 // The marks of both tables in one statement (one moment, one round trip).
@@ -230,14 +328,9 @@ std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice
                                                  "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
     Consulta consulta = conexion.lectura(sql);
     Textos textos;
-    while (consulta.siguiente()) {
-        Usuario usuario = leer_fila(consulta, textos);
-        foto->inicios.append(foto->texto_de_busqueda.size());
-        foto->texto_de_busqueda += segmento(usuario);
-        foto->usuarios.append(std::move(usuario));
-    }
-    foto->texto_de_busqueda.squeeze();
-    marcar_ilegibles(*foto);
+    Armado armado(*foto);
+    while (consulta.siguiente()) armado.agregar(leer_fila(consulta, textos));
+    armado.terminar();
     return foto;
 }
 
@@ -275,18 +368,12 @@ bool releer_cambiados(Conexion& conexion, qint64 desde, Arreglo& arreglo) {
                                                          "(SELECT c.dni FROM cambios_usuarios c WHERE c.id > ?)"));
     consulta.vincular(desde).ejecutar();
     Textos textos;
-    const QList<Usuario>& usuarios = arreglo.foto.usuarios;
     while (consulta.siguiente()) {
         Usuario usuario = leer_fila(consulta, textos);
         nombrados.remove(usuario.dni);
-        const qsizetype fila = posicion_de(usuarios, usuario.dni);
-        if (fila < usuarios.size() && usuarios.at(fila).dni == usuario.dni) arreglo.poner(fila, std::move(usuario));
-        else arreglo.insertar(fila, std::move(usuario));
+        arreglo.poner(std::move(usuario));
     }
-    for (const QString& dni : std::as_const(nombrados)) {
-        const qsizetype fila = posicion_de(usuarios, dni);
-        if (fila < usuarios.size() && usuarios.at(fila).dni == dni) arreglo.quitar(fila);
-    }
+    for (const QString& dni : std::as_const(nombrados)) arreglo.quitar(dni);
     return true;
 }
 
@@ -297,7 +384,7 @@ bool posterior(const QString& fecha, const std::optional<QString>& anterior) {
 
 // The entries above `desde`: each member's last entry moves to the newest of
 // them. True when one moved.
-bool agregar_ingresos(Conexion& conexion, qint64 desde, UsuariosEnMemoria& foto) {
+bool agregar_ingresos(Conexion& conexion, qint64 desde, Arreglo& arreglo) {
     Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni, fecha_acceso FROM accesos WHERE id > ?"));
     consulta.vincular(desde).ejecutar();
     bool movido = false;
@@ -305,13 +392,25 @@ bool agregar_ingresos(Conexion& conexion, qint64 desde, UsuariosEnMemoria& foto)
         const std::optional<QString> fecha = consulta.texto_opcional(1);
         if (!fecha) continue;
         const QString dni = consulta.texto(0);
-        const qsizetype fila = posicion_de(foto.usuarios, dni);
-        if (fila >= foto.usuarios.size() || foto.usuarios.at(fila).dni != dni) continue;
-        if (!posterior(*fecha, foto.usuarios.at(fila).ultimo_ingreso)) continue;
-        foto.usuarios[fila].ultimo_ingreso = fecha;
+        const Usuario* usuario = arreglo.ver(dni);
+        if (usuario == nullptr || !posterior(*fecha, usuario->ultimo_ingreso)) continue;
+        arreglo.editar(dni).ultimo_ingreso = fecha;
         movido = true;
     }
     return movido;
+}
+
+const QString cambios_usuarios = QStringLiteral("cambios_usuarios");
+const QString accesos = QStringLiteral("accesos");
+
+// Where the rows not yet seen begin: above the last look's largest id; or, when
+// a row appeared below it since (another program's transaction committed
+// late, on a server), at the start of the window the last look counted.
+qint64 desde_lo_nuevo(Conexion& conexion, const Marca& marca, const QString& tabla) {
+    Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla +
+                                        QStringLiteral(" WHERE id > ? AND id <= ?"));
+    cuenta.vincular(marca.desde).vincular(marca.mayor).ejecutar().siguiente();
+    return cuenta.entero(0) == marca.cuenta ? marca.mayor : marca.desde;
 }
 
 // Brings `m` up to date with as little reading as the changes allow.
@@ -327,17 +426,18 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
         releer(conexion, m);
         return;
     }
-    auto foto = std::make_shared<UsuariosEnMemoria>(*m.foto);
-    Arreglo arreglo(*foto);
-    if (!cambios_iguales && !releer_cambiados(conexion, m.cambios.desde, arreglo)) {
+    Arreglo arreglo(*m.foto);
+    if (!cambios_iguales && !releer_cambiados(conexion, desde_lo_nuevo(conexion, m.cambios, cambios_usuarios), arreglo)) {
         releer(conexion, m);
         return;
     }
-    const bool movidos = !ingresos_iguales && agregar_ingresos(conexion, m.ingresos.desde, *foto);
-    // Entries of no member shown (a deleted one's, one earlier than the last):
-    // the same picture, so that no window refills for nothing.
-    if (!cambios_iguales || movidos) {
-        arreglo.terminar();
+    if (!ingresos_iguales) agregar_ingresos(conexion, desde_lo_nuevo(conexion, m.ingresos, accesos), arreglo);
+    // Entries of no member shown (a deleted one's, one earlier than the last)
+    // and rows written again unchanged still make a new picture only when a
+    // block was touched; an untouched picture keeps its version, so that no
+    // window refills for nothing.
+    if (arreglo.cambiado()) {
+        std::shared_ptr<UsuariosEnMemoria> foto = arreglo.terminar();
         foto->version = ++m.ultima_version;
         m.foto = std::move(foto);
     }
@@ -349,30 +449,59 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
 QList<qsizetype> filas_que_coinciden(const UsuariosEnMemoria& leidos, const QString& buscado) {
     QList<qsizetype> filas;
     if (buscado.isEmpty()) {
-        filas.resize(leidos.usuarios.size());
+        filas.resize(leidos.size());
         std::iota(filas.begin(), filas.end(), qsizetype(0));
         return filas;
     }
     if (buscado.contains(QChar(separador_de_busqueda))) {
         // Could match across two parts of a segment: part by part.
-        for (qsizetype i = 0; i < leidos.usuarios.size(); ++i) {
-            if (coincide_busqueda(leidos.usuarios.at(i), buscado)) filas.append(i);
+        for (qsizetype i = 0; i < leidos.size(); ++i) {
+            if (coincide_busqueda(leidos.at(i), buscado)) filas.append(i);
         }
         return filas;
     }
     const QStringMatcher buscador(buscado, Qt::CaseSensitive);
-    qsizetype desde = 0;
-    for (;;) {
-        const qsizetype donde = buscador.indexIn(leidos.texto_de_busqueda, desde);
-        if (donde < 0) break;
-        const qsizetype fila = std::upper_bound(leidos.inicios.cbegin(), leidos.inicios.cend(), donde) -
-                               leidos.inicios.cbegin() - 1;
-        filas.append(fila);
-        if (fila + 1 >= leidos.inicios.size()) break;
-        desde = leidos.inicios.at(fila + 1);  // one match per member
+    for (qsizetype b = 0; b < leidos.bloques.size(); ++b) {
+        const BloqueDeUsuarios& bloque = *leidos.bloques.at(b);
+        const qsizetype primera = leidos.primeras_filas.at(b);
+        qsizetype desde = 0;
+        for (;;) {
+            const qsizetype donde = buscador.indexIn(bloque.texto_de_busqueda, desde);
+            if (donde < 0) break;
+            const qsizetype fila =
+                std::upper_bound(bloque.inicios.cbegin(), bloque.inicios.cend(), donde) - bloque.inicios.cbegin() - 1;
+            filas.append(primera + fila);
+            if (fila + 1 >= bloque.inicios.size()) break;
+            desde = bloque.inicios.at(fila + 1);  // one match per member
+        }
     }
     return filas;
 }
+
+QList<Usuario> UsuariosEnMemoria::lista() const {
+    QList<Usuario> usuarios;
+    usuarios.reserve(size());
+    for (const Usuario* usuario : en_orden) usuarios.append(*usuario);
+    return usuarios;
+}
+
+QList<qsizetype> UsuariosEnMemoria::vencimientos_ilegibles() const {
+    QList<qsizetype> filas;
+    for (qsizetype b = 0; b < bloques.size(); ++b) {
+        for (const qsizetype fila : bloques.at(b)->vencimientos_ilegibles) filas.append(primeras_filas.at(b) + fila);
+    }
+    return filas;
+}
+
+std::shared_ptr<const UsuariosEnMemoria> armar_usuarios_en_memoria(QList<Usuario> usuarios) {
+    auto foto = std::make_shared<UsuariosEnMemoria>();
+    Armado armado(*foto);
+    for (Usuario& usuario : usuarios) armado.agregar(std::move(usuario));
+    armado.terminar();
+    return foto;
+}
+
+void fijar_socios_por_bloque(qsizetype cantidad) { socios_por_bloque = cantidad; }
 
 std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia() {
     std::lock_guard<std::mutex> guarda(cerrojo());

@@ -16,22 +16,43 @@
 #include <QString>
 #include <memory>
 
+// A run of members next to each other in DNI order, with what the member
+// search looks in: each member's DNI, then "{nombre} {apellido}" and
+// "{apellido} {nombre}" in lower case, each followed by the separator; and
+// where each member's part begins. One scan of one text finds every match.
+// Never changed once made: a change makes a new block, and the pictures
+// share every block it did not touch.
+struct BloqueDeUsuarios {
+    QList<Usuario> usuarios;
+    QString texto_de_busqueda;
+    QList<qsizetype> inicios;
+    // Members whose expiry does not read as "%Y-%m-%d", by their place here.
+    QList<qsizetype> vencimientos_ilegibles;
+};
+
 // One picture of the members, never changed once made: it may be kept and
 // read on any thread.
 struct UsuariosEnMemoria {
     // In ascending DNI text order (the engine's byte order), with the last entry.
-    QList<Usuario> usuarios;
-    // What the member search looks in, member after member: its DNI, then
-    // "{nombre} {apellido}" and "{apellido} {nombre}" in lower case, each
-    // followed by the separator; and where each member's part begins. One
-    // scan of one text finds every match.
-    QString texto_de_busqueda;
-    QList<qsizetype> inicios;
-    // Rows whose expiry does not read as "%Y-%m-%d".
-    QList<qsizetype> vencimientos_ilegibles;
+    QList<std::shared_ptr<const BloqueDeUsuarios>> bloques;
+    // Every member in that order, pointing into the blocks; and the row of
+    // each block's first member.
+    QList<const Usuario*> en_orden;
+    QList<qsizetype> primeras_filas;
     // Grows whenever the picture changes (within this program's run).
     quint64 version = 0;
+
+    qsizetype size() const { return en_orden.size(); }
+    const Usuario& at(qsizetype fila) const { return *en_orden.at(fila); }
+    // The members as one list (copied).
+    QList<Usuario> lista() const;
+    // Rows whose expiry does not read as "%Y-%m-%d".
+    QList<qsizetype> vencimientos_ilegibles() const;
 };
+
+// A picture of `usuarios` (already in DNI order): the model of a table
+// filled from a list.
+std::shared_ptr<const UsuariosEnMemoria> armar_usuarios_en_memoria(QList<Usuario> usuarios);
 
 // Never typed: a search text holding it is matched member by member.
 inline constexpr char16_t separador_de_busqueda = u'\x1f';
@@ -48,6 +69,10 @@ std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia();
 // Forgets what was read: the next call reads every member again (a restored
 // copy, the benchmarks of a first read).
 void olvidar_usuarios_leidos();
+
+// How many members a block holds when the picture is made (test seam: a
+// handful makes every change cross blocks). 0 goes back to the default.
+void fijar_socios_por_bloque(qsizetype cantidad);
 
 // Creates `cambios_usuarios` and its triggers where missing, all or nothing
 // (ADMIN's start, with its tables). Without them the lists read every member

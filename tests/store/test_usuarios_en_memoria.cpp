@@ -33,7 +33,7 @@ QStringList filas(const QList<Usuario>& usuarios) {
 
 QStringList filas(const UsuariosEncontrados& encontrados) {
     QStringList lista;
-    for (const qsizetype fila : encontrados.filas) lista << como_fila(encontrados.todos.at(fila));
+    for (const qsizetype fila : encontrados.filas) lista << como_fila(encontrados.todos->at(fila));
     return lista;
 }
 
@@ -128,6 +128,7 @@ class TestUsuariosEnMemoria : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void igual_a_la_consulta_tras_cada_cambio_data();
     void igual_a_la_consulta_tras_cada_cambio();
     void sin_registro_de_cambios_lee_todo_cada_vez();
     void cambios_confirmados_fuera_de_orden();
@@ -142,9 +143,24 @@ void TestUsuariosEnMemoria::init() {
     olvidar_usuarios_leidos();
 }
 
-void TestUsuariosEnMemoria::cleanup() { entorno_.reset(); }
+void TestUsuariosEnMemoria::cleanup() {
+    fijar_socios_por_bloque(0);
+    entorno_.reset();
+}
+
+// The picture is kept in blocks of members, and a change copies only the
+// blocks it touches: with tiny blocks every change lands on a block's edge,
+// empties one or grows one past its size.
+void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio_data() {
+    QTest::addColumn<int>("socios_por_bloque");
+    QTest::newRow("bloques de siempre") << 0;
+    QTest::newRow("de a un socio") << 1;
+    QTest::newRow("de a tres") << 3;
+}
 
 void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio() {
+    QFETCH(int, socios_por_bloque);
+    fijar_socios_por_bloque(socios_por_bloque);
     agregar_columna_numero_emergencia();
     crear_tablas();
     referencia::sembrar_todo();
