@@ -254,24 +254,6 @@ void registrar(const std::vector<Copia>& copias) {
     }
 }
 
-struct Opciones {
-    bool rapido = false;
-    int vueltas = 1;
-};
-
-// Takes this program's own flags out of argv, leaving Google Benchmark's.
-Opciones leer_opciones(int& argc, char** argv) {
-    Opciones opciones;
-    int quedan = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argumento = argv[i];
-        if (argumento == "--rapido") opciones.rapido = true;
-        else if (argumento == "--vueltas" && i + 1 < argc) opciones.vueltas = std::max(1, std::atoi(argv[++i]));
-        else argv[quedan++] = argv[i];
-    }
-    argc = quedan;
-    return opciones;
-}
 
 ParametrosGenerador tamano(int socios, std::int64_t ingresos) {
     ParametrosGenerador p;
@@ -326,19 +308,7 @@ int main(int argc, char** argv) {
     registrar(copias);
 
     InformeConMedianas informe;
-    std::ostream terminal(std::cout.rdbuf());
-    informe.SetOutputStream(&terminal);
-    SinSalida nada;
-    std::string carga = carga_de_la_maquina();
-    std::streambuf* salida_original = std::cout.rdbuf(&nada);
-    for (int vuelta = 0; vuelta < opciones.vueltas; ++vuelta) {
-        if (vuelta > 0) informe.nueva_vuelta();
-        terminal << "\nVuelta " << vuelta + 1 << " de " << opciones.vueltas << ", carga " << carga_de_la_maquina()
-                 << std::endl;
-        benchmark::RunSpecifiedBenchmarks(&informe);
-        carga += " → " + carga_de_la_maquina();
-    }
-    std::cout.rdbuf(salida_original);
+    const std::string carga = correr_vueltas(informe, opciones.vueltas);
     imprimir_tabla(std::cout, informe, figuras(), columnas, carga);
     for (const ArchivoDePrueba& archivo : archivos) imprimir_espacio(std::cout, archivo);
     benchmark::Shutdown();

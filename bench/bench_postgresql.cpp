@@ -240,23 +240,6 @@ void preparar(const Tamano& t, Preparacion& p) {
     p.notas.push_back("VACUUM (ANALYZE) " + t.nombre + ": " + numero(reloj.elapsed() / 1000.0, 1) + " s");
 }
 
-struct Opciones {
-    bool rapido = false;
-    int vueltas = 1;
-};
-
-Opciones leer_opciones(int& argc, char** argv) {
-    Opciones opciones;
-    int quedan = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argumento = argv[i];
-        if (argumento == "--rapido") opciones.rapido = true;
-        else if (argumento == "--vueltas" && i + 1 < argc) opciones.vueltas = std::max(1, std::atoi(argv[++i]));
-        else argv[quedan++] = argv[i];
-    }
-    argc = quedan;
-    return opciones;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,19 +267,7 @@ int main(int argc, char** argv) {
     registrar(preparacion.destinos);
 
     InformeConMedianas informe;
-    std::ostream terminal(std::cout.rdbuf());
-    informe.SetOutputStream(&terminal);
-    SinSalida nada;
-    std::string carga = carga_de_la_maquina();
-    std::streambuf* salida_original = std::cout.rdbuf(&nada);
-    for (int vuelta = 0; vuelta < opciones.vueltas; ++vuelta) {
-        if (vuelta > 0) informe.nueva_vuelta();
-        terminal << "\nVuelta " << vuelta + 1 << " de " << opciones.vueltas << ", carga " << carga_de_la_maquina()
-                 << std::endl;
-        benchmark::RunSpecifiedBenchmarks(&informe);
-        carga += " → " + carga_de_la_maquina();
-    }
-    std::cout.rdbuf(salida_original);
+    const std::string carga = correr_vueltas(informe, opciones.vueltas);
     std::cout << "\nPostgreSQL";
     imprimir_tabla(std::cout, informe, figuras(), preparacion.columnas, carga);
     std::cout << "\n";

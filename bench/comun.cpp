@@ -5,7 +5,9 @@
 #include "casos.h"
 #include "literal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -82,4 +84,17 @@ void callar_avisos_de_la_plataforma() {
         if (mensaje.startsWith(QLatin1String("This plugin does not support"))) return;
         if (anterior) anterior(tipo, contexto, mensaje);
     });
+}
+
+Opciones leer_opciones(int& argc, char** argv) {
+    Opciones opciones;
+    int quedan = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argumento = argv[i];
+        if (argumento == "--rapido") opciones.rapido = true;
+        else if (argumento == "--vueltas" && i + 1 < argc) opciones.vueltas = std::max(1, std::atoi(argv[++i]));
+        else argv[quedan++] = argv[i];
+    }
+    argc = quedan;
+    return opciones;
 }

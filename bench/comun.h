@@ -52,6 +52,15 @@ std::string numero(double valor, int decimales = 3);
 // "12.3x", or "-".
 std::string cociente(double arriba, double abajo);
 
+// The benchmark programs' own flags: --rapido (the chain's history left out)
+// and --vueltas N (rounds, with medians and spread).
+struct Opciones {
+    bool rapido = false;
+    int vueltas = 1;
+};
+// Takes those flags out of argv, leaving Google Benchmark's.
+Opciones leer_opciones(int& argc, char** argv);
+
 // Drops the offscreen platform's "This plugin does not support ..." warnings
 // that every shown window prints; other messages pass.
 void callar_avisos_de_la_plataforma();

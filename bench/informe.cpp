@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -195,4 +196,20 @@ void imprimir_espacio(std::ostream& salida, const ArchivoDePrueba& archivo) {
            << numero(archivo.bytes_datos > 0 ? 100.0 * total / archivo.bytes_datos : falta, 0)
            << " % de los datos). Generación: " << numero(archivo.segundos_generacion, 1)
            << " s; crear_indices(): " << numero(archivo.segundos_indices, 1) << " s.\n";
+}
+
+std::string correr_vueltas(InformeConMedianas& informe, int vueltas) {
+    std::ostream terminal(std::cout.rdbuf());
+    informe.SetOutputStream(&terminal);
+    SinSalida nada;
+    std::string carga = carga_de_la_maquina();
+    std::streambuf* salida_original = std::cout.rdbuf(&nada);
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
+        if (vuelta > 0) informe.nueva_vuelta();
+        terminal << "\nVuelta " << vuelta + 1 << " de " << vueltas << ", carga " << carga_de_la_maquina() << std::endl;
+        benchmark::RunSpecifiedBenchmarks(&informe);
+        carga += " → " + carga_de_la_maquina();
+    }
+    std::cout.rdbuf(salida_original);
+    return carga;
 }

@@ -57,6 +57,11 @@ struct ColumnaDelInforme {
 void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, const std::vector<Figura>& figuras,
                     const std::vector<ColumnaDelInforme>& columnas, const std::string& carga);
 
+// Runs every registered benchmark `vueltas` times into `informe`, the
+// progress on the terminal and the store's lines on standard output
+// discarded; returns the load at the start and after each round.
+std::string correr_vueltas(InformeConMedianas& informe, int vueltas);
+
 // "0.42 0.61 0.80" from /proc/loadavg.
 std::string carga_de_la_maquina();
 
