@@ -23,12 +23,16 @@ void avisar_base_inutilizable(const QString& error) {
     escribir_linea(texto);
     mensajes::error(nullptr, QStringLiteral("Error"), texto);
 }
-// The log mode the copies need, and a restore that an interruption left half done.
-void preparar_copias() {
-    const QString sin_registro = activar_registro_anticipado();
-    if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
+// A restore that an interruption left half done, before anything reads the data.
+void completar_restauracion() {
     const QString restauracion = completar_restauracion_interrumpida();
     if (!restauracion.isEmpty()) escribir_linea(restauracion);
+}
+// The log mode the copies need. After the indexes: a first build on a large
+// file writes its pages once with the plain journal, twice through the log.
+void activar_registro() {
+    const QString sin_registro = activar_registro_anticipado();
+    if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
 }
 }  // namespace
 
@@ -39,7 +43,7 @@ bool preparar_base_admin() {
         avisar_base_inutilizable(base.error);
         return false;
     }
-    preparar_copias();
+    completar_restauracion();
     agregar_columna_numero_emergencia();
     crear_tablas();
     try {
@@ -49,6 +53,7 @@ bool preparar_base_admin() {
     }
     agregar_columna_fecha_registro();
     preparar_indices_al_arrancar();
+    activar_registro();
     return true;
 }
 

@@ -33,9 +33,6 @@ void crear_tabla_de_intentos() {
 std::unique_ptr<VentanaKiosco> abrir_kiosco() {
     try {
         inicializar_db_cliente();
-        // The log mode the staff's copies need; the door works without it.
-        const QString sin_registro = activar_registro_anticipado();
-        if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
     } catch (const std::exception& e) {
         mensajes::error(nullptr, QStringLiteral("Error"),
                         QStringLiteral("No se pudo abrir la base de datos %1: ").arg(base_nombrada()) +
@@ -44,6 +41,11 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
     }
     crear_tabla_de_intentos();
     preparar_indices_al_arrancar();
+    // The log mode the staff's copies need; the door works without it. After
+    // the indexes: a first build on a large file writes its pages once with
+    // the plain journal, twice through the log.
+    const QString sin_registro = activar_registro_anticipado();
+    if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
     return std::make_unique<VentanaKiosco>();
 }
 

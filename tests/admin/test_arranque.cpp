@@ -1,6 +1,7 @@
 #include "arranque_admin.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esquema_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
 
@@ -87,6 +88,8 @@ void TestArranque::carpeta_nueva() {
     }
     QVERIFY(tiene_columna("usuarios", "numero_emergencia"));
     QVERIFY(tiene_columna("usuarios", "fecha_registro"));
+    // The log the copies need, switched on once the indexes were built.
+    QCOMPARE(ajustes_de_conexion().diario, QStringLiteral("wal"));
 }
 
 void TestArranque::base_creada_por_el_kiosco() {

@@ -2,6 +2,7 @@
 #include "arranque_kiosco.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esquema_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
 
@@ -58,6 +59,8 @@ void TestArranque::carpeta_nueva_crea_las_tablas_del_kiosco() {
     QVERIFY(!ventana->isVisible());
     QCOMPARE(tablas(), QStringList({"accesos", "intentos_acceso", "sqlite_sequence", "usuarios"}));
     QVERIFY(mensajes.mostrados().isEmpty());
+    // The log the staff's copies need, switched on once the indexes were built.
+    QCOMPARE(ajustes_de_conexion().diario, QStringLiteral("wal"));
 }
 
 // The whole program: the window shows, and Escape ends the loop with status 0.
