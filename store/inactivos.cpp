@@ -61,45 +61,55 @@ QString vigente_sin_duda() {
     }
     return condiciones.join(QStringLiteral(" AND "));
 }
+
+// How many members the table holds: room for the candidates taken at once,
+// instead of a list that grows (and is copied) again and again on the way.
+qsizetype socios_en_la_tabla(Conexion& conexion) {
+    Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
+    cuenta.ejecutar();
+    return cuenta.siguiente() ? static_cast<qsizetype>(cuenta.entero(0)) : 0;
+}
+
+// Whether the expiry, taken at 00:00 of its day, lies strictly before the
+// cut-off. Only the cut-off's own day needs the time of day (and the zone's).
+bool antes_del_corte(const QDate& fecha, const QDate& dia_de_corte, const QDateTime& corte) {
+    return fecha < dia_de_corte || (fecha == dia_de_corte && QDateTime(fecha, QTime(0, 0)) < corte);
+}
 }  // namespace
 
 QList<Usuario> buscar_inactivos() {
     const QDateTime corte = ahora().addDays(-dias_de_inactividad_para_purga);
-    struct Fila {
-        Usuario usuario;
-        std::optional<QString> vencimiento;  // no value apart from an empty text
-    };
-    QList<Fila> filas;
-    {
-        Conexion conexion;
-        // In the table's own order, as the plain read of every member gives them
-        // (a NULL anywhere in the test reads the row).
-        Consulta consulta = conexion.consulta(
-            QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios WHERE CASE WHEN ") +
-            vigente_sin_duda() + QStringLiteral(" THEN 0 ELSE 1 END = 1"));
-        consulta.vincular(texto_fecha(corte.date())).ejecutar();
-        while (consulta.siguiente()) {
-            Fila fila;
-            fila.usuario.dni = consulta.texto(0);
-            fila.usuario.nombre = consulta.texto(1);
-            fila.usuario.apellido = consulta.texto(2);
-            fila.vencimiento = consulta.texto_opcional(3);
-            fila.usuario.fecha_vencimiento = fila.vencimiento.value_or(QString());
-            filas.append(std::move(fila));
-        }
-    }
+    const QDate dia_de_corte = corte.date();
+    Conexion conexion;
+    // The count and the rows of one moment. On a server, one scan in the
+    // table's order: workers sharing a long read hand their rows in interleaved.
+    Transaccion lectura(conexion, Transaccion::Tipo::lectura);
+    if (conexion.en_servidor()) conexion.ejecutar(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
     QList<Usuario> candidatos;
-    for (Fila& fila : filas) {
+    candidatos.reserve(socios_en_la_tabla(conexion));
+    // In the table's own order, as the plain read of every member gives them
+    // (a NULL anywhere in the test reads the row). Each row is judged as it
+    // comes, and a candidate is built in its place in the list.
+    Consulta consulta = conexion.consulta(
+        QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios WHERE CASE WHEN ") +
+        vigente_sin_duda() + QStringLiteral(" THEN 0 ELSE 1 END = 1"));
+    consulta.vincular(texto_fecha(dia_de_corte)).ejecutar();
+    while (consulta.siguiente()) {
+        std::optional<QString> vencimiento = consulta.texto_opcional(3);  // no value apart from an empty text
         QString error;
-        const std::optional<QDate> fecha = leer_vencimiento(fila.vencimiento, error);
+        const std::optional<QDate> fecha = leer_vencimiento(vencimiento, error);
         if (!fecha) {
-            escribir_linea(QStringLiteral("Error procesando ") + fila.usuario.dni + QStringLiteral(": ") + error);
+            escribir_linea(QStringLiteral("Error procesando ") + consulta.texto(0) + QStringLiteral(": ") + error);
             continue;
         }
-        // Only the cut-off's own day needs the time of day (and the zone's).
-        const bool antes = *fecha < corte.date() || (*fecha == corte.date() && QDateTime(*fecha, QTime(0, 0)) < corte);
-        if (antes) candidatos.append(std::move(fila.usuario));
+        if (!antes_del_corte(*fecha, dia_de_corte, corte)) continue;
+        Usuario& candidato = candidatos.emplace_back();
+        candidato.dni = consulta.texto(0);
+        candidato.nombre = consulta.texto(1);
+        candidato.apellido = consulta.texto(2);
+        candidato.fecha_vencimiento = std::move(*vencimiento);
     }
+    lectura.confirmar();
     return candidatos;
 }
 

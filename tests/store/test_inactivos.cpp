@@ -27,9 +27,12 @@ private:
 };
 
 // "Nom{dni} Ape{dni}", monthly; no expiry value when none is given.
+base_prueba::FilaUsuario fila_de_socio(const QString& dni, const std::optional<QString>& vencimiento) {
+    return {dni, "Nom" + dni, "Ape" + dni, QVariant(tipo_mensual), vencimiento ? QVariant(*vencimiento) : QVariant()};
+}
+
 void socio(const QString& dni, const std::optional<QString>& vencimiento) {
-    base_prueba::sembrar_usuario(
-        {dni, "Nom" + dni, "Ape" + dni, QVariant(tipo_mensual), vencimiento ? QVariant(*vencimiento) : QVariant()});
+    base_prueba::sembrar_usuario(fila_de_socio(dni, vencimiento));
 }
 
 void foto(const EntornoPrueba& entorno, const QString& nombre) {
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void fechas_ilegibles_se_saltean_con_su_linea();
     void candidato_con_sus_datos_tal_como_estan();
     void fechas_casi_bien_escritas_se_leen_y_avisan();
+    void en_el_orden_de_la_tabla();
+    void en_el_orden_de_la_tabla_con_muchos_socios();
     void elimina_socios_y_solo_fotos_jpg();
     void renovado_despues_de_la_vista_se_queda();
     void intentos_de_mas_de_cuatrocientos_dias_se_van();
@@ -146,6 +151,47 @@ void TestInactivos::fechas_casi_bien_escritas_se_leen_y_avisan() {
         con_linea.append(linea.section(u' ', 2, 2).chopped(1));
     }
     QCOMPARE(con_linea, esperadas);
+}
+
+// The table's own order, not the DNI's: candidates the database could judge
+// alone, candidates read here and unreadable expiries, mixed.
+void TestInactivos::en_el_orden_de_la_tabla() {
+    EntornoPrueba entorno(QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
+    crear_tablas();
+    const QList<std::pair<QString, std::optional<QString>>> socios = {
+        {"30", "2026-01-01"}, {"5", "ayer"},         {"200", "2027-01-01"}, {"17", "15/02/2026"},
+        {"4", "2027-02-29"},  {"1000", "2025-12-31"}, {"8", std::nullopt},  {"9", "31/12/2026"},
+        {"06", "2026-03-29"}, {"2", "2026-3-1"},
+    };
+    QList<base_prueba::FilaUsuario> filas;
+    for (const auto& [dni, vencimiento] : socios) filas.append(fila_de_socio(dni, vencimiento));
+    base_prueba::sembrar_usuarios(filas);
+    SalidaCapturada salida;
+    QCOMPARE(dnis(buscar_inactivos()), QStringList({"30", "17", "1000", "2"}));
+    QStringList con_linea;
+    for (const QString& linea : salida.lineas()) con_linea.append(linea.section(u' ', 2, 2).chopped(1));
+    QCOMPARE(con_linea, QStringList({"5", "4", "8"}));
+}
+
+// Enough members that a server would share the read among parallel workers,
+// whose rows come back interleaved: the list still keeps the table's order.
+void TestInactivos::en_el_orden_de_la_tabla_con_muchos_socios() {
+    EntornoPrueba entorno(QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
+    crear_tablas();
+    constexpr int cantidad = 50000;
+    const QString relleno(120, u'x');  // rows of a realistic width, and a table of several megabytes
+    QList<base_prueba::FilaUsuario> filas;
+    QStringList esperados;
+    filas.reserve(cantidad);
+    for (int i = 0; i < cantidad; ++i) {
+        const QString dni = QString::number(10000000 + (i * 7919) % cantidad);  // not in the DNI's order
+        const bool vencido = i % 5 != 0;
+        filas.append({dni, QVariant(relleno), QVariant(QStringLiteral("Ape")), QVariant(tipo_mensual),
+                      QVariant(QString::fromLatin1(vencido ? "2025-11-20" : "2026-09-20"))});
+        if (vencido) esperados.append(dni);
+    }
+    base_prueba::sembrar_usuarios(filas);
+    QCOMPARE(dnis(buscar_inactivos()), esperados);
 }
 
 void TestInactivos::candidato_con_sus_datos_tal_como_estan() {
