@@ -430,7 +430,18 @@ Consulta& Consulta::ejecutar() {
     }
 }
 
-bool Consulta::siguiente() { return consulta_ != nullptr && consulta_->next(); }
+bool Consulta::siguiente() {
+    if (consulta_ == nullptr) return false;
+    if (consulta_->next()) return true;
+    // The rows' end, or a failure on the way (a damaged page, a lost disk): a
+    // read cut short must not pass for a whole one.
+    const QSqlError error = consulta_->lastError();
+    if (error.type() != QSqlError::NoError) {
+        sesion_->intacta = false;
+        throw sesion_->error_de(error);
+    }
+    return false;
+}
 
 QVariant Consulta::valor(int columna) const { return consulta_ != nullptr ? consulta_->value(columna) : QVariant(); }
 

@@ -89,7 +89,8 @@ public:
     // Runs with the values bound since the last run. Throws ErrorBase.
     Consulta& ejecutar();
 
-    // The next row; false after the last one.
+    // The next row; false after the last one. Throws ErrorBase when the read
+    // fails on the way.
     bool siguiente();
     QString texto(int columna) const;                    // NULL reads as an empty text
     std::optional<QString> texto_opcional(int columna) const;

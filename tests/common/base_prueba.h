@@ -3,6 +3,7 @@
 // seeding members, entries and movements as any writer may leave them, reading
 // back single values, and faults to make a write fail. Only here (and in
 // entorno_prueba.h) do tests meet the engine.
+#include "base.h"
 #include "conexion.h"
 #include "registros.h"
 
@@ -345,6 +346,39 @@ inline QString integridad() {
     if (conexion.en_servidor()) return QStringLiteral("ok");
     Consulta consulta = conexion.lectura(QStringLiteral("PRAGMA integrity_check"));
     return consulta.siguiente() ? consulta.texto(0) : QString();
+}
+
+// Spoils, in the file itself, a leaf page halfway through `tabla` (its page
+// header overwritten), as a failing disk would: a read of the table meets it
+// after the rows before it. False when the table has too few pages.
+inline bool danar_pagina_de_en_medio(const char* tabla) {
+    qint64 pagina = 0;
+    qint64 tamano = 0;
+    {
+        Conexion conexion;
+        Consulta paginas = conexion.lectura(
+            QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' ORDER BY path")
+                .arg(QLatin1String(tabla)));
+        QList<qint64> hojas;
+        while (paginas.siguiente()) hojas.append(paginas.entero(0));
+        if (hojas.size() < 3) return false;
+        pagina = hojas.at(hojas.size() / 2);
+        Consulta consulta = conexion.lectura(QStringLiteral("PRAGMA page_size"));
+        tamano = consulta.siguiente() ? consulta.entero(0) : 0;
+    }
+    QFile archivo(ruta_db());
+    if (tamano <= 0 || !archivo.open(QIODevice::ReadWrite) || !archivo.seek((pagina - 1) * tamano)) return false;
+    return archivo.write(QByteArray(16, '\xff')) == 16;
+}
+
+// Every row of `tabla` read in the table's own order, one after the other
+// (no count, no sort first): how many came. Throws when the read fails.
+inline int filas_leidas_de_corrido(const char* tabla) {
+    Conexion conexion;
+    Consulta consulta = conexion.lectura(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabla)));
+    int filas = 0;
+    while (consulta.siguiente()) ++filas;
+    return filas;
 }
 
 // The programs' tables, for the locks below.

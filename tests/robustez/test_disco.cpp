@@ -11,6 +11,9 @@
 #include "fotos.h"
 #include "sistema_archivos.h"
 #include "usuarios.h"
+#include "usuarios_en_memoria.h"
+#include "inactivos.h"
+#include "salida_capturada.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void carpeta_fotos_ausente_en_base_de_solo_lectura();
     void carpeta_de_copias_llena_o_de_solo_lectura_data();
     void carpeta_de_copias_llena_o_de_solo_lectura();
+    void pagina_danada_a_mitad_de_la_lectura();
 };
 
 void TestDisco::disco_lleno() {
@@ -290,3 +294,19 @@ void TestDisco::carpeta_de_copias_llena_o_de_solo_lectura() {
 
 QTEST_GUILESS_MAIN(TestDisco)
 #include "test_disco.moc"
+
+// A page of the members' table spoilt on disk, met halfway through a read:
+// the read fails and says so; it never ends there and passes for the whole
+// list, nor leaves half the candidates to a purge.
+void TestDisco::pagina_danada_a_mitad_de_la_lectura() {
+    EntornoPrueba entorno;
+    crear_tablas();
+    base_prueba::sembrar_muchos_usuarios(3000, 100000, QStringLiteral("2020-01-01"));
+    QVERIFY(base_prueba::danar_pagina_de_en_medio("usuarios"));
+    olvidar_usuarios_leidos();
+    SalidaCapturada salida;
+    QVERIFY_THROWS_EXCEPTION(ErrorBase, base_prueba::filas_leidas_de_corrido("usuarios"));
+    QCOMPARE(obtener_usuarios().size(), 0);
+    QVERIFY2(salida.texto().contains(QStringLiteral("Error al obtener usuarios: ")), qPrintable(salida.texto()));
+    QVERIFY_THROWS_EXCEPTION(std::exception, buscar_inactivos());
+}
