@@ -479,10 +479,11 @@ QList<qsizetype> filas_que_coinciden(const UsuariosEnMemoria& leidos, const QStr
 }
 
 QList<Usuario> UsuariosEnMemoria::lista() const {
-    QList<Usuario> usuarios;
-    usuarios.reserve(size());
-    for (const Usuario* usuario : en_orden) usuarios.append(*usuario);
-    return usuarios;
+    std::call_once(lista_hecha_, [this] {
+        lista_.reserve(size());
+        for (const Usuario* usuario : en_orden) lista_.append(*usuario);
+    });
+    return lista_;
 }
 
 QList<qsizetype> UsuariosEnMemoria::vencimientos_ilegibles() const {

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 // A run of members next to each other in DNI order, with what the member
 // search looks in: each member's DNI, then "{nombre} {apellido}" and
@@ -44,10 +45,14 @@ struct UsuariosEnMemoria {
 
     qsizetype size() const { return en_orden.size(); }
     const Usuario& at(qsizetype fila) const { return *en_orden.at(fila); }
-    // The members as one list (copied).
+    // The members as one list, made at the first call and shared after it.
     QList<Usuario> lista() const;
     // Rows whose expiry does not read as "%Y-%m-%d".
     QList<qsizetype> vencimientos_ilegibles() const;
+
+private:
+    mutable std::once_flag lista_hecha_;
+    mutable QList<Usuario> lista_;
 };
 
 // A picture of `usuarios` (already in DNI order): the model of a table
