@@ -35,13 +35,16 @@ std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
 // (one odd row must not empty the whole list) and gets its diagnostic line, once
 // for each `ya_escritas`.
 void avisar_fechas_ilegibles(const UsuariosEnMemoria& leidos, LineasEscritas* ya_escritas) {
+    // A key release with nothing changed: every line of this picture was written.
+    if (ya_escritas != nullptr && leidos.version != 0 && ya_escritas->version == leidos.version) return;
+    if (ya_escritas != nullptr) ya_escritas->version = leidos.version;
     for (const qsizetype fila : leidos.vencimientos_ilegibles()) {
         const Usuario& usuario = leidos.at(fila);
         const QString linea = QStringLiteral("Error al obtener usuarios: fecha de vencimiento ilegible para el DNI ") +
                               usuario.dni + QStringLiteral(": '") + usuario.fecha_vencimiento + QStringLiteral("'");
         if (ya_escritas != nullptr) {
-            if (ya_escritas->contains(linea)) continue;
-            ya_escritas->insert(linea);
+            if (ya_escritas->lineas.contains(linea)) continue;
+            ya_escritas->lineas.insert(linea);
         }
         escribir_linea(linea);
     }

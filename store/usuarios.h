@@ -25,8 +25,12 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
                              const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia);
 Resultado eliminar_usuario_desde_lista(const QString& dni);
 
-// The diagnostic lines that a window's earlier reads wrote.
-using LineasEscritas = QSet<QString>;
+// The diagnostic lines that a window's earlier reads wrote, and the version of
+// the members they were last written for (the same picture writes nothing new).
+struct LineasEscritas {
+    QSet<QString> lineas;
+    quint64 version = 0;
+};
 
 // Every member in ascending DNI text order with the last entry; empty on failure
 // (with its diagnostic line). A member whose expiry does not read as "%Y-%m-%d"
