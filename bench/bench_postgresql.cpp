@@ -70,6 +70,17 @@ void costo_commit(benchmark::State& estado) {
     }
 }
 
+// The same with the server's wait for its log on disk left out, on the
+// thread's kept connection the door uses (synchronous_commit off for the
+// session): what an operation costs beyond the commit, without the disk's
+// ups and downs of a few milliseconds on each side of the subtraction.
+template <typename Medida>
+void sin_esperas_del_disco(Medida medida) {
+    Conexion().ejecutar(QStringLiteral("SET synchronous_commit = off"));
+    medida();
+    Conexion().ejecutar(QStringLiteral("SET synchronous_commit = on"));
+}
+
 using Operacion = std::function<void(benchmark::State&, const Destino&)>;
 
 struct OperacionNombrada {
@@ -96,11 +107,18 @@ std::vector<OperacionNombrada> operaciones() {
         }
     }
     lista.push_back({"commit_de_una_fila", [](benchmark::State& e, const Destino&) { costo_commit(e); }});
+    lista.push_back({"commit_de_una_fila_sin_fsync", [](benchmark::State& e, const Destino&) {
+                         sin_esperas_del_disco([&] { costo_commit(e); });
+                     }});
     for (const Admision& admision : admisiones()) {
         for (const bool literal : {false, true}) {
-            lista.push_back({std::string(literal ? "literal/" : "") + admision.nombre,
-                             [admision, literal](benchmark::State& e, const Destino& d) {
-                                 medir_admision(e, d.referencia, d.dias_de_admision, admision, literal);
+            auto admitir = [admision, literal](benchmark::State& e, const Destino& d) {
+                medir_admision(e, d.referencia, d.dias_de_admision, admision, literal);
+            };
+            const std::string nombre = std::string(literal ? "literal/" : "") + admision.nombre;
+            lista.push_back({nombre, admitir});
+            lista.push_back({nombre + "_sin_fsync", [admitir](benchmark::State& e, const Destino& d) {
+                                 sin_esperas_del_disco([&] { admitir(e, d); });
                              }});
         }
     }
@@ -131,9 +149,12 @@ std::vector<Figura> figuras() {
         lista.push_back({rechazo.nombre, "literal/" + rechazo.nombre, "≤ 1 ms; ≤ 1,5× chico", 1.0, 1.0, true});
     }
     lista.push_back({"commit_de_una_fila", "", "(commit del servidor)"});
+    lista.push_back({"commit_de_una_fila_sin_fsync", "", ""});
     for (const Admision& admision : admisiones()) {
         lista.push_back({admision.nombre, "literal/" + admision.nombre, "≤ commit + 1 ms", 0, 0, false,
                          "commit_de_una_fila"});
+        lista.push_back({admision.nombre + "_sin_fsync", "literal/" + admision.nombre + "_sin_fsync",
+                         "≤ commit + 0,5 ms", 0.5, 0.5, false, "commit_de_una_fila_sin_fsync"});
     }
     const std::vector<Figura> resto = {
         {"obtener_usuarios", "literal/obtener_usuarios", "≤ 150 ms (100.000), ≤ 100 ms (20.000)", 150.0, 100.0},

@@ -6,6 +6,8 @@
 #include "fechas.h"
 #include "intentos.h"
 
+#include <algorithm>
+
 namespace {
 Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
     Usuario usuario;
@@ -20,15 +22,29 @@ Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
     return usuario;
 }
 
-// Entries of the DNI dated from `desde` to `hasta`, both included: the stored
-// texts from `desde`'s date up to the day after `hasta`. Written as a row
-// comparison, so that both engines can only answer from the (dni, fecha_acceso)
-// index, whatever their planners think of a busy day.
-qint64 contar_ingresos(Conexion& conexion, const QString& dni, const QDate& desde, const QDate& hasta) {
+struct IngresosContados {
+    qint64 del_dia = 0;
+    qint64 de_la_semana = 0;
+};
+
+// The DNI's entries dated on `dia`, and dated from `inicio_semana` to `dia`,
+// counted in one statement over the stored texts from the earlier of the two
+// dates up to the day after `dia`. Written as a row comparison, so that both
+// engines can only answer from the (dni, fecha_acceso) index, whatever their
+// planners think of a busy day.
+IngresosContados contar_ingresos(Conexion& conexion, const QString& dni, const QDate& dia, const QDate& inicio_semana) {
     Consulta consulta = conexion.consulta(QStringLiteral(
-        "SELECT COUNT(*) FROM accesos WHERE (dni, fecha_acceso) >= (?, ?) AND (dni, fecha_acceso) < (?, ?)"));
-    consulta.vincular(dni).vincular(texto_fecha(desde)).vincular(dni).vincular(texto_fecha(hasta.addDays(1)));
-    return consulta.ejecutar().siguiente() ? consulta.entero(0) : 0;
+        "SELECT COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0), "
+        "COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0) FROM accesos "
+        "WHERE (dni, fecha_acceso) >= (?, ?) AND (dni, fecha_acceso) < (?, ?)"));
+    consulta.vincular(texto_fecha(dia))
+        .vincular(texto_fecha(inicio_semana))
+        .vincular(dni)
+        .vincular(texto_fecha(std::min(inicio_semana, dia)))
+        .vincular(dni)
+        .vincular(texto_fecha(dia.addDays(1)));
+    if (!consulta.ejecutar().siguiente()) return {};
+    return {consulta.entero(0), consulta.entero(1)};
 }
 
 void anotar_ingreso(Conexion& conexion, const QString& dni, const QDateTime& momento) {
@@ -39,14 +55,15 @@ void anotar_ingreso(Conexion& conexion, const QString& dni, const QDateTime& mom
 }
 
 // The admission's attempt, under a savepoint of its own: a missing table or any
-// other failure takes back this row alone, never the entry it goes with.
+// other failure takes back this row alone, never the entry it goes with. The
+// savepoint is left open on success: the commit keeps it with the rest, and a
+// server spares a round trip.
 void anotar_intento_de_la_admision(Conexion& conexion, const QString& dni, const QString& motivo, const QDateTime& momento) {
     bool con_punto = false;
     try {
         conexion.ejecutar(QStringLiteral("SAVEPOINT intento"));
         con_punto = true;
         anotar_intento(conexion, dni, true, motivo, momento);
-        conexion.ejecutar(QStringLiteral("RELEASE SAVEPOINT intento"));
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al registrar intento: ") + QString::fromUtf8(e.what()));
         if (con_punto) conexion.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT intento"));
@@ -97,8 +114,9 @@ LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, cons
         if (!consulta.vincular(dni).ejecutar().siguiente()) return lectura;
         lectura.usuario = leer_usuario(consulta, dni);
     }
-    lectura.ingresos_hoy = static_cast<int>(contar_ingresos(conexion, dni, dia, dia));
-    lectura.ingresos_semana = static_cast<int>(contar_ingresos(conexion, dni, inicio_semana, dia));
+    const IngresosContados ingresos = contar_ingresos(conexion, dni, dia, inicio_semana);
+    lectura.ingresos_hoy = static_cast<int>(ingresos.del_dia);
+    lectura.ingresos_semana = static_cast<int>(ingresos.de_la_semana);
     return lectura;
 }
 
