@@ -6,6 +6,7 @@
 #include "fechas.h"
 #include "fotos.h"
 #include "intentos.h"
+#include "textos_repetidos.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -94,6 +95,7 @@ QList<Usuario> buscar_inactivos() {
         QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios WHERE CASE WHEN ") +
         vigente_sin_duda() + QStringLiteral(" THEN 0 ELSE 1 END = 1"));
     consulta.vincular(texto_fecha(dia_de_corte)).ejecutar();
+    TextosRepetidos repetidos;  // first names, surnames and expiries recur
     while (consulta.siguiente()) {
         std::optional<QString> vencimiento = consulta.texto_opcional(3);  // no value apart from an empty text
         QString error;
@@ -105,9 +107,9 @@ QList<Usuario> buscar_inactivos() {
         if (!antes_del_corte(*fecha, dia_de_corte, corte)) continue;
         Usuario& candidato = candidatos.emplace_back();
         candidato.dni = consulta.texto(0);
-        candidato.nombre = consulta.texto(1);
-        candidato.apellido = consulta.texto(2);
-        candidato.fecha_vencimiento = std::move(*vencimiento);
+        candidato.nombre = repetidos.comun(consulta.texto(1));
+        candidato.apellido = repetidos.comun(consulta.texto(2));
+        candidato.fecha_vencimiento = repetidos.comun(std::move(*vencimiento));
     }
     lectura.confirmar();
     return candidatos;
