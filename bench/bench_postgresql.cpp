@@ -18,6 +18,7 @@
 #include "historial.h"
 #include "inactivos.h"
 #include "informe.h"
+#include "intentos.h"
 #include "literal.h"
 #include "orden_migrar.h"
 #include "usuarios.h"
@@ -89,6 +90,10 @@ struct OperacionNombrada {
     bool solo_socket = false;  // the reads and the windows: the transport changes little there
     bool una_vez = false;      // a read of every member as first written
     bool escaneo = false;      // a first-design count that reads the whole history: 3 single runs
+    // An admission: a fixed count of runs. Each takes the next day, and timed
+    // runs as fast as these, with and without the disk's waits, would go past
+    // the planted members' expiry.
+    bool dias_contados = false;
 };
 
 template <typename Funcion>
@@ -116,10 +121,12 @@ std::vector<OperacionNombrada> operaciones() {
                 medir_admision(e, d.referencia, d.dias_de_admision, admision, literal);
             };
             const std::string nombre = std::string(literal ? "literal/" : "") + admision.nombre;
-            lista.push_back({nombre, admitir});
-            lista.push_back({nombre + "_sin_fsync", [admitir](benchmark::State& e, const Destino& d) {
+            lista.push_back({nombre, admitir, false, false, false, true});
+            lista.push_back({nombre + "_sin_fsync",
+                             [admitir](benchmark::State& e, const Destino& d) {
                                  sin_esperas_del_disco([&] { admitir(e, d); });
-                             }});
+                             },
+                             false, false, false, true});
         }
     }
     lista.push_back({"obtener_usuarios", [](benchmark::State& e, const Destino&) {
@@ -175,7 +182,7 @@ std::vector<Figura> figuras() {
 }
 
 void registrar(const std::vector<Destino>& destinos) {
-    for (const auto& [nombre, operacion, solo_socket, una_vez, escaneo] : operaciones()) {
+    for (const auto& [nombre, operacion, solo_socket, una_vez, escaneo, dias_contados] : operaciones()) {
         for (const Destino& destino : destinos) {
             if (solo_socket && destino.transporte != "socket") continue;
             const std::string completo = "pg_" + destino.transporte + "/" + destino.archivo + "/" + nombre;
@@ -187,6 +194,7 @@ void registrar(const std::vector<Destino>& destinos) {
             registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
             if (una_vez && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(1);
             else if (escaneo && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(3);
+            else if (dias_contados) registrado->Iterations(100)->Repetitions(5);
             else registrado->MinTime(0.2)->Repetitions(5);
         }
     }
@@ -256,6 +264,7 @@ void preparar(const Tamano& t, Preparacion& p) {
     }
     fijar_ruta_base(p.destinos[primero].carpeta);
     crear_tablas();  // what ADMIN's first start on the server adds to a migrated database: its change log
+    crear_tabla_intentos();  // and the kiosk's: the table of the door's attempts
     Conexion conexion;
     conexion.ejecutar(QStringLiteral("VACUUM (ANALYZE)"));
     p.notas.push_back("VACUUM (ANALYZE) " + t.nombre + ": " + numero(reloj.elapsed() / 1000.0, 1) + " s");
