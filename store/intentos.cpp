@@ -14,10 +14,16 @@ const QString tabla_en_servidor = QStringLiteral(
     "dni TEXT COLLATE \"C\", fecha TEXT COLLATE \"C\", admitido BIGINT, motivo TEXT)");
 }  // namespace
 
+QString sentencia_tabla_intentos_en_servidor() { return tabla_en_servidor; }
+
+QString sentencia_indice_intentos() {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS idx_intentos_acceso_fecha ON intentos_acceso (fecha)");
+}
+
 void crear_tabla_intentos() {
     Conexion conexion;
     conexion.ejecutar(conexion.en_servidor() ? tabla_en_servidor : tabla_en_archivo);
-    conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_intentos_acceso_fecha ON intentos_acceso (fecha)"));
+    conexion.ejecutar(sentencia_indice_intentos());
 }
 
 void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento) {

@@ -27,6 +27,10 @@ inline constexpr int dias_de_conservacion_de_intentos = 400;
 // Creates intentos_acceso and its index where missing (both programs, at
 // start-up). Throws with the engine's text.
 void crear_tabla_intentos();
+// The server's table and its index, each a CREATE ... IF NOT EXISTS, for the
+// copy of a file to a server.
+QString sentencia_tabla_intentos_en_servidor();
+QString sentencia_indice_intentos();
 
 // Writes one attempt dated `momento` on `conexion`, inside whatever
 // transaction it has open. Throws ErrorBase with the engine's text.

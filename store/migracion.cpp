@@ -5,10 +5,12 @@
 #include "db.h"
 #include "fotos.h"
 #include "indices.h"
+#include "intentos.h"
 #include "motor.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -40,6 +42,7 @@ struct Tabla {
     const char* nombre;
     QStringList columnas;
     bool con_identidad;  // an id that continues after the copied ones
+    bool tras_las_del_servidor = false;  // the server may hold rows already: kept, the file's go after them
 };
 
 const Tabla tablas[] = {
@@ -49,6 +52,13 @@ const Tabla tablas[] = {
      false},
     {"accesos", {"id", "dni", "fecha_acceso"}, true},
     {"historial_pagos", {"id", "dni", "nombre_completo", "tipo_movimiento", "detalle_membresia", "fecha_pago"}, true},
+    // The door's attempts. A kiosk started on the new server before the move
+    // (the README's step 2 comes before its step 3) has written some there:
+    // refusals, the server having no members yet. Refusing the move for them
+    // would leave two bad ways on, deleting them by hand or staying on the
+    // file; both logs are kept instead, the server's rows as they are and the
+    // file's after them (Copia::hueco_tras_el_servidor).
+    {"intentos_acceso", {"id", "dni", "fecha", "admitido", "motivo"}, true, true},
 };
 
 // ---- the file, read-only, one moment of it ----
@@ -237,6 +247,9 @@ struct Copia {
     const AvisoDeAvance& avance;
     ResultadoMigracion& resultado;
     qint64 fotos_omitidas = 0;  // unreadable photo files, listed in resultado.omitidas
+    // Of a table whose server rows are kept: the highest id the server had. The
+    // file's rows are those after it.
+    QHash<QString, qint64> ids_del_servidor;
 
     void avisar(const QString& linea) const {
         if (avance) avance(linea);
@@ -245,15 +258,21 @@ struct Copia {
     // One table by COPY; returns the rows the file holds.
     qint64 copiar_tabla(const Tabla& tabla) {
         const QString nombre = QString::fromLatin1(tabla.nombre);
+        const qint64 hueco = tabla.tras_las_del_servidor ? hueco_tras_el_servidor(nombre) : 0;
         if (!origen.existe_tabla(nombre)) {
-            avisar(QStringLiteral("%1: el archivo no tiene esta tabla; queda vacía.").arg(nombre));
+            if (hueco == 0) avisar(QStringLiteral("%1: el archivo no tiene esta tabla; queda vacía.").arg(nombre));
+            else avisar(QStringLiteral("%1: el archivo no tiene esta tabla; quedan las filas del servidor.").arg(nombre));
             return 0;
         }
         const qint64 total = origen.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(nombre));
         avisar(QStringLiteral("%1: copiando %2 filas...").arg(nombre).arg(total));
         const QStringList presentes = origen.columnas(nombre);
         QStringList lectura;
-        for (const QString& columna : tabla.columnas) lectura << (presentes.contains(columna) ? columna : QStringLiteral("NULL"));
+        for (const QString& columna : tabla.columnas) {
+            if (!presentes.contains(columna)) lectura << QStringLiteral("NULL");
+            else if (columna == QLatin1String("id") && hueco > 0) lectura << QStringLiteral("id + %1").arg(hueco);
+            else lectura << columna;
+        }
         QSqlQuery filas = origen.ejecutar(QStringLiteral("SELECT %1 FROM %2").arg(lectura.join(QStringLiteral(", ")), nombre));
         destino.empezar_copia(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(nombre, tabla.columnas.join(QStringLiteral(", "))));
         QByteArray bloque;
@@ -269,13 +288,38 @@ struct Copia {
             if (++copiadas % filas_por_aviso == 0) avisar(QStringLiteral("%1: %2 de %3 filas").arg(nombre).arg(copiadas).arg(total));
         }
         destino.terminar_copia(bloque);
-        if (tabla.con_identidad) continuar_numeracion(nombre);
+        if (tabla.con_identidad) continuar_numeracion(nombre, hueco);
         return copiadas;
     }
 
+    // How far up the file's ids of `tabla` go to follow the server's own
+    // rows: the server's highest id. The file's rows keep their order and
+    // their gaps. 0 on an empty table, the common case: the file's ids are
+    // kept as the other tables' are. The programs are closed during the move
+    // (README), so no row is written between this read and the commit.
+    qint64 hueco_tras_el_servidor(const QString& tabla) {
+        const qint64 filas = destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla));
+        if (filas == 0) return 0;
+        avisar(QStringLiteral("%1: el servidor ya tiene %2 filas; se conservan y las del archivo van después.")
+                   .arg(tabla)
+                   .arg(filas));
+        const qint64 ultimo = destino.entero(QStringLiteral("SELECT MAX(id) FROM %1").arg(tabla));
+        ids_del_servidor.insert(tabla, ultimo);
+        return ultimo;
+    }
+
+    // The copied rows as the server counts them: a table's own rows, kept
+    // from before the copy, are not the file's.
+    qint64 contar_en_el_servidor(const QString& tabla) {
+        const auto propias = ids_del_servidor.constFind(tabla);
+        if (propias == ids_del_servidor.cend()) return destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla));
+        return destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id > %2").arg(tabla).arg(*propias));
+    }
+
     // The server's next id after the highest the file ever gave (its
-    // AUTOINCREMENT never reuses one, not even a deleted row's).
-    void continuar_numeracion(const QString& tabla) {
+    // AUTOINCREMENT never reuses one, not even a deleted row's), moved up by
+    // `hueco` as the copied ids were.
+    void continuar_numeracion(const QString& tabla, qint64 hueco) {
         qint64 ultimo = origen.entero(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM %1").arg(tabla));
         if (origen.existe_tabla(QStringLiteral("sqlite_sequence"))) {
             ultimo = std::max(ultimo, origen.entero(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence "
@@ -283,7 +327,9 @@ struct Copia {
                                                     {tabla}));
         }
         if (ultimo <= 0) return;
-        destino.entero(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), %2, true)").arg(tabla).arg(ultimo));
+        destino.entero(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), %2, true)")
+                           .arg(tabla)
+                           .arg(ultimo + hueco));
     }
 
     // The photo files: "{dni}" and "{dni}.{anything}", regular files (symlinks
@@ -326,8 +372,13 @@ struct Copia {
     }
 };
 
+// The door's attempts table even when the file has none (an older file, a
+// kiosk never started on it): the kiosk writes it and the desk reads it from
+// their first start on the server, and their own creation of it at start-up
+// only says so when it fails.
 void crear_esquema(Destino& destino) {
     for (const QString& tabla : tablas_completas_del_servidor()) destino.ejecutar(tabla);
+    destino.ejecutar(sentencia_tabla_intentos_en_servidor());
     destino.ejecutar(sentencia_tabla_fotos());
 }
 
@@ -337,9 +388,11 @@ void crear_indices(Destino& destino) {
                              .arg(QString::fromLatin1(indice.nombre), QString::fromLatin1(indice.tabla),
                                   QString::fromLatin1(indice.columnas)));
     }
+    destino.ejecutar(sentencia_indice_intentos());
 }
 
-// Only into an empty database: the copy keeps the file's ids and keys.
+// Only into an empty database: the copy keeps the file's ids and keys. The
+// door's attempts are not asked for: the server's are kept beside the file's.
 void comprobar_vacia(Destino& destino) {
     const qint64 socios = destino.entero(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
     if (socios > 0) {
@@ -376,7 +429,7 @@ ResultadoMigracion migrar_a_postgresql(const QString& conexion, const AvisoDeAva
         }
         Origen origen;
         Destino destino(conexion);
-        Copia copia{origen, destino, avance, resultado, 0};
+        Copia copia{origen, destino, avance, resultado, 0, {}};
         destino.ejecutar("BEGIN");
         crear_esquema(destino);
         comprobar_vacia(destino);
@@ -387,14 +440,14 @@ ResultadoMigracion migrar_a_postgresql(const QString& conexion, const AvisoDeAva
         crear_indices(destino);
         bool iguales = true;
         for (ConteoMigrado& conteo : conteos) {
-            conteo.en_el_servidor = destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(conteo.tabla));
+            conteo.en_el_servidor = copia.contar_en_el_servidor(conteo.tabla);
             const qint64 omitidas = conteo.tabla == QLatin1String("fotos") ? copia.fotos_omitidas : 0;
             iguales = iguales && conteo.en_el_servidor + omitidas == conteo.en_el_archivo;
         }
         resultado.conteos = conteos;
         if (!iguales) fallar(QStringLiteral("Los conteos no coinciden: no se copió nada."));
         destino.ejecutar("COMMIT");
-        destino.ejecutar("ANALYZE usuarios, accesos, historial_pagos, fotos");
+        destino.ejecutar("ANALYZE usuarios, accesos, historial_pagos, intentos_acceso, fotos");
         resultado.exito = true;
         resultado.mensaje = QStringLiteral("Copia terminada en %1.").arg(ocultar_clave(conexion));
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "entorno_prueba.h"
 #include "fotos.h"
 #include "fotos_prueba.h"
+#include "intentos.h"
 #include "migracion.h"
 #include "motor.h"
 #include "orden_migrar.h"
@@ -28,6 +29,38 @@ qint64 filas_de(const QString& tabla) {
     Conexion conexion;
     Consulta consulta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla);
     return consulta.ejecutar().siguiente() ? consulta.entero(0) : -1;
+}
+
+QDateTime en(const QString& fecha_hora) { return QDateTime::fromString(fecha_hora, QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// The door's attempts as stored, in id order: each column as text, no value for NULL.
+using FilaDeIntento = QList<std::optional<QString>>;
+QList<FilaDeIntento> intentos_guardados() {
+    Conexion conexion;
+    Consulta consulta =
+        conexion.lectura(QStringLiteral("SELECT id, dni, fecha, admitido, motivo FROM intentos_acceso ORDER BY id"));
+    QList<FilaDeIntento> filas;
+    while (consulta.siguiente()) {
+        FilaDeIntento fila;
+        for (int i = 0; i < consulta.columnas(); ++i) fila << consulta.texto_opcional(i);
+        filas << fila;
+    }
+    return filas;
+}
+
+// The same rows with their ids moved up by `hueco`.
+QList<FilaDeIntento> con_ids_movidos(QList<FilaDeIntento> filas, qint64 hueco) {
+    for (FilaDeIntento& fila : filas) fila[0] = QString::number(fila[0]->toLongLong() + hueco);
+    return filas;
+}
+
+// The attempts a kiosk started on the new server before the move wrote there:
+// refusals, the server having no members yet.
+void anotar_intentos_en_el_servidor() {
+    crear_tablas();  // ADMIN's start-up and the kiosk's
+    crear_tabla_intentos();
+    registrar_intento("0042", false, "DNI no encontrado.", en("2026-06-10 08:00:00"));
+    registrar_intento("7", false, "DNI no encontrado.", en("2026-06-10 08:00:30"));
 }
 
 QByteArray huella(const QString& ruta) {
@@ -97,9 +130,15 @@ private Q_SLOTS:
     void conexion_que_no_sirve_data();
     void conexion_que_no_sirve();
     void sin_archivo_no_hay_nada_que_copiar();
+    void copia_los_intentos_de_la_puerta();
+    void sin_intentos_en_el_archivo_la_tabla_queda_vacia();
+    void conserva_los_intentos_que_el_servidor_ya_tenia();
+    void un_fallo_no_deja_nada_data();
+    void un_fallo_no_deja_nada();
 
 private:
     void sembrar_archivo();
+    void sembrar_intentos();
     std::unique_ptr<EntornoPrueba> entorno_;
     QByteArray configuracion_;  // the folder's gimnasio.ini in the variant on the server
 };
@@ -151,6 +190,24 @@ void TestMigracion::sembrar_archivo() {
                                    {"0042", "2026-06-09 19:30:00"}});
 }
 
+// The door's log of the same file: admitted and refused, messages with accents,
+// an emoji and the characters COPY escapes, a row with NULLs, and the gaps the
+// purge leaves (the first attempt gone, and the last one: the file's numbering
+// is past its highest id). Ids 2 to 5 remain.
+void TestMigracion::sembrar_intentos() {
+    crear_tabla_intentos();
+    registrar_intento("0042", true, "ya purgado", en("2025-01-09 19:30:00"));
+    registrar_intento("0042", true, QStringLiteral("¡Bienvenido/a, Beto Gómez! Te quedan 3 días 💪"), en("2026-06-09 19:30:00"));
+    registrar_intento("30111222", false, nombre_raro, en("2026-06-09 19:30:05"));
+    registrar_intento("123", false, "DNI no encontrado.", en("2026-06-09 19:30:09"));
+    Conexion conexion;
+    conexion.ejecutar(QStringLiteral(
+        "INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) VALUES ('7', '2026-06-09 19:31:00', NULL, NULL)"));
+    registrar_intento("7", true, "borrado", en("2026-06-09 19:32:00"));
+    conexion.ejecutar(QStringLiteral("DELETE FROM intentos_acceso WHERE id IN (1, 6)"));
+    QCOMPARE(base_prueba::contar_filas("intentos_acceso"), 4);
+}
+
 void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
     sembrar_archivo();
     const QByteArray antes = huella(ruta_db());
@@ -160,9 +217,9 @@ void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
     const ResultadoMigracion resultado =
         migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
     QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
-    QCOMPARE(resultado.conteos.size(), 4);
+    QCOMPARE(resultado.conteos.size(), 5);
     const QList<std::tuple<QString, qint64>> esperados = {
-        {"usuarios", 3}, {"accesos", 3}, {"historial_pagos", 4}, {"fotos", 2}};
+        {"usuarios", 3}, {"accesos", 3}, {"historial_pagos", 4}, {"intentos_acceso", 0}, {"fotos", 2}};
     for (int i = 0; i < esperados.size(); ++i) {
         QCOMPARE(resultado.conteos[i].tabla, std::get<0>(esperados[i]));
         QCOMPARE(resultado.conteos[i].en_el_archivo, std::get<1>(esperados[i]));
@@ -251,6 +308,128 @@ void TestMigracion::sin_archivo_no_hay_nada_que_copiar() {
     QVERIFY(!resultado.exito);
     QCOMPARE(resultado.mensaje, QStringLiteral("No hay un archivo %1: no hay nada que copiar.").arg(ruta_db()));
     QVERIFY(!QFileInfo::exists(ruta_db()));
+}
+
+// Every attempt arrives as it was, id included, and the desk reads it as it did
+// on the file; the console's table of counts has its line.
+void TestMigracion::copia_los_intentos_de_la_puerta() {
+    sembrar_archivo();
+    sembrar_intentos();
+    const QList<FilaDeIntento> en_el_archivo = intentos_guardados();
+    const QList<IntentoDeAcceso> del_dia_en_el_archivo = obtener_intentos_del_dia(QDate(2026, 6, 9));
+    QCOMPARE(del_dia_en_el_archivo.size(), 4);
+    Destino destino;
+    int estado = 1;
+    const QString salida = salida_de([&] { estado = migrar_a_postgresql_en_la_consola(destino.uri()); });
+    QVERIFY2(estado == 0, qPrintable(salida));
+    QVERIFY2(salida.contains(QStringLiteral("intentos_acceso: copiando 4 filas...\n")), qPrintable(salida));
+    const QString conteo = QStringLiteral("%1 %2 %3").arg(QStringLiteral("intentos_acceso"), -16).arg(4, 12).arg(4, 12);
+    QVERIFY2(salida.contains(conteo + QLatin1Char('\n')), qPrintable(salida));
+
+    Destino::En en_el_servidor(destino);
+    QCOMPARE(intentos_guardados(), en_el_archivo);
+    const QList<IntentoDeAcceso> del_dia = obtener_intentos_del_dia(QDate(2026, 6, 9));
+    QCOMPARE(del_dia.size(), del_dia_en_el_archivo.size());
+    for (int i = 0; i < del_dia.size(); ++i) {
+        QCOMPARE(del_dia[i].id, del_dia_en_el_archivo[i].id);
+        QCOMPARE(del_dia[i].motivo, del_dia_en_el_archivo[i].motivo);
+        QCOMPARE(del_dia[i].admitido, del_dia_en_el_archivo[i].admitido);
+        QCOMPARE(del_dia[i].nombre_completo, del_dia_en_el_archivo[i].nombre_completo);
+    }
+    QCOMPARE(base_prueba::contar_indices_propios(QStringLiteral("intentos_acceso")), 1);
+    // The kiosk's next attempt after the highest number the file ever gave.
+    registrar_intento("0042", true, "después de la copia", en("2026-06-10 07:00:00"));
+    QCOMPARE(base_prueba::entero_de(QStringLiteral("SELECT MAX(id) FROM intentos_acceso")), 7);
+}
+
+// An older file, or one whose kiosk never started: the server gets the table,
+// with its index, empty, and the kiosk and the desk work on it at once.
+void TestMigracion::sin_intentos_en_el_archivo_la_tabla_queda_vacia() {
+    sembrar_archivo();
+    QVERIFY(!base_prueba::existe_tabla("intentos_acceso"));
+    Destino destino;
+    QStringList avance;
+    const ResultadoMigracion resultado = migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
+    QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
+    QVERIFY2(avance.contains(QStringLiteral("intentos_acceso: el archivo no tiene esta tabla; queda vacía.")),
+             qPrintable(avance.join(u'\n')));
+    Destino::En en_el_servidor(destino);
+    QCOMPARE(base_prueba::contar_filas("intentos_acceso"), 0);
+    QCOMPARE(base_prueba::contar_indices_propios(QStringLiteral("intentos_acceso")), 1);
+    registrar_intento("0042", true, "primero", en("2026-06-10 07:00:00"));
+    const QList<IntentoDeAcceso> del_dia = obtener_intentos_del_dia(QDate(2026, 6, 10));
+    QCOMPARE(del_dia.size(), 1);
+    QCOMPARE(del_dia[0].id, qint64(1));
+    QCOMPARE(del_dia[0].nombre_completo, std::optional<QString>(QStringLiteral("Beto Gómez")));
+}
+
+// The server's own attempts stay as they were; the file's follow them, in
+// their order, numbered after them; the counts are the file's rows.
+void TestMigracion::conserva_los_intentos_que_el_servidor_ya_tenia() {
+    sembrar_archivo();
+    sembrar_intentos();
+    const QList<FilaDeIntento> en_el_archivo = intentos_guardados();
+    Destino destino;
+    QList<FilaDeIntento> del_servidor;
+    {
+        Destino::En en_el_servidor(destino);
+        anotar_intentos_en_el_servidor();
+        del_servidor = intentos_guardados();
+    }
+    QCOMPARE(del_servidor.size(), 2);
+    QStringList avance;
+    const ResultadoMigracion resultado = migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
+    QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
+    QVERIFY2(avance.contains(QStringLiteral(
+                 "intentos_acceso: el servidor ya tiene 2 filas; se conservan y las del archivo van después.")),
+             qPrintable(avance.join(u'\n')));
+    QCOMPARE(resultado.conteos[3].tabla, QStringLiteral("intentos_acceso"));
+    QCOMPARE(resultado.conteos[3].en_el_archivo, qint64(4));
+    QCOMPARE(resultado.conteos[3].en_el_servidor, qint64(4));
+
+    Destino::En en_el_servidor(destino);
+    QCOMPARE(intentos_guardados(), del_servidor + con_ids_movidos(en_el_archivo, 2));
+    registrar_intento("0042", true, "después de la copia", en("2026-06-10 07:00:00"));
+    QCOMPARE(base_prueba::entero_de(QStringLiteral("SELECT MAX(id) FROM intentos_acceso")), 9);
+}
+
+void TestMigracion::un_fallo_no_deja_nada_data() {
+    QTest::addColumn<bool>("con_intentos_del_servidor");
+    QTest::newRow("base vacía") << false;
+    QTest::newRow("base con intentos de la puerta") << true;
+}
+
+// An attempt the server cannot take (a value written by hand into the file)
+// after the members, entries and movements went in: none of them stays, nor
+// the tables made for them, and the server's own attempts are as they were.
+void TestMigracion::un_fallo_no_deja_nada() {
+    QFETCH(bool, con_intentos_del_servidor);
+    sembrar_archivo();
+    sembrar_intentos();
+    {
+        Conexion conexion;
+        conexion.ejecutar(QStringLiteral("INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) "
+                                         "VALUES ('7', '2026-06-09 20:00:00', 'sí', 'a mano')"));
+    }
+    Destino destino;
+    QStringList tablas_antes;
+    QList<FilaDeIntento> del_servidor;
+    if (con_intentos_del_servidor) {
+        Destino::En en_el_servidor(destino);
+        anotar_intentos_en_el_servidor();
+        del_servidor = intentos_guardados();
+        tablas_antes = base_prueba::tablas();
+    }
+    const ResultadoMigracion resultado = migrar_a_postgresql(destino.uri());
+    QVERIFY(!resultado.exito);
+    QVERIFY2(resultado.mensaje.contains(QStringLiteral("intentos_acceso")), qPrintable(resultado.mensaje));
+    Destino::En en_el_servidor(destino);
+    QCOMPARE(base_prueba::tablas(), tablas_antes);
+    if (!con_intentos_del_servidor) return;
+    QCOMPARE(intentos_guardados(), del_servidor);
+    for (const char* tabla : {"usuarios", "accesos", "historial_pagos", "fotos"}) {
+        QVERIFY2(base_prueba::contar_filas(tabla) == 0, tabla);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMigracion)
