@@ -18,7 +18,6 @@
 #include "historial.h"
 #include "inactivos.h"
 #include "informe.h"
-#include "intentos.h"
 #include "literal.h"
 #include "orden_migrar.h"
 #include "usuarios.h"
@@ -264,7 +263,6 @@ void preparar(const Tamano& t, Preparacion& p) {
     }
     fijar_ruta_base(p.destinos[primero].carpeta);
     crear_tablas();  // what ADMIN's first start on the server adds to a migrated database: its change log
-    crear_tabla_intentos();  // and the kiosk's: the table of the door's attempts
     Conexion conexion;
     conexion.ejecutar(QStringLiteral("VACUUM (ANALYZE)"));
     p.notas.push_back("VACUUM (ANALYZE) " + t.nombre + ": " + numero(reloj.elapsed() / 1000.0, 1) + " s");
