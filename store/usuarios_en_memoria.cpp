@@ -380,59 +380,36 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
     return foto;
 }
 
-// Each member's DNI and last entry, in DNI order: one lookup in the index of
-// the entries per member, each next to the previous one. Empty when two
-// members next to each other read as the same DNI (two NULLs, a NULL beside
-// '', the largest text beside the blob of its bytes): their rows could not
-// be told apart.
-struct UltimoIngreso {
-    QString dni;
-    std::optional<QString> fecha;
-};
-
-std::optional<std::vector<UltimoIngreso>> leer_ultimos_ingresos(Conexion& conexion) {
-    Consulta consulta = conexion.lectura(QStringLiteral("SELECT u.dni, ") + ultimo_ingreso_de_cada_uno +
-                                         QStringLiteral(" FROM usuarios u ORDER BY u.dni"));
-    std::vector<UltimoIngreso> ultimos;
-    while (consulta.siguiente()) {
-        UltimoIngreso ultimo{consulta.texto(0), consulta.texto_opcional(1)};
-        if (!ultimos.empty() && ultimos.back().dni == ultimo.dni) return std::nullopt;
-        ultimos.push_back(std::move(ultimo));
-    }
-    return ultimos;
-}
-
-// With the index of the entries, two reads of the caller's one moment (its
-// read transaction): each DNI with its last entry, then the members' columns,
-// which the engine reads in the table's own order and sorts (by an
-// expression, so that it does not walk the DNI index instead: that jumps to
-// each member's row, several times slower). Both come in the same order and
-// are joined row by row. Null when a row of one is not the other's row of the
-// same place (a blob DNI sorts among the texts by the expression), or one has
-// more rows: the caller then reads in one statement.
-std::shared_ptr<UsuariosEnMemoria> leer_en_dos_lecturas(Conexion& conexion) {
-    std::optional<std::vector<UltimoIngreso>> ultimos = leer_ultimos_ingresos(conexion);
-    if (!ultimos) return nullptr;
-    Consulta socios = conexion.lectura(QStringLiteral("SELECT ") + columnas_de_usuario +
-                                       QStringLiteral(" FROM usuarios u ORDER BY u.dni || ''"));
+// With the index of the entries: the engine reads the members in the table's
+// own order and sorts them (by an expression that sorts as u.dni does, so
+// that it does not walk the DNI index instead, which jumps to each member's
+// row, several times slower), and only then looks up each one's last entry,
+// each lookup in the index next to the previous one. Both engines hand the
+// sorted rows on in their order; null when a DNI does not come after the one
+// before it, as memory compares them (two that read alike, a blob after the
+// texts): the caller then reads with the plain statement.
+std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion) {
+    Consulta consulta = conexion.lectura(QStringLiteral("SELECT s.*, (SELECT MAX(a.fecha_acceso) FROM accesos a "
+                                                        "WHERE a.dni = s.dni) FROM (SELECT ") +
+                                         columnas_de_usuario +
+                                         QStringLiteral(" FROM usuarios u ORDER BY coalesce(u.dni, NULL)) s"));
     auto foto = std::make_shared<UsuariosEnMemoria>();
     Armado armado(*foto);
     Textos textos;
-    std::size_t fila = 0;
-    for (; socios.siguiente(); ++fila) {
-        Usuario usuario = leer_socio(socios, textos);
-        if (fila >= ultimos->size() || usuario.dni != (*ultimos)[fila].dni) return nullptr;
-        usuario.ultimo_ingreso = std::move((*ultimos)[fila].fecha);
+    std::optional<QString> anterior;
+    while (consulta.siguiente()) {
+        Usuario usuario = leer_fila(consulta, textos);
+        if (anterior && comparar_como_la_base(*anterior, usuario.dni) >= 0) return nullptr;
+        anterior = usuario.dni;
         armado.agregar(std::move(usuario));
     }
-    if (fila != ultimos->size()) return nullptr;
     armado.terminar();
     return foto;
 }
 
 std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
     if (con_indice) {
-        std::shared_ptr<UsuariosEnMemoria> foto = leer_en_dos_lecturas(conexion);
+        std::shared_ptr<UsuariosEnMemoria> foto = leer_ordenados_primero(conexion);
         if (foto) return foto;
     }
     return leer_de_una_vez(conexion, con_indice);

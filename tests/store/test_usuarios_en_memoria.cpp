@@ -196,10 +196,10 @@ void TestUsuariosEnMemoria::sin_registro_de_cambios_lee_todo_cada_vez() {
     QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
 }
 
-// The first read joins two reads by DNI, as the DNIs read in memory: values
-// that the file keeps apart but that read alike, or that its two orders
-// place differently, must neither swap two members' last entries nor lose a
-// member.
+// The first read sorts the members by an expression before it looks up their
+// entries, and checks the order as the DNIs read in memory: values that the
+// file keeps apart but that read alike, or that sort apart from the texts (a
+// blob), keep the plain query's members, order and last entries.
 void TestUsuariosEnMemoria::dnis_que_se_leen_igual_data() {
     QTest::addColumn<QString>("socios");
     const QString alta = QStringLiteral(
