@@ -5,6 +5,7 @@
 #include "conexion.h"
 #include "fechas.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QStringMatcher>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -83,7 +85,8 @@ qsizetype posicion_de(const QList<Usuario>& usuarios, const QString& dni) {
 }
 
 // Texts that many members share (the type, the expiry) kept once: a chain's
-// hundred thousand members take tens of megabytes less.
+// hundred thousand members take tens of megabytes less. Each expiry is read
+// as a date once.
 class Textos {
 public:
     QString comun(QString texto) {
@@ -92,31 +95,69 @@ public:
         vistos_.insert(texto);
         return texto;
     }
+    void poner_vencimiento(Usuario& usuario, QString texto) {
+        auto hallado = vencimientos_.constFind(texto);
+        if (hallado == vencimientos_.constEnd()) {
+            const QDate fecha = leer_fecha(texto, PatronFecha::AnioMesDia).value_or(QDate());
+            hallado = vencimientos_.insert(texto, fecha);
+        }
+        usuario.fecha_vencimiento = hallado.key();
+        usuario.vencimiento = hallado.value();
+    }
 
 private:
     QSet<QString> vistos_;
+    QHash<QString, QDate> vencimientos_;
 };
 
-Usuario leer_fila(const Consulta& consulta, Textos& textos) {
+// The member's own columns, without the last entry.
+Usuario leer_socio(const Consulta& consulta, Textos& textos) {
     Usuario usuario;
     usuario.dni = consulta.texto(0);
     usuario.nombre = consulta.texto(1);
     usuario.apellido = consulta.texto(2);
     usuario.tipo_membresia = textos.comun(consulta.texto(3));
-    usuario.fecha_vencimiento = textos.comun(consulta.texto(4));
-    usuario.vencimiento = leer_fecha(usuario.fecha_vencimiento, PatronFecha::AnioMesDia).value_or(QDate());
+    textos.poner_vencimiento(usuario, consulta.texto(4));
     usuario.accesos = static_cast<int>(consulta.entero(5));
     usuario.numero_emergencia = consulta.texto_opcional(6);
+    return usuario;
+}
+
+Usuario leer_fila(const Consulta& consulta, Textos& textos) {
+    Usuario usuario = leer_socio(consulta, textos);
     usuario.ultimo_ingreso = consulta.texto_opcional(7);
     return usuario;
 }
 
-QString segmento(const Usuario& u) {
-    const QString nombre = u.nombre.toLower();
-    const QString apellido = u.apellido.toLower();
+// `parte` in lower case at the end of `texto`: ASCII lowered in place, any
+// other text through QString::toLower.
+void agregar_en_minusculas(QString& texto, const QString& parte) {
+    const bool ascii = std::all_of(parte.cbegin(), parte.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        texto += parte.toLower();
+        return;
+    }
+    const qsizetype desde = texto.size();
+    texto += parte;
+    QChar* letra = texto.data() + desde;
+    for (QChar* fin = texto.data() + texto.size(); letra != fin; ++letra) {
+        if (letra->unicode() >= u'A' && letra->unicode() <= u'Z') *letra = QChar(letra->unicode() + (u'a' - u'A'));
+    }
+}
+
+// The member's part of the search text, at its end.
+void agregar_segmento(QString& texto, const Usuario& u) {
     const QChar separador(separador_de_busqueda);
-    return u.dni + separador + nombre + QLatin1Char(' ') + apellido + separador + apellido + QLatin1Char(' ') + nombre +
-           separador;
+    texto += u.dni;
+    texto += separador;
+    agregar_en_minusculas(texto, u.nombre);
+    texto += QLatin1Char(' ');
+    agregar_en_minusculas(texto, u.apellido);
+    texto += separador;
+    agregar_en_minusculas(texto, u.apellido);
+    texto += QLatin1Char(' ');
+    agregar_en_minusculas(texto, u.nombre);
+    texto += separador;
 }
 
 std::atomic<qsizetype> socios_por_bloque{0};
@@ -130,10 +171,15 @@ qsizetype tamano_de_bloque() {
 std::shared_ptr<BloqueDeUsuarios> armar_bloque(QList<Usuario> usuarios) {
     auto bloque = std::make_shared<BloqueDeUsuarios>();
     bloque->inicios.reserve(usuarios.size());
+    qsizetype largo = 0;
+    for (const Usuario& usuario : std::as_const(usuarios)) {
+        largo += usuario.dni.size() + 2 * (usuario.nombre.size() + usuario.apellido.size()) + 5;
+    }
+    bloque->texto_de_busqueda.reserve(largo);
     for (qsizetype i = 0; i < usuarios.size(); ++i) {
         const Usuario& usuario = usuarios.at(i);
         bloque->inicios.append(bloque->texto_de_busqueda.size());
-        bloque->texto_de_busqueda += segmento(usuario);
+        agregar_segmento(bloque->texto_de_busqueda, usuario);
         if (!usuario.vencimiento.isValid()) bloque->vencimientos_ilegibles.append(i);
     }
     bloque->texto_de_busqueda.squeeze();
@@ -158,7 +204,7 @@ void indexar(UsuariosEnMemoria& foto) {
 // Members read one after the other, in order, cut into blocks as they come.
 class Armado {
 public:
-    explicit Armado(UsuariosEnMemoria& foto) : foto_(foto), tamano_(tamano_de_bloque()) {}
+    explicit Armado(UsuariosEnMemoria& foto) : foto_(foto), tamano_(tamano_de_bloque()) { actual_.reserve(tamano_); }
     void agregar(Usuario usuario) {
         actual_.append(std::move(usuario));
         if (actual_.size() >= tamano_) cerrar_bloque();
@@ -316,10 +362,10 @@ Marca marca_de(Conexion& conexion, const QString& tabla, const QString& columnas
     return marca;
 }
 
-std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
+// One statement: without the index of the entries the join lets the engine
+// build its own lookup once for all members; with it, one lookup per member.
+std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_indice) {
     auto foto = std::make_shared<UsuariosEnMemoria>();
-    // Without the index of the entries the join lets the engine build its own
-    // lookup once for all members; with it, one lookup per member.
     const QString sql = con_indice
                             ? QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
                                   ultimo_ingreso_de_cada_uno + QStringLiteral(" FROM usuarios u ORDER BY u.dni")
@@ -332,6 +378,41 @@ std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice
     while (consulta.siguiente()) armado.agregar(leer_fila(consulta, textos));
     armado.terminar();
     return foto;
+}
+
+// With the index of the entries: the engine reads the members in the table's
+// own order and sorts them (by an expression that sorts as u.dni does, so
+// that it does not walk the DNI index instead, which jumps to each member's
+// row, several times slower), and only then looks up each one's last entry,
+// each lookup in the index next to the previous one. Both engines hand the
+// sorted rows on in their order; null when a DNI does not come after the one
+// before it, as memory compares them (two that read alike, a blob after the
+// texts): the caller then reads with the plain statement.
+std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion) {
+    Consulta consulta = conexion.lectura(QStringLiteral("SELECT s.*, (SELECT MAX(a.fecha_acceso) FROM accesos a "
+                                                        "WHERE a.dni = s.dni) FROM (SELECT ") +
+                                         columnas_de_usuario +
+                                         QStringLiteral(" FROM usuarios u ORDER BY coalesce(u.dni, NULL)) s"));
+    auto foto = std::make_shared<UsuariosEnMemoria>();
+    Armado armado(*foto);
+    Textos textos;
+    std::optional<QString> anterior;
+    while (consulta.siguiente()) {
+        Usuario usuario = leer_fila(consulta, textos);
+        if (anterior && comparar_como_la_base(*anterior, usuario.dni) >= 0) return nullptr;
+        anterior = usuario.dni;
+        armado.agregar(std::move(usuario));
+    }
+    armado.terminar();
+    return foto;
+}
+
+std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
+    if (con_indice) {
+        std::shared_ptr<UsuariosEnMemoria> foto = leer_ordenados_primero(conexion);
+        if (foto) return foto;
+    }
+    return leer_de_una_vez(conexion, con_indice);
 }
 
 // Reads every member again, and where the next look starts.

@@ -131,6 +131,8 @@ private Q_SLOTS:
     void igual_a_la_consulta_tras_cada_cambio_data();
     void igual_a_la_consulta_tras_cada_cambio();
     void sin_registro_de_cambios_lee_todo_cada_vez();
+    void dnis_que_se_leen_igual_data();
+    void dnis_que_se_leen_igual();
     void cambios_confirmados_fuera_de_orden();
     void registro_creado_una_sola_vez();
 
@@ -192,6 +194,41 @@ void TestUsuariosEnMemoria::sin_registro_de_cambios_lee_todo_cada_vez() {
     referencia::cambiar(QStringLiteral("UPDATE usuarios SET nombre = 'Lu' WHERE dni = '25'; "
                                        "INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 09:00:00')"));
     QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
+}
+
+// The first read sorts the members by an expression before it looks up their
+// entries, and checks the order as the DNIs read in memory: values that the
+// file keeps apart but that read alike, or that sort apart from the texts (a
+// blob), keep the plain query's members, order and last entries.
+void TestUsuariosEnMemoria::dnis_que_se_leen_igual_data() {
+    QTest::addColumn<QString>("socios");
+    const QString alta = QStringLiteral(
+        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ");
+    QTest::newRow("NULL junto a ''") << alta + QStringLiteral("(NULL, 'Sin', 'Dato', 'mensual', '2026-07-01'), "
+                                                              "('', 'Vacío', 'Texto', 'mensual', '31/12/2026')");
+    QTest::newRow("un blob entre los textos")
+        << alta + QStringLiteral("(CAST('15' AS BLOB), 'Blob', 'Medio', 'mensual', '2026-07-01'), "
+                                 "('15', 'Texto', 'Medio', 'mensual', '2026-07-02')");
+    QTest::newRow("el texto mayor junto a su blob")
+        << alta + QStringLiteral("(CAST('ZZ' AS BLOB), 'Blob', 'Final', 'mensual', '2026-07-01'), "
+                                 "('ZZ', 'Texto', 'Final', 'mensual', '2026-07-02')");
+    QTest::newRow("bytes que no son UTF-8")
+        << alta + QStringLiteral("(CAST(X'80' AS TEXT), 'Uno', 'Roto', 'mensual', '2026-07-01'), "
+                                 "(CAST(X'81' AS TEXT), 'Otro', 'Roto', 'mensual', '2026-07-02'), "
+                                 "(CAST(X'C3' AS TEXT), 'Medio', 'Roto', 'mensual', '2026-07-03')");
+}
+
+void TestUsuariosEnMemoria::dnis_que_se_leen_igual() {
+    if (base_prueba::en_servidor()) QSKIP("el servidor no guarda un DNI nulo, ni bytes, ni texto que no sea UTF-8");
+    QFETCH(QString, socios);
+    agregar_columna_numero_emergencia();
+    crear_tablas();
+    referencia::sembrar_todo();
+    QVERIFY(crear_indices());
+    referencia::cambiar(socios);
+    referencia::cambiar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('15', '2026-06-11 09:00:00'), "
+                                       "('ZZ', '2026-06-11 10:00:00'), (CAST(X'81' AS TEXT), '2026-06-11 11:00:00')"));
+    comparar_con_la_consulta(QString::fromUtf8(QTest::currentDataTag()));
 }
 
 // On a server an id is taken at the insert and seen at the commit: a member
