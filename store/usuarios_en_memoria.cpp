@@ -4,6 +4,7 @@
 #include "busqueda.h"
 #include "conexion.h"
 #include "fechas.h"
+#include "textos_repetidos.h"
 
 #include <QHash>
 #include <QSet>
@@ -89,12 +90,7 @@ qsizetype posicion_de(const QList<Usuario>& usuarios, const QString& dni) {
 // as a date once.
 class Textos {
 public:
-    QString comun(QString texto) {
-        const auto hallado = vistos_.constFind(texto);
-        if (hallado != vistos_.constEnd()) return *hallado;
-        vistos_.insert(texto);
-        return texto;
-    }
+    QString comun(QString texto) { return repetidos_.comun(std::move(texto)); }
     void poner_vencimiento(Usuario& usuario, QString texto) {
         auto hallado = vencimientos_.constFind(texto);
         if (hallado == vencimientos_.constEnd()) {
@@ -106,7 +102,7 @@ public:
     }
 
 private:
-    QSet<QString> vistos_;
+    TextosRepetidos repetidos_;
     QHash<QString, QDate> vencimientos_;
 };
 
