@@ -106,8 +106,7 @@ private:
     QHash<QString, QDate> vencimientos_;
 };
 
-// The member's own columns, without the last entry.
-Usuario leer_socio(const Consulta& consulta, Textos& textos) {
+Usuario leer_fila(const Consulta& consulta, Textos& textos) {
     Usuario usuario;
     usuario.dni = consulta.texto(0);
     usuario.nombre = consulta.texto(1);
@@ -116,11 +115,6 @@ Usuario leer_socio(const Consulta& consulta, Textos& textos) {
     textos.poner_vencimiento(usuario, consulta.texto(4));
     usuario.accesos = static_cast<int>(consulta.entero(5));
     usuario.numero_emergencia = consulta.texto_opcional(6);
-    return usuario;
-}
-
-Usuario leer_fila(const Consulta& consulta, Textos& textos) {
-    Usuario usuario = leer_socio(consulta, textos);
     usuario.ultimo_ingreso = consulta.texto_opcional(7);
     return usuario;
 }
