@@ -5,6 +5,7 @@
 #include "conexion_sqlitecpp.h"
 #include "db.h"
 #include "indices.h"
+#include "ultimos_accesos.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,6 +67,16 @@ void generar_con_indices(const QString& carpeta, const ParametrosGenerador& p) {
         if (!crear_indices()) fallar(QStringLiteral("crear_indices falló"));
         guardar_nota(temporal, QStringLiteral("segundos_indices"), reloj.elapsed() / 1000.0);
     });
+    // A copy made before the table of last entries gets it as a program's
+    // first start would give it.
+    fijar_ruta_base(carpeta);
+    if (faltan_indices()) {
+        std::cout << "Completando " << carpeta.toStdString() << " ..." << std::endl;
+        QElapsedTimer reloj;
+        reloj.start();
+        if (!crear_indices()) fallar(QStringLiteral("crear_indices falló"));
+        guardar_nota(carpeta, QStringLiteral("segundos_completar"), reloj.elapsed() / 1000.0);
+    }
 }
 
 void quitar_indices(const QString& carpeta) {
@@ -74,6 +85,7 @@ void quitar_indices(const QString& carpeta) {
     for (const IndiceDelSistema& indice : indices_del_sistema) {
         db.exec(std::string("DROP INDEX IF EXISTS ") + indice.nombre);
     }
+    for (const QString& sentencia : quitar_ultimos_accesos(false)) db.exec(sentencia.toStdString());
 }
 
 void medir_espacio(ArchivoDePrueba& archivo) {

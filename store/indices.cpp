@@ -3,6 +3,7 @@
 #include "base.h"
 #include "conexion.h"
 #include "diagnostico.h"
+#include "ultimos_accesos.h"
 
 #include <QLockFile>
 #include <algorithm>
@@ -148,6 +149,10 @@ int columnas_de(const IndiceDelSistema& indice) {
 // generated entries (members in no order, dates in order) the (dni,
 // fecha_acceso) index took 5.3 s of CPU and the (fecha_acceso) one 2.4 s.
 double costo_por_fila(const IndiceDelSistema& indice) { return columnas_de(indice) == 1 ? 1.0 : 2.2; }
+
+// The table of last entries, filled from the (dni, fecha_acceso) index: 4.4 s
+// on the 25,000,000 generated entries, where that index took 11-12 s.
+constexpr double costo_por_fila_de_ultimos = 0.85;
 
 // The file: SQLite calls a handler every `paso` instructions of its virtual
 // machine. CREATE INDEX runs a fixed number of them per row of the table (one
@@ -334,6 +339,8 @@ bool faltan_indices() {
         for (const IndiceDelSistema& indice : indices_del_sistema) {
             if (falta(conexion, indice)) return true;
         }
+        // Once the index is there: without it nothing of the table is made.
+        return faltan_ultimos_accesos(conexion);
     } catch (const std::exception&) {
         return false;
     }
@@ -375,12 +382,23 @@ bool crear_indices(const AvisoDeIndices& aviso) {
             por_crear.emplace_back(&indice, filas);
             total += (filas + 1) * costo_por_fila(indice);
         }
-        if (por_crear.empty()) return true;
+        // Made after the indexes, from the (dni, fecha_acceso) one.
+        const bool faltan_ultimos = existe_tabla(conexion, QStringLiteral("accesos")) &&
+                                    existe_tabla(conexion, QStringLiteral("usuarios")) &&
+                                    !existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
+        const double filas_de_accesos = faltan_ultimos ? filas_de(conexion, "accesos") : 0;
+        if (faltan_ultimos) total += (filas_de_accesos + 1) * costo_por_fila_de_ultimos;
+        if (por_crear.empty() && !faltan_ultimos) return true;
         avance.planear(total);
         AjustesDeCreacion ajustes(conexion);
         for (const auto& [indice, filas] : por_crear) {
             avance.empezar_indice((filas + 1) * costo_por_fila(*indice));
             crear_si_falta(conexion, *indice, avance, filas);
+            avance.terminar_indice();
+        }
+        if (faltan_ultimos) {
+            avance.empezar_indice((filas_de_accesos + 1) * costo_por_fila_de_ultimos);
+            crear_ultimos_accesos(conexion, [&avance](double parte) { avance.parcial(parte); });
             avance.terminar_indice();
         }
         return true;

@@ -7,6 +7,7 @@
 #include "indices.h"
 #include "intentos.h"
 #include "motor.h"
+#include "ultimos_accesos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -376,8 +377,13 @@ struct Copia {
 // kiosk never started on it): the kiosk writes it and the desk reads it from
 // their first start on the server, and their own creation of it at start-up
 // only says so when it fails.
+//
+// A server where the programs already started has the table of last entries
+// and its triggers: they go until the copy is in (a trigger per copied entry
+// would double the copy's time) and are made again, filled, after it.
 void crear_esquema(Destino& destino) {
     for (const QString& tabla : tablas_completas_del_servidor()) destino.ejecutar(tabla);
+    for (const QString& sentencia : quitar_ultimos_accesos(true)) destino.ejecutar(sentencia);
     destino.ejecutar(sentencia_tabla_intentos_en_servidor());
     destino.ejecutar(sentencia_tabla_fotos());
 }
@@ -389,6 +395,8 @@ void crear_indices(Destino& destino) {
                                   QString::fromLatin1(indice.columnas)));
     }
     destino.ejecutar(sentencia_indice_intentos());
+    for (const QString& sentencia : definicion_en_el_servidor()) destino.ejecutar(sentencia);
+    destino.ejecutar(llenado_completo());
 }
 
 // Only into an empty database: the copy keeps the file's ids and keys. The

@@ -5,6 +5,7 @@
 #include "conexion.h"
 #include "fechas.h"
 #include "textos_repetidos.h"
+#include "ultimos_accesos.h"
 
 #include <QHash>
 #include <QSet>
@@ -47,6 +48,7 @@ struct Memoria {
     QString conexion;
     bool con_registro = false;  // cambios_usuarios was there at the last full read
     bool con_indice = false;    // and the index of the entries
+    bool con_ultimos = false;   // and the table of each DNI's last entry
     Marca cambios;
     Marca ingresos;
     std::shared_ptr<const UsuariosEnMemoria> foto;
@@ -377,10 +379,14 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
 // each lookup in the index next to the previous one. Both engines hand the
 // sorted rows on in their order; null when a DNI does not come after the one
 // before it, as memory compares them (two that read alike, a blob after the
-// texts): the caller then reads with the plain statement.
-std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion) {
-    Consulta consulta = conexion.lectura(QStringLiteral("SELECT s.*, (SELECT MAX(a.fecha_acceso) FROM accesos a "
-                                                        "WHERE a.dni = s.dni) FROM (SELECT ") +
+// texts): the caller then reads with the plain statement. Where the database
+// keeps each DNI's last entry in a table of its own, it is read from there:
+// one small table instead of a leaf page of the index per member.
+std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos) {
+    const QString ultimo = con_ultimos
+                               ? QStringLiteral("(SELECT t.fecha_acceso FROM ultimos_accesos t WHERE t.dni = s.dni)")
+                               : QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = s.dni)");
+    Consulta consulta = conexion.lectura(QStringLiteral("SELECT s.*, ") + ultimo + QStringLiteral(" FROM (SELECT ") +
                                          columnas_de_usuario +
                                          QStringLiteral(" FROM usuarios u ORDER BY coalesce(u.dni, NULL)) s"));
     auto foto = std::make_shared<UsuariosEnMemoria>();
@@ -397,9 +403,9 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion) {
     return foto;
 }
 
-std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
+std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice, bool con_ultimos) {
     if (con_indice) {
-        std::shared_ptr<UsuariosEnMemoria> foto = leer_ordenados_primero(conexion);
+        std::shared_ptr<UsuariosEnMemoria> foto = leer_ordenados_primero(conexion, con_ultimos);
         if (foto) return foto;
     }
     return leer_de_una_vez(conexion, con_indice);
@@ -409,11 +415,12 @@ std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice
 void releer(Conexion& conexion, Memoria& m) {
     m.con_indice = existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha"));
     m.con_registro = m.con_indice && existe_tabla(conexion, QStringLiteral("cambios_usuarios"));
+    m.con_ultimos = m.con_indice && existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
     if (m.con_registro) {
         m.cambios = marca_de(conexion, QStringLiteral("cambios_usuarios"), QStringLiteral("dni"));
         m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
     }
-    std::shared_ptr<UsuariosEnMemoria> foto = leer_todo(conexion, m.con_indice);
+    std::shared_ptr<UsuariosEnMemoria> foto = leer_todo(conexion, m.con_indice, m.con_ultimos);
     foto->version = ++m.ultima_version;
     m.foto = std::move(foto);
 }

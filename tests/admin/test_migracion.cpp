@@ -6,6 +6,7 @@
 #include "entorno_prueba.h"
 #include "fotos.h"
 #include "fotos_prueba.h"
+#include "indices.h"
 #include "intentos.h"
 #include "migracion.h"
 #include "motor.h"
@@ -59,8 +60,22 @@ QList<FilaDeIntento> con_ids_movidos(QList<FilaDeIntento> filas, qint64 hueco) {
 void anotar_intentos_en_el_servidor() {
     crear_tablas();  // ADMIN's start-up and the kiosk's
     crear_tabla_intentos();
+    QVERIFY(crear_indices());  // with the table of last entries and its triggers
     registrar_intento("0042", false, "DNI no encontrado.", en("2026-06-10 08:00:00"));
     registrar_intento("7", false, "DNI no encontrado.", en("2026-06-10 08:00:30"));
+}
+
+// Each DNI's last entry as kept in its table, and as the entries say.
+QStringList ultimos(const char* sql) {
+    Conexion conexion;
+    Consulta consulta = conexion.lectura(QString::fromLatin1(sql));
+    QStringList lista;
+    while (consulta.siguiente()) lista << consulta.texto(0) + u'|' + consulta.texto(1);
+    return lista;
+}
+QStringList ultimos_guardados() { return ultimos("SELECT dni, fecha_acceso FROM ultimos_accesos ORDER BY dni"); }
+QStringList ultimos_calculados() {
+    return ultimos("SELECT dni, MAX(fecha_acceso) FROM accesos WHERE dni IS NOT NULL GROUP BY dni ORDER BY dni");
 }
 
 QByteArray huella(const QString& ruta) {
@@ -389,6 +404,13 @@ void TestMigracion::conserva_los_intentos_que_el_servidor_ya_tenia() {
 
     Destino::En en_el_servidor(destino);
     QCOMPARE(intentos_guardados(), del_servidor + con_ids_movidos(en_el_archivo, 2));
+    // The server's table of last entries was set aside for the copy and made
+    // again from the copied entries, its triggers with it.
+    QVERIFY(!ultimos_guardados().isEmpty());
+    QCOMPARE(ultimos_guardados(), ultimos_calculados());
+    QVERIFY(!faltan_indices());
+    registrar_acceso("0042");
+    QCOMPARE(ultimos_guardados(), ultimos_calculados());
     registrar_intento("0042", true, "después de la copia", en("2026-06-10 07:00:00"));
     QCOMPARE(base_prueba::entero_de(QStringLiteral("SELECT MAX(id) FROM intentos_acceso")), 9);
 }

@@ -232,7 +232,9 @@ void TestUsuariosEnMemoria::dnis_que_se_leen_igual() {
 }
 
 // On a server an id is taken at the insert and seen at the commit: a member
-// registered in a transaction that commits after a later one is still seen.
+// and an entry written in a transaction that commits after a later one are
+// still seen. (Two entries of one DNI are written one transaction after the
+// other: the row of its last entry is locked by the first.)
 void TestUsuariosEnMemoria::cambios_confirmados_fuera_de_orden() {
     if (!base_prueba::en_servidor()) QSKIP("el archivo confirma de a un escritor por vez");
     agregar_columna_numero_emergencia();
@@ -244,7 +246,7 @@ void TestUsuariosEnMemoria::cambios_confirmados_fuera_de_orden() {
         Transaccion lenta(primera, Transaccion::Tipo::escritura);
         primera.ejecutar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
                                         "VALUES ('1', 'Lento', 'Primero', 'mensual', '2026-07-01')"));
-        primera.ejecutar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('2', '2026-06-10 08:00:00')"));
+        primera.ejecutar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 08:00:00')"));
         {
             Conexion segunda;
             segunda.ejecutar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
@@ -257,7 +259,7 @@ void TestUsuariosEnMemoria::cambios_confirmados_fuera_de_orden() {
     }
     QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
     QCOMPARE(obtener_usuarios().size(), 2);
-    QCOMPARE(obtener_usuarios().at(1).ultimo_ingreso, std::optional<QString>(QStringLiteral("2026-06-10 08:00:00")));
+    QCOMPARE(obtener_usuarios().at(0).ultimo_ingreso, std::optional<QString>(QStringLiteral("2026-06-10 08:00:00")));
 }
 
 // Each start creates what is missing and leaves the rest: one row per change,

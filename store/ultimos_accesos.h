@@ -1,0 +1,38 @@
+#pragma once
+// Each DNI's last entry, kept beside the entries by the database itself:
+//
+//   ultimos_accesos(dni, fecha_acceso)   one row per DNI that has entries,
+//                                        holding MAX(fecha_acceso) of them
+//
+// The member list shows every member's last entry; looking each one up in
+// the entries' index costs one leaf page per member (some 0.3 s at 100,000
+// members on 25,000,000 entries), this table one small read. Triggers on
+// accesos keep it equal to MAX(fecha_acceso) on every insert, change and
+// removal, whoever makes them (the door, the desk, a hand in a SQL tool).
+// An entry without a DNI has no row. A database without the table (an older
+// file, a copy restored from before it) is read as before, from the index.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Conexion;
+
+inline constexpr const char* tabla_ultimos_accesos = "ultimos_accesos";
+
+// True when the database has entries and their (dni, fecha_acceso) index but
+// not the table yet: the next crear_ultimos_accesos() fills it.
+bool faltan_ultimos_accesos(Conexion& conexion);
+
+// Makes the table, its triggers and its rows in one transaction, taking the
+// write lock of the entries meanwhile (nobody records an entry half-counted).
+// The rows are filled one range of DNIs at a time; `parte` hears the share
+// done (0 to 1) after each. Nothing when the table is there. Throws ErrorBase.
+void crear_ultimos_accesos(Conexion& conexion, const std::function<void(double)>& parte = {});
+
+// The table and its triggers, for a server being filled by other means (the
+// migration): made empty, to be filled with llenado_completo().
+QStringList definicion_en_el_servidor();
+// Fills the empty table in one statement.
+QString llenado_completo();
+// Removes the table and its triggers (where there are none, nothing).
+QStringList quitar_ultimos_accesos(bool en_servidor);
