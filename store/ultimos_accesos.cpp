@@ -30,22 +30,30 @@ QStringList definicion_en_el_archivo() {
 }
 
 // On the server two doors may write at once. A new entry can only raise the
-// last one: the row is raised to the greater of what it holds and what this
-// transaction sees (another door's entry, committed meanwhile, is kept). A
+// last one: the row is raised to the greater of what it holds and the new
+// date (a DNI without a row has no entries yet, the table being complete
+// from its making), which keeps another door's entry committed meanwhile. A
 // change or a removal can lower it: the row is locked first, then counted
 // again in a statement of its own, which sees what was committed up to it.
-const char* const funcion_en_el_servidor = R"(
+const char* const alta_en_el_servidor = R"(
 CREATE OR REPLACE FUNCTION anotar_ultimo_acceso() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    IF TG_OP <> 'INSERT' AND OLD.dni IS NOT NULL THEN
+    INSERT INTO ultimos_accesos AS u (dni, fecha_acceso) VALUES (NEW.dni, NEW.fecha_acceso)
+        ON CONFLICT (dni) DO UPDATE SET fecha_acceso = GREATEST(u.fecha_acceso, EXCLUDED.fecha_acceso);
+    RETURN NULL;
+END $$)";
+
+const char* const cambio_en_el_servidor = R"(
+CREATE OR REPLACE FUNCTION recontar_ultimo_acceso() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF OLD.dni IS NOT NULL THEN
         PERFORM 1 FROM ultimos_accesos WHERE dni = OLD.dni FOR UPDATE;
         INSERT INTO ultimos_accesos AS u (dni, fecha_acceso)
             SELECT OLD.dni, (SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = OLD.dni)
             ON CONFLICT (dni) DO UPDATE SET fecha_acceso = EXCLUDED.fecha_acceso;
     END IF;
-    IF TG_OP <> 'DELETE' AND NEW.dni IS NOT NULL THEN
-        INSERT INTO ultimos_accesos AS u (dni, fecha_acceso)
-            SELECT NEW.dni, (SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = NEW.dni)
+    IF TG_OP = 'UPDATE' AND NEW.dni IS NOT NULL THEN
+        INSERT INTO ultimos_accesos AS u (dni, fecha_acceso) VALUES (NEW.dni, NEW.fecha_acceso)
             ON CONFLICT (dni) DO UPDATE SET fecha_acceso = GREATEST(u.fecha_acceso, EXCLUDED.fecha_acceso);
     END IF;
     RETURN NULL;
@@ -106,14 +114,15 @@ void llenar(Conexion& conexion, const std::function<void(double)>& parte) {
 QStringList definicion_en_el_servidor() {
     return {
         QStringLiteral("CREATE TABLE ultimos_accesos (dni TEXT COLLATE \"C\" PRIMARY KEY, fecha_acceso TEXT COLLATE \"C\")"),
-        QString::fromLatin1(funcion_en_el_servidor),
+        QString::fromLatin1(alta_en_el_servidor),
+        QString::fromLatin1(cambio_en_el_servidor),
         QString::fromLatin1(vaciado_en_el_servidor),
         QStringLiteral("CREATE OR REPLACE TRIGGER ultimos_accesos_alta AFTER INSERT ON accesos "
-                       "FOR EACH ROW EXECUTE FUNCTION anotar_ultimo_acceso()"),
+                       "FOR EACH ROW WHEN (NEW.dni IS NOT NULL) EXECUTE FUNCTION anotar_ultimo_acceso()"),
         QStringLiteral("CREATE OR REPLACE TRIGGER ultimos_accesos_cambio AFTER UPDATE OF dni, fecha_acceso ON accesos "
-                       "FOR EACH ROW EXECUTE FUNCTION anotar_ultimo_acceso()"),
+                       "FOR EACH ROW EXECUTE FUNCTION recontar_ultimo_acceso()"),
         QStringLiteral("CREATE OR REPLACE TRIGGER ultimos_accesos_baja AFTER DELETE ON accesos "
-                       "FOR EACH ROW EXECUTE FUNCTION anotar_ultimo_acceso()"),
+                       "FOR EACH ROW EXECUTE FUNCTION recontar_ultimo_acceso()"),
         QStringLiteral("CREATE OR REPLACE TRIGGER ultimos_accesos_vaciado AFTER TRUNCATE ON accesos "
                        "FOR EACH STATEMENT EXECUTE FUNCTION vaciar_ultimos_accesos()"),
     };
