@@ -9,7 +9,8 @@
 //   historial_pagos(fecha_pago)   one day of the movement report, newest first
 //
 // Members are found by their key (dni, the table's own index); the purge reads
-// every member anyway.
+// every member anyway. After the indexes, crear_indices() also makes the table
+// of each DNI's last entry (ultimos_accesos.h), filled from the first one.
 //
 // Building them on a long history takes a while (some tens of seconds at
 // 25,000,000 entries) and holds the write lock of the table meanwhile: the
@@ -20,10 +21,10 @@
 // before it goes on, instead of failing its checks.
 #include <functional>
 
-// True when a table of the file lacks one of its indexes: the next
-// crear_indices() will take a while on a large file (it happens once). Reads
-// only the schema; false when the file cannot be read (crear_indices() then
-// reports the failure).
+// True when a table of the file lacks one of its indexes, or the file lacks
+// the table of last entries: the next crear_indices() will take a while on a
+// large file (it happens once). Reads only the schema; false when the file
+// cannot be read (crear_indices() then reports the failure).
 bool faltan_indices();
 
 // True when indexes are missing on a file whose access log is long enough

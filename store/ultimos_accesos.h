@@ -1,8 +1,9 @@
 #pragma once
 // Each DNI's last entry, kept beside the entries by the database itself:
 //
-//   ultimos_accesos(dni, fecha_acceso)   one row per DNI that has entries,
-//                                        holding MAX(fecha_acceso) of them
+//   ultimos_accesos(dni, fecha_acceso)   one row per DNI that has or had
+//                                        entries, holding MAX(fecha_acceso)
+//                                        of them (no date once all are gone)
 //
 // The member list shows every member's last entry; looking each one up in
 // the entries' index costs one leaf page per member (some 0.3 s at 100,000
@@ -11,6 +12,9 @@
 // removal, whoever makes them (the door, the desk, a hand in a SQL tool).
 // An entry without a DNI has no row. A database without the table (an older
 // file, a copy restored from before it) is read as before, from the index.
+// On a server two transactions that write entries of one DNI go one after
+// the other (the row is locked until the first commits); the door already
+// does, as it locks the member first.
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -382,13 +382,26 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
 // texts): the caller then reads with the plain statement. Where the database
 // keeps each DNI's last entry in a table of its own, it is read from there:
 // one small table instead of a leaf page of the index per member.
-std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos) {
+//
+// The server joins the two tables by walking both keys side by side (71 ms
+// of its time at 100,000 members, against 389 ms for a lookup per member and
+// some 150 ms more to compile that plan); the file looks each one up (0.15 s
+// with the sqlite3 tool, against 0.29-0.35 s for the join).
+QString primera_lectura(const Conexion& conexion, bool con_ultimos) {
+    if (con_ultimos && conexion.en_servidor()) {
+        return QStringLiteral("SELECT ") + columnas_de_usuario +
+               QStringLiteral(", t.fecha_acceso FROM usuarios u LEFT JOIN ultimos_accesos t ON t.dni = u.dni "
+                              "ORDER BY u.dni");
+    }
     const QString ultimo = con_ultimos
                                ? QStringLiteral("(SELECT t.fecha_acceso FROM ultimos_accesos t WHERE t.dni = s.dni)")
                                : QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = s.dni)");
-    Consulta consulta = conexion.lectura(QStringLiteral("SELECT s.*, ") + ultimo + QStringLiteral(" FROM (SELECT ") +
-                                         columnas_de_usuario +
-                                         QStringLiteral(" FROM usuarios u ORDER BY coalesce(u.dni, NULL)) s"));
+    return QStringLiteral("SELECT s.*, ") + ultimo + QStringLiteral(" FROM (SELECT ") + columnas_de_usuario +
+           QStringLiteral(" FROM usuarios u ORDER BY coalesce(u.dni, NULL)) s");
+}
+
+std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos) {
+    Consulta consulta = conexion.lectura(primera_lectura(conexion, con_ultimos));
     auto foto = std::make_shared<UsuariosEnMemoria>();
     Armado armado(*foto);
     Textos textos;

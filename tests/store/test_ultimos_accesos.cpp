@@ -12,7 +12,9 @@
 #include "usuarios_en_memoria.h"
 
 #include <QTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 const QDate dia_prueba(2026, 6, 10);
@@ -121,6 +123,8 @@ private Q_SLOTS:
     void igual_al_maximo_tras_cada_cambio();
     void se_llena_rango_por_rango();
     void sin_la_tabla_se_lee_del_indice();
+    void dos_transacciones_sobre_un_dni_data();
+    void dos_transacciones_sobre_un_dni();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -181,6 +185,51 @@ void TestUltimosAccesos::sin_la_tabla_se_lee_del_indice() {
     QVERIFY(!faltan_indices());
     QCOMPARE(guardados(), calculados());
     comparar_primera_lectura(QStringLiteral("hecha de nuevo"));
+}
+
+// On a server one transaction writes an entry of a DNI while another one
+// removes one; the second waits for the first's commit and then counts what
+// it committed. Either order ends with the entries' MAX.
+void TestUltimosAccesos::dos_transacciones_sobre_un_dni_data() {
+    QTest::addColumn<QString>("primera");
+    QTest::addColumn<QString>("segunda");
+    QTest::newRow("una baja espera a un alta")
+        << QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 20:00:00')")
+        << QStringLiteral("DELETE FROM accesos WHERE dni = '100' AND fecha_acceso = '2026-06-10 19:00:00'");
+    QTest::newRow("un alta espera a una baja")
+        << QStringLiteral("DELETE FROM accesos WHERE dni = '100' AND fecha_acceso = '2026-06-10 19:00:00'")
+        << QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 12:00:00')");
+    QTest::newRow("un cambio espera a un alta")
+        << QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 21:00:00')")
+        << QStringLiteral("UPDATE accesos SET fecha_acceso = '2026-06-09 07:00:00' WHERE dni = '100' AND "
+                          "fecha_acceso = '2026-06-10 19:00:00'");
+}
+
+void TestUltimosAccesos::dos_transacciones_sobre_un_dni() {
+    if (!base_prueba::en_servidor()) QSKIP("el archivo escribe de a una transacción por vez");
+    QFETCH(QString, primera);
+    QFETCH(QString, segunda);
+    referencia::cambiar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 08:00:00'), "
+                                       "('100', '2026-06-10 19:00:00')"));
+    QVERIFY(crear_indices());
+    QString fallo_de_la_segunda;
+    {
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        conexion.ejecutar(primera);
+        std::thread otra([&segunda, &fallo_de_la_segunda] {
+            try {
+                referencia::cambiar(segunda);
+            } catch (const std::exception& e) {
+                fallo_de_la_segunda = QString::fromUtf8(e.what());
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second one waits on the row
+        transaccion.confirmar();
+        otra.join();
+    }
+    QVERIFY2(fallo_de_la_segunda.isEmpty(), qPrintable(fallo_de_la_segunda));
+    QCOMPARE(guardados(), calculados());
 }
 
 QTEST_GUILESS_MAIN(TestUltimosAccesos)
