@@ -87,25 +87,21 @@ qsizetype posicion_de(const QList<Usuario>& usuarios, const QString& dni) {
     return it - usuarios.cbegin();
 }
 
-// Texts that many members share (the type, the expiry) kept once: a chain's
-// hundred thousand members take tens of megabytes less. Each expiry is read
-// as a date once.
+// The membership type, which every member shares with many others, kept
+// once. Each expiry is read as a date where it is read: parsing ten digits
+// costs less than looking the text up among the others (at 100,000 members
+// the lookup was 2-6 % of the first read), and keeping each text costs some
+// 5 MB at that size.
 class Textos {
 public:
     QString comun(QString texto) { return repetidos_.comun(std::move(texto)); }
-    void poner_vencimiento(Usuario& usuario, QString texto) {
-        auto hallado = vencimientos_.constFind(texto);
-        if (hallado == vencimientos_.constEnd()) {
-            const QDate fecha = leer_fecha(texto, PatronFecha::AnioMesDia).value_or(QDate());
-            hallado = vencimientos_.insert(texto, fecha);
-        }
-        usuario.fecha_vencimiento = hallado.key();
-        usuario.vencimiento = hallado.value();
+    static void poner_vencimiento(Usuario& usuario, QString texto) {
+        usuario.vencimiento = leer_fecha(texto, PatronFecha::AnioMesDia).value_or(QDate());
+        usuario.fecha_vencimiento = std::move(texto);
     }
 
 private:
     TextosRepetidos repetidos_;
-    QHash<QString, QDate> vencimientos_;
 };
 
 Usuario leer_fila(const Consulta& consulta, Textos& textos) {
