@@ -7,7 +7,6 @@
 #include "textos_repetidos.h"
 #include "ultimos_accesos.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QStringMatcher>
