@@ -150,9 +150,10 @@ int columnas_de(const IndiceDelSistema& indice) {
 // fecha_acceso) index took 5.3 s of CPU and the (fecha_acceso) one 2.4 s.
 double costo_por_fila(const IndiceDelSistema& indice) { return columnas_de(indice) == 1 ? 1.0 : 2.2; }
 
-// The table of last entries, filled from the (dni, fecha_acceso) index: 4.4 s
-// on the 25,000,000 generated entries, where that index took 11-12 s.
-constexpr double costo_por_fila_de_ultimos = 0.85;
+// The table of last entries, filled from the (dni, fecha_acceso) index, per
+// row of the entries: 7.2 s on the chain's 25,000,000 generated entries, where
+// the three indexes (weights 2.2 and 1 per entry, 1 per movement) took 36-39 s.
+constexpr double costo_por_fila_de_ultimos = 0.65;
 
 // The file: SQLite calls a handler every `paso` instructions of its virtual
 // machine. CREATE INDEX runs a fixed number of them per row of the table (one
