@@ -384,9 +384,7 @@ bool crear_indices(const AvisoDeIndices& aviso) {
             total += (filas + 1) * costo_por_fila(indice);
         }
         // Made after the indexes, from the (dni, fecha_acceso) one.
-        const bool faltan_ultimos = existe_tabla(conexion, QStringLiteral("accesos")) &&
-                                    existe_tabla(conexion, QStringLiteral("usuarios")) &&
-                                    !existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
+        const bool faltan_ultimos = sin_ultimos_accesos(conexion);
         const double filas_de_accesos = faltan_ultimos ? filas_de(conexion, "accesos") : 0;
         if (faltan_ultimos) total += (filas_de_accesos + 1) * costo_por_fila_de_ultimos;
         if (por_crear.empty() && !faltan_ultimos) return true;

@@ -455,7 +455,7 @@ ResultadoMigracion migrar_a_postgresql(const QString& conexion, const AvisoDeAva
         resultado.conteos = conteos;
         if (!iguales) fallar(QStringLiteral("Los conteos no coinciden: no se copió nada."));
         destino.ejecutar("COMMIT");
-        destino.ejecutar("ANALYZE usuarios, accesos, historial_pagos, intentos_acceso, fotos");
+        destino.ejecutar("ANALYZE usuarios, accesos, historial_pagos, intentos_acceso, fotos, ultimos_accesos");
         resultado.exito = true;
         resultado.mensaje = QStringLiteral("Copia terminada en %1.").arg(ocultar_clave(conexion));
     } catch (const std::exception& e) {

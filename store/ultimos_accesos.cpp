@@ -89,24 +89,29 @@ std::vector<QString> bordes(Conexion& conexion) {
     return lista;
 }
 
+// Each DNI's last entry among the entries that meet `condicion`.
+QString llenado_de(const QString& condicion) {
+    return QStringLiteral("INSERT INTO ultimos_accesos (dni, fecha_acceso) "
+                          "SELECT dni, MAX(fecha_acceso) FROM accesos WHERE %1 GROUP BY dni")
+        .arg(condicion);
+}
+
 void llenar(Conexion& conexion, const std::function<void(double)>& parte) {
     const std::vector<QString> edges = bordes(conexion);
-    const QString grupo = QStringLiteral("INSERT INTO ultimos_accesos (dni, fecha_acceso) "
-                                         "SELECT dni, MAX(fecha_acceso) FROM accesos WHERE %1 GROUP BY dni");
     if (edges.empty()) {
-        conexion.ejecutar(grupo.arg(QStringLiteral("dni IS NOT NULL")));
+        conexion.ejecutar(llenado_completo());
         return;
     }
-    Consulta primero = conexion.consulta(grupo.arg(QStringLiteral("dni < ?")));
+    Consulta primero = conexion.consulta(llenado_de(QStringLiteral("dni < ?")));
     primero.vincular(edges.front()).ejecutar();
-    Consulta medio = conexion.consulta(grupo.arg(QStringLiteral("dni >= ? AND dni < ?")));
+    Consulta medio = conexion.consulta(llenado_de(QStringLiteral("dni >= ? AND dni < ?")));
     const double rangos = static_cast<double>(edges.size() + 1);
     for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
         if (parte) parte(static_cast<double>(i + 1) / rangos);
         medio.vincular(edges[i]).vincular(edges[i + 1]).ejecutar();
     }
     if (parte) parte(static_cast<double>(edges.size()) / rangos);
-    Consulta ultimo = conexion.consulta(grupo.arg(QStringLiteral("dni >= ?")));
+    Consulta ultimo = conexion.consulta(llenado_de(QStringLiteral("dni >= ?")));
     ultimo.vincular(edges.back()).ejecutar();
 }
 }  // namespace
@@ -128,10 +133,7 @@ QStringList definicion_en_el_servidor() {
     };
 }
 
-QString llenado_completo() {
-    return QStringLiteral("INSERT INTO ultimos_accesos (dni, fecha_acceso) "
-                          "SELECT dni, MAX(fecha_acceso) FROM accesos WHERE dni IS NOT NULL GROUP BY dni");
-}
+QString llenado_completo() { return llenado_de(QStringLiteral("dni IS NOT NULL")); }
 
 QStringList quitar_ultimos_accesos(bool en_servidor) {
     if (!en_servidor) {
@@ -151,11 +153,13 @@ QStringList quitar_ultimos_accesos(bool en_servidor) {
     };
 }
 
-bool faltan_ultimos_accesos(Conexion& conexion) {
-    return existe_tabla(conexion, QStringLiteral("accesos")) &&
-           existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha")) &&
-           existe_tabla(conexion, QStringLiteral("usuarios")) &&
+bool sin_ultimos_accesos(Conexion& conexion) {
+    return existe_tabla(conexion, QStringLiteral("accesos")) && existe_tabla(conexion, QStringLiteral("usuarios")) &&
            !existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
+}
+
+bool faltan_ultimos_accesos(Conexion& conexion) {
+    return sin_ultimos_accesos(conexion) && existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha"));
 }
 
 void crear_ultimos_accesos(Conexion& conexion, const std::function<void(double)>& parte) {

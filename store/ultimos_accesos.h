@@ -23,8 +23,10 @@ class Conexion;
 
 inline constexpr const char* tabla_ultimos_accesos = "ultimos_accesos";
 
-// True when the database has entries and their (dni, fecha_acceso) index but
-// not the table yet: the next crear_ultimos_accesos() fills it.
+// True when the database has its members and entries but not the table yet.
+bool sin_ultimos_accesos(Conexion& conexion);
+// The same, and the entries' (dni, fecha_acceso) index is there: the next
+// crear_ultimos_accesos() fills it.
 bool faltan_ultimos_accesos(Conexion& conexion);
 
 // Makes the table, its triggers and its rows in one transaction, taking the

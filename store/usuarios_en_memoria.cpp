@@ -86,30 +86,19 @@ qsizetype posicion_de(const QList<Usuario>& usuarios, const QString& dni) {
     return it - usuarios.cbegin();
 }
 
-// The membership type, which every member shares with many others, kept
-// once. Each expiry is read as a date where it is read: parsing ten digits
-// costs less than looking the text up among the others (at 100,000 members
-// the lookup was 2-6 % of the first read), and keeping each text costs some
-// 5 MB at that size.
-class Textos {
-public:
-    QString comun(QString texto) { return repetidos_.comun(std::move(texto)); }
-    static void poner_vencimiento(Usuario& usuario, QString texto) {
-        usuario.vencimiento = leer_fecha(texto, PatronFecha::AnioMesDia).value_or(QDate());
-        usuario.fecha_vencimiento = std::move(texto);
-    }
-
-private:
-    TextosRepetidos repetidos_;
-};
-
-Usuario leer_fila(const Consulta& consulta, Textos& textos) {
+// `tipos` keeps the membership type, which every member shares with many
+// others, once. Each expiry is read as a date where it is read: parsing ten
+// digits costs less than looking the text up among the others (at 100,000
+// members the lookup was 2-6 % of the first read), and keeping each text
+// costs some 5 MB at that size.
+Usuario leer_fila(const Consulta& consulta, TextosRepetidos& tipos) {
     Usuario usuario;
     usuario.dni = consulta.texto(0);
     usuario.nombre = consulta.texto(1);
     usuario.apellido = consulta.texto(2);
-    usuario.tipo_membresia = textos.comun(consulta.texto(3));
-    textos.poner_vencimiento(usuario, consulta.texto(4));
+    usuario.tipo_membresia = tipos.comun(consulta.texto(3));
+    usuario.fecha_vencimiento = consulta.texto(4);
+    usuario.vencimiento = leer_fecha(usuario.fecha_vencimiento, PatronFecha::AnioMesDia).value_or(QDate());
     usuario.accesos = static_cast<int>(consulta.entero(5));
     usuario.numero_emergencia = consulta.texto_opcional(6);
     usuario.ultimo_ingreso = consulta.texto_opcional(7);
@@ -360,9 +349,9 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
                                   QStringLiteral(", MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a ON "
                                                  "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
     Consulta consulta = conexion.lectura(sql);
-    Textos textos;
+    TextosRepetidos tipos;
     Armado armado(*foto);
-    while (consulta.siguiente()) armado.agregar(leer_fila(consulta, textos));
+    while (consulta.siguiente()) armado.agregar(leer_fila(consulta, tipos));
     armado.terminar();
     return foto;
 }
@@ -399,10 +388,10 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bo
     Consulta consulta = conexion.lectura(primera_lectura(conexion, con_ultimos));
     auto foto = std::make_shared<UsuariosEnMemoria>();
     Armado armado(*foto);
-    Textos textos;
+    TextosRepetidos tipos;
     std::optional<QString> anterior;
     while (consulta.siguiente()) {
-        Usuario usuario = leer_fila(consulta, textos);
+        Usuario usuario = leer_fila(consulta, tipos);
         if (anterior && comparar_como_la_base(*anterior, usuario.dni) >= 0) return nullptr;
         anterior = usuario.dni;
         armado.agregar(std::move(usuario));
@@ -453,9 +442,9 @@ bool releer_cambiados(Conexion& conexion, qint64 desde, Arreglo& arreglo) {
                                           QStringLiteral(" FROM usuarios u WHERE u.dni IN "
                                                          "(SELECT c.dni FROM cambios_usuarios c WHERE c.id > ?)"));
     consulta.vincular(desde).ejecutar();
-    Textos textos;
+    TextosRepetidos tipos;
     while (consulta.siguiente()) {
-        Usuario usuario = leer_fila(consulta, textos);
+        Usuario usuario = leer_fila(consulta, tipos);
         nombrados.remove(usuario.dni);
         arreglo.poner(std::move(usuario));
     }
