@@ -67,8 +67,8 @@ void generar_con_indices(const QString& carpeta, const ParametrosGenerador& p) {
         if (!crear_indices()) fallar(QStringLiteral("crear_indices falló"));
         guardar_nota(temporal, QStringLiteral("segundos_indices"), reloj.elapsed() / 1000.0);
     });
-    // A copy made before the table of last entries gets it as a program's
-    // first start would give it.
+    // A copy made by an earlier version gets the indexes and the table it
+    // lacks as a program's first start would give them.
     fijar_ruta_base(carpeta);
     if (faltan_indices()) {
         std::cout << "Completando " << carpeta.toStdString() << " ..." << std::endl;
@@ -85,6 +85,7 @@ void quitar_indices(const QString& carpeta) {
     for (const IndiceDelSistema& indice : indices_del_sistema) {
         db.exec(std::string("DROP INDEX IF EXISTS ") + indice.nombre);
     }
+    for (const IndiceReemplazado& viejo : indices_reemplazados) db.exec(std::string("DROP INDEX IF EXISTS ") + viejo.nombre);
     for (const QString& sentencia : quitar_ultimos_accesos(false)) db.exec(sentencia.toStdString());
 }
 

@@ -6,6 +6,7 @@
 #include "ultimos_accesos.h"
 
 #include <QLockFile>
+#include <QStringList>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,9 +28,28 @@ std::function<void()> pausa_de_creacion;
 // How often a program waiting for the other one's build looks again.
 constexpr auto intervalo_de_espera = std::chrono::milliseconds(200);
 
+// Missing, and possible: its table is there with every column it names.
 bool falta(Conexion& conexion, const IndiceDelSistema& indice) {
-    return existe_tabla(conexion, QString::fromLatin1(indice.tabla)) &&
-           !existe_indice(conexion, QString::fromLatin1(indice.nombre));
+    const QString tabla = QString::fromLatin1(indice.tabla);
+    if (existe_indice(conexion, QString::fromLatin1(indice.nombre)) || !existe_tabla(conexion, tabla)) return false;
+    const QStringList columnas = QString::fromLatin1(indice.columnas).split(QLatin1Char(','));
+    return std::all_of(columnas.cbegin(), columnas.cend(),
+                       [&](const QString& columna) { return existe_columna(conexion, tabla, columna.trimmed()); });
+}
+
+// An earlier version's index whose replacement is there.
+bool sobra(Conexion& conexion, const IndiceReemplazado& viejo) {
+    return existe_indice(conexion, QString::fromLatin1(viejo.nombre)) &&
+           existe_indice(conexion, QString::fromLatin1(viejo.reemplazo));
+}
+
+void quitar_reemplazados(Conexion& conexion) {
+    for (const IndiceReemplazado& viejo : indices_reemplazados) {
+        if (!sobra(conexion, viejo)) continue;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        conexion.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(viejo.nombre));
+        transaccion.confirmar();
+    }
 }
 
 // ---- the mark of a build in progress ----
@@ -135,8 +155,10 @@ private:
 
 // Rows of the table, read from its growing key (instant, where COUNT(*) reads
 // the whole table): ids are never reused, so a purge leaves it a little high.
+// The members, keyed by their DNI, are few enough to count.
 double filas_de(Conexion& conexion, const char* tabla) {
-    Consulta consulta = conexion.consulta(QStringLiteral("SELECT MAX(id) FROM ") + QString::fromLatin1(tabla));
+    const QString cuenta = qstrcmp(tabla, "usuarios") == 0 ? QStringLiteral("COUNT(*)") : QStringLiteral("MAX(id)");
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT ") + cuenta + QStringLiteral(" FROM ") + QString::fromLatin1(tabla));
     return consulta.ejecutar().siguiente() ? static_cast<double>(consulta.entero(0)) : 0.0;
 }
 
@@ -387,7 +409,10 @@ bool crear_indices(const AvisoDeIndices& aviso) {
         const bool faltan_ultimos = sin_ultimos_accesos(conexion);
         const double filas_de_accesos = faltan_ultimos ? filas_de(conexion, "accesos") : 0;
         if (faltan_ultimos) total += (filas_de_accesos + 1) * costo_por_fila_de_ultimos;
-        if (por_crear.empty() && !faltan_ultimos) return true;
+        if (por_crear.empty() && !faltan_ultimos) {
+            quitar_reemplazados(conexion);
+            return true;
+        }
         avance.planear(total);
         AjustesDeCreacion ajustes(conexion);
         for (const auto& [indice, filas] : por_crear) {
@@ -400,6 +425,7 @@ bool crear_indices(const AvisoDeIndices& aviso) {
             crear_ultimos_accesos(conexion, [&avance](double parte) { avance.parcial(parte); });
             avance.terminar_indice();
         }
+        quitar_reemplazados(conexion);
         return true;
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear índices: ") + QString::fromUtf8(e.what()));

@@ -6,11 +6,19 @@
 //   accesos(dni, fecha_acceso)    door checks (a member's entries of a day or
 //                                 a week) and each member's last entry in the list
 //   accesos(fecha_acceso)         "Ingresos hoy"
-//   historial_pagos(fecha_pago)   one day of the movement report, newest first
+//   historial_pagos(fecha_pago, id, and the columns the report shows)
+//                                 one day of the movement report, newest first,
+//                                 read from the index alone (no sort, no jump
+//                                 to each row)
+//   usuarios(dni, and the columns the list shows)
+//                                 every member in DNI order from the index
+//                                 alone, for the list's first read
 //
 // Members are found by their key (dni, the table's own index); the purge reads
 // every member anyway. After the indexes, crear_indices() also makes the table
 // of each DNI's last entry (ultimos_accesos.h), filled from the first one.
+// An index of the table's columns is made once the table has all of them (the
+// kiosk's own usuarios lacks two until ADMIN adds them).
 //
 // Building them on a long history takes a while (some tens of seconds at
 // 25,000,000 entries) and holds the write lock of the table meanwhile: the
@@ -77,5 +85,18 @@ struct IndiceDelSistema {
 inline constexpr IndiceDelSistema indices_del_sistema[] = {
     {"idx_accesos_dni_fecha", "accesos", "dni, fecha_acceso"},
     {"idx_accesos_fecha", "accesos", "fecha_acceso"},
-    {"idx_historial_pagos_fecha", "historial_pagos", "fecha_pago"},
+    {"idx_historial_pagos_dia", "historial_pagos",
+     "fecha_pago, id, tipo_movimiento, nombre_completo, dni, detalle_membresia"},
+    {"idx_usuarios_lista", "usuarios",
+     "dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, numero_emergencia"},
+};
+
+// Indexes of earlier versions that one of the above took over: dropped once
+// the new one is there (it answers every read the old one did).
+struct IndiceReemplazado {
+    const char* nombre;
+    const char* reemplazo;
+};
+inline constexpr IndiceReemplazado indices_reemplazados[] = {
+    {"idx_historial_pagos_fecha", "idx_historial_pagos_dia"},
 };

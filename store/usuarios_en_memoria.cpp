@@ -371,21 +371,33 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
 // of its time at 100,000 members, against 389 ms for a lookup per member and
 // some 150 ms more to compile that plan); the file looks each one up (0.15 s
 // with the sqlite3 tool, against 0.29-0.35 s for the join).
-QString primera_lectura(const Conexion& conexion, bool con_ultimos) {
+//
+// Where the members' index of the list's columns is there, both engines read
+// the members from it, already in order, without the table: on the file the
+// statement then walks it (0.13 s with the lookups, against 0.21 s with the
+// sort, raw SQLite at 100,000 members); the server's join walks it instead of
+// the key (104 ms of its time, against 201 ms).
+QString primera_lectura(const Conexion& conexion, bool con_ultimos, bool con_lista) {
     if (con_ultimos && conexion.en_servidor()) {
         return QStringLiteral("SELECT ") + columnas_de_usuario +
                QStringLiteral(", t.fecha_acceso FROM usuarios u LEFT JOIN ultimos_accesos t ON t.dni = u.dni "
                               "ORDER BY u.dni");
     }
-    const QString ultimo = con_ultimos
-                               ? QStringLiteral("(SELECT t.fecha_acceso FROM ultimos_accesos t WHERE t.dni = s.dni)")
-                               : QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = s.dni)");
+    const QString fila = con_lista ? QStringLiteral("u") : QStringLiteral("s");
+    const QString ultimo =
+        con_ultimos ? QStringLiteral("(SELECT t.fecha_acceso FROM ultimos_accesos t WHERE t.dni = %1.dni)").arg(fila)
+                    : QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = %1.dni)").arg(fila);
+    // In one statement: a subquery here would cost a third more, handing each row on.
+    if (con_lista) {
+        return QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") + ultimo +
+               QStringLiteral(" FROM usuarios u ORDER BY u.dni");
+    }
     return QStringLiteral("SELECT s.*, ") + ultimo + QStringLiteral(" FROM (SELECT ") + columnas_de_usuario +
            QStringLiteral(" FROM usuarios u ORDER BY coalesce(u.dni, NULL)) s");
 }
 
-std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos) {
-    Consulta consulta = conexion.lectura(primera_lectura(conexion, con_ultimos));
+std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos, bool con_lista) {
+    Consulta consulta = conexion.lectura(primera_lectura(conexion, con_ultimos, con_lista));
     auto foto = std::make_shared<UsuariosEnMemoria>();
     Armado armado(*foto);
     TextosRepetidos tipos;
@@ -402,7 +414,8 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bo
 
 std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice, bool con_ultimos) {
     if (con_indice) {
-        std::shared_ptr<UsuariosEnMemoria> foto = leer_ordenados_primero(conexion, con_ultimos);
+        const bool con_lista = existe_indice(conexion, QStringLiteral("idx_usuarios_lista"));
+        std::shared_ptr<UsuariosEnMemoria> foto = leer_ordenados_primero(conexion, con_ultimos, con_lista);
         if (foto) return foto;
     }
     return leer_de_una_vez(conexion, con_indice);

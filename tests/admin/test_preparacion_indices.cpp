@@ -230,7 +230,8 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     ObservadorDeAvisos observador;
     QVERIFY(preparar_base_admin());
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
-    QCOMPARE(indices_del_proyecto(), 4);  // three on the entries and members, one on the door's attempts
+    // Those of the entries, the movements and the members, and the door's attempts' one.
+    QCOMPARE(indices_del_proyecto(), static_cast<int>(std::size(indices_del_sistema)) + 1);
     QVERIFY(!faltan_indices());
     QVERIFY(preparar_base_admin());  // the next start finds them: no notice
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);

@@ -246,7 +246,7 @@ void TestConsultas::indices_en_ambas_formas() {
     QVERIFY(crear_indices());
     QVERIFY(crear_indices());
     QVERIFY(!faltan_indices());
-    QCOMPARE(base_prueba::contar_indices_propios(), 3);
+    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)));
     QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void cleanup() { entorno_.reset(); }
     void el_kiosco_y_luego_admin();
     void admin_en_una_base_nueva();
+    void indice_de_una_version_anterior_reemplazado();
     void en_el_servidor_orden_de_bytes_y_sin_claves_foraneas();
 
 private:
@@ -56,10 +57,14 @@ private:
 
 void TestTablasDeAmbosMotores::el_kiosco_y_luego_admin() {
     inicializar_db_cliente();
-    crear_indices();
+    QVERIFY(crear_indices());
     QCOMPARE(columnas_de("usuarios"), usuarios_del_kiosco);
     QCOMPARE(columnas_de("accesos"), accesos);
     QVERIFY(!base_prueba::existe_tabla("historial_pagos"));
+    // The kiosk's members lack a column of the list's index: it waits for ADMIN.
+    QCOMPARE(base_prueba::contar_indices_propios(QStringLiteral("accesos")), 2);
+    QCOMPARE(base_prueba::contar_indices_propios(QStringLiteral("usuarios")), 0);
+    QVERIFY(!faltan_indices());
     arrancar_admin_sin_ventanas();
     QCOMPARE(columnas_de("usuarios"), usuarios_del_kiosco + QStringList({"numero_emergencia", "fecha_registro"}));
     QCOMPARE(columnas_de("historial_pagos"), historial);
@@ -83,6 +88,23 @@ void TestTablasDeAmbosMotores::admin_en_una_base_nueva() {
     inicializar_db_cliente();  // the kiosk on ADMIN's tables changes nothing
     QCOMPARE(columnas_de("usuarios").size(), 9);
     sin_archivo_de_base_en_el_servidor();
+}
+
+// A database made by an earlier version has the movements' index of the date
+// alone: the next start makes the one that took its place, then drops it.
+void TestTablasDeAmbosMotores::indice_de_una_version_anterior_reemplazado() {
+    arrancar_admin_sin_ventanas();
+    {
+        Conexion conexion;
+        conexion.ejecutar(QStringLiteral("DROP INDEX idx_historial_pagos_dia"));
+        conexion.ejecutar(QStringLiteral("CREATE INDEX idx_historial_pagos_fecha ON historial_pagos (fecha_pago)"));
+    }
+    QVERIFY(faltan_indices());
+    QVERIFY(crear_indices());
+    Conexion conexion;
+    QVERIFY(existe_indice(conexion, QStringLiteral("idx_historial_pagos_dia")));
+    QVERIFY(!existe_indice(conexion, QStringLiteral("idx_historial_pagos_fecha")));
+    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)));
 }
 
 // Byte order: "10" < "9" and "Z" < "a" as on the file; a deleted member keeps its entries.
