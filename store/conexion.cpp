@@ -3,6 +3,7 @@
 #include "base.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <libpq-fe.h>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -149,14 +152,15 @@ bool ErrorBase::es_operacional() const {
 // One connection to the database with the statements kept on it.
 struct Sesion {
     Motor motor;
-    QString conexion;  // the configuration's text it was opened with
+    QString conexion;  // the configuration's text it was opened with; the file's path
+    struct stat archivo {};  // the file it opened (the file's)
     QString nombre = nombre_nuevo();
     QSqlDatabase db;
     struct Guardada {
         std::unique_ptr<QSqlQuery> consulta;
         bool prestada = false;  // a live Consulta is using it
     };
-    std::unordered_map<QString, Guardada> preparadas;  // the server's only
+    std::unordered_map<QString, Guardada> preparadas;
     bool en_uso = false;
     bool intacta = true;  // nothing run yet in the operation that borrows it
     bool rota = false;    // the server said it is closing it, or it was found closed
@@ -169,10 +173,11 @@ struct Sesion {
             if (motor == Motor::postgresql) {
                 configurar_servidor(db, conexion);
             } else {
-                db.setDatabaseName(ruta_db());
+                db.setDatabaseName(conexion);
                 db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(espera_bloqueo_ms));
             }
             abrir();
+            if (motor == Motor::sqlite) ::stat(QFile::encodeName(conexion).constData(), &archivo);
         } catch (...) {
             cerrar();
             throw;
@@ -188,6 +193,18 @@ struct Sesion {
             QSqlQuery ajuste(db);
             if (!ajuste.exec(QString::fromLatin1(ajustes_servidor))) throw error_de(ajuste.lastError());
         }
+    }
+
+    // The file at its path is another one (removed, or replaced), or was
+    // changed from outside the connection's own writes, which go to the
+    // write-ahead log: its rights (a file made read-only), its bytes (a
+    // checkpoint, or a hand that damaged a page). The connection then opens
+    // again, as a new one would, instead of trusting what it keeps.
+    bool archivo_cambiado() const {
+        struct stat ahora {};
+        if (::stat(QFile::encodeName(conexion).constData(), &ahora) != 0) return true;
+        return ahora.st_dev != archivo.st_dev || ahora.st_ino != archivo.st_ino ||
+               ahora.st_ctim.tv_sec != archivo.st_ctim.tv_sec || ahora.st_ctim.tv_nsec != archivo.st_ctim.tv_nsec;
     }
 
     // The server dropped it (stopped, restarted, a lost network).
@@ -252,7 +269,11 @@ struct Sesion {
     // undone, so that the next operation starts clean.
     void liberar() {
         en_uso = false;
-        if (motor != Motor::postgresql || !db.isOpen()) return;
+        if (motor == Motor::sqlite) {
+            liberar_archivo();
+            return;
+        }
+        if (!db.isOpen()) return;
         PGconn* pg = conexion_libpq(db);
         if (pg == nullptr) return;
         if (sin_espera) {
@@ -268,6 +289,20 @@ struct Sesion {
         if (estado == PQTRANS_UNKNOWN || !deshacer.exec(QStringLiteral("ROLLBACK"))) {
             rota = true;  // opened again by the next operation
         }
+    }
+
+    // The file's: its lock wait given back, a transaction left open undone.
+    void liberar_archivo() {
+        if (!db.isOpen()) return;
+        QSqlQuery ajuste(db);
+        if (sin_espera) {
+            sin_espera = false;
+            if (!ajuste.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera_bloqueo_ms))) rota = true;
+        }
+        const QVariant manija = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+        if (!manija.isValid() || qstrcmp(manija.typeName(), "sqlite3*") != 0) return;
+        sqlite3* base = *static_cast<sqlite3* const*>(manija.constData());
+        if (base != nullptr && sqlite3_get_autocommit(base) == 0 && !ajuste.exec(QStringLiteral("ROLLBACK"))) rota = true;
     }
 
     ErrorBase error_al_abrir() const {
@@ -307,23 +342,29 @@ struct Sesion {
 };
 
 namespace {
-// The server's connections of this thread, kept for its life: usually one;
-// a second only while an operation runs inside another.
+// The connections of this thread, kept for its life: usually one; a second
+// only while an operation runs inside another. A connection keeps its
+// statements prepared and, on the file, the pages it read and the schema.
 struct SesionesDelHilo {
     std::vector<std::unique_ptr<Sesion>> lista;
 };
 thread_local SesionesDelHilo sesiones_del_hilo;
 
-Sesion& sesion_del_hilo(const QString& conexion) {
+Sesion& sesion_del_hilo(Motor motor, const QString& conexion) {
     auto& lista = sesiones_del_hilo.lista;
-    // A connection to another server (the base folder changed) is of no more use.
-    std::erase_if(lista, [&](const std::unique_ptr<Sesion>& s) { return !s->en_uso && s->conexion != conexion; });
+    // A connection to another server or file (the base folder or the engine
+    // changed), to a file no longer there, or broken, is of no more use.
+    std::erase_if(lista, [&](const std::unique_ptr<Sesion>& s) {
+        if (s->en_uso) return false;
+        if (s->motor != motor || s->conexion != conexion) return true;
+        return s->motor == Motor::sqlite && (s->rota || s->archivo_cambiado());
+    });
     for (const std::unique_ptr<Sesion>& s : lista) {
         if (s->en_uso) continue;
         if (s->perdida()) s->reabrir();
         return *s;
     }
-    lista.push_back(std::make_unique<Sesion>(Motor::postgresql, conexion));
+    lista.push_back(std::make_unique<Sesion>(motor, conexion));
     return *lista.back();
 }
 
@@ -372,11 +413,11 @@ Consulta& Consulta::vincular_nulo() {
     return *this;
 }
 
-// The statement this run uses: the connection's kept one on the server (or one
-// of its own while another Consulta holds that), its own on the file.
+// The statement this run uses: the connection's kept one (or one of its own
+// while another Consulta holds that).
 QSqlQuery& Consulta::sentencia() {
     if (consulta_ != nullptr) return *consulta_;
-    if (forma_ == Forma::preparada && sesion_->motor == Motor::postgresql) consulta_ = sesion_->prestar(sql_);
+    if (forma_ == Forma::preparada) consulta_ = sesion_->prestar(sql_);
     if (consulta_ == nullptr) {
         if (!propia_) {
             if (forma_ == Forma::preparada) {
@@ -484,19 +525,13 @@ qint64 Consulta::filas_afectadas() const { return consulta_ != nullptr ? consult
 
 Conexion::Conexion() {
     const Configuracion actual = configuracion();
-    if (actual.motor == Motor::postgresql) {
-        sesion_ = &sesion_del_hilo(actual.conexion);
-    } else {
-        propia_ = std::make_unique<Sesion>(Motor::sqlite, QString());
-        sesion_ = propia_.get();
-    }
+    sesion_ = actual.motor == Motor::postgresql ? &sesion_del_hilo(Motor::postgresql, actual.conexion)
+                                                : &sesion_del_hilo(Motor::sqlite, ruta_db());
     sesion_->en_uso = true;
     sesion_->intacta = true;
 }
 
-Conexion::~Conexion() {
-    if (!propia_) sesion_->liberar();
-}
+Conexion::~Conexion() { sesion_->liberar(); }
 
 Motor Conexion::motor() const { return sesion_->motor; }
 
@@ -515,12 +550,8 @@ QString Conexion::bloqueo_de_fila() const {
 }
 
 void Conexion::dejar_de_esperar() {
-    if (!en_servidor()) {
-        ejecutar(QStringLiteral("PRAGMA busy_timeout = 0"));
-        return;
-    }
     sesion_->sin_espera = true;  // given back when the operation lets the connection go
-    ejecutar(QStringLiteral("SET lock_timeout = '1ms'"));
+    ejecutar(en_servidor() ? QStringLiteral("SET lock_timeout = '1ms'") : QStringLiteral("PRAGMA busy_timeout = 0"));
 }
 
 QVariant Conexion::manija() const {

@@ -11,12 +11,16 @@
 //
 // Every failure is thrown as ErrorBase, with the engine's own text.
 //
-// Connections. On the file, a new connection per Conexion, closed at its end
-// (it costs some 0.05 ms): nothing is held between operations. On a server a
-// connection costs a backend start (30-50 ms), so each thread keeps one for the
-// program's life and each Conexion borrows it; a connection the server dropped
-// is opened again by the next operation. A Conexion made while another lives
-// on the same thread gets a second connection, never the first one's transaction.
+// Connections. Each thread keeps one for the program's life and each Conexion
+// borrows it: on a server a connection costs a backend start (30-50 ms); on the
+// file, opening is cheap but each new connection reads the schema and every
+// page again (a day of the movement report at 100,000 members: 0.41 against
+// 0.60 ms of SQLite's own time). Between operations nothing is held: no
+// transaction, no lock. A connection the server dropped is opened again by the
+// next operation; so is the file's, when the file at its path is another one
+// (removed, or put in its place) or the base folder changed. A Conexion made
+// while another lives on the same thread gets a second connection, never the
+// first one's transaction.
 //
 // Waits. A lock held by another program is waited for up to 5 s: the file's
 // busy wait, the server's lock_timeout. Then the statement fails
@@ -131,8 +135,8 @@ public:
     Motor motor() const;
     bool en_servidor() const { return motor() == Motor::postgresql; }
 
-    // A statement to bind and run. On the server it stays prepared on this
-    // thread's connection, so the next operation sends only its values.
+    // A statement to bind and run. It stays prepared on this thread's
+    // connection, so the next operation sends (or binds) only its values.
     Consulta consulta(const QString& sql);
     // A statement without values, run now (schema, settings).
     void ejecutar(const QString& sql);
@@ -156,7 +160,6 @@ public:
 
 private:
     Sesion* sesion_;
-    std::unique_ptr<Sesion> propia_;  // the file's: this operation's alone
 };
 
 class Transaccion {

@@ -6,6 +6,7 @@
 #include "salida_capturada.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void kiosco_no_toca_tablas_existentes();
     void admin_sobre_un_archivo_que_no_es_base();
     void conexion();
+    void la_conexion_sigue_al_archivo();
     void base_junto_al_programa_no_en_el_directorio_de_trabajo();
     void borrar_socio_deja_sus_accesos();
 
@@ -173,6 +175,32 @@ void TestEsquema::conexion() {
     QCOMPARE(ajustes.claves_foraneas, 0);
     QCOMPARE(ajustes.diario, QStringLiteral("delete"));
     QCOMPARE(ajustes.espera_ms, 5000);
+    {
+        Conexion conexion;  // an operation that gives up its wait for the rest of it
+        conexion.dejar_de_esperar();
+        QCOMPARE(ajustes_de_conexion().espera_ms, 5000);  // a second connection, while it lives
+    }
+    QCOMPARE(ajustes_de_conexion().espera_ms, 5000);  // the thread's connection, given back whole
+}
+
+// The thread keeps its connection between operations, but never to a file no
+// longer at the base folder's path, nor to one changed from outside.
+void TestEsquema::la_conexion_sigue_al_archivo() {
+    arrancar_admin();
+    base_prueba::sembrar_usuario({"7"});
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 1);
+    for (const char* sobra : {"", "-journal", "-wal", "-shm"}) QFile::remove(ruta_db() + QLatin1String(sobra));
+    arrancar_kiosco();  // a new, empty file in its place
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
+    base_prueba::sembrar_usuario({"8"});
+    // Another folder, then back.
+    QTemporaryDir otra;
+    const QString carpeta = obtener_ruta_base();
+    fijar_ruta_base(otra.path());
+    arrancar_kiosco();
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
+    fijar_ruta_base(carpeta);
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList({"8"}));
 }
 
 void TestEsquema::base_junto_al_programa_no_en_el_directorio_de_trabajo() {
