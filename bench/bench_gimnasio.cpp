@@ -208,7 +208,10 @@ std::vector<Figura> figuras() {
                          false, "commit_de_una_fila_sin_fsync"});
     }
     const std::vector<Figura> resto = {
-        {"obtener_ingresos_hoy", "literal/obtener_ingresos_hoy", "≤ 1 ms; ≤ 1,5× chico", 1.0, 1.0, true},
+        // Today's count grows with today's traffic (the chain's day holds more
+        // entries than the small file's); its flatness with the history is the
+        // empty day's figure.
+        {"obtener_ingresos_hoy", "literal/obtener_ingresos_hoy", "≤ 1 ms", 1.0, 1.0},
         {"obtener_ingresos_hoy_dia_vacio", "literal/obtener_ingresos_hoy_dia_vacio", "≤ 1,5× chico", 0, 0, true},
         {"caja/movimientos_del_dia", "literal/caja/movimientos_del_dia", "≤ 1 ms", 1.0, 1.0},
         {"caja/ventana_cargar_datos", "literal/caja/movimientos_del_dia", ""},
@@ -226,7 +229,7 @@ std::vector<Figura> figuras() {
         }
     }
     for (const FiguraDeLaRecepcion& figura : figuras_de_la_recepcion()) {
-        lista.push_back({figura.operacion, "", figura.objetivo, figura.limite_ms, figura.limite_ms});
+        lista.push_back({figura.operacion, "", figura.objetivo, 0, figura.limite_ms});  // the 20,000 file's target
     }
     return lista;
 }
