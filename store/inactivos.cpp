@@ -88,7 +88,9 @@ QList<Usuario> buscar_inactivos() {
     if (conexion.en_servidor()) conexion.ejecutar(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
     QList<Usuario> candidatos;
     candidatos.reserve(socios_en_la_tabla(conexion));
-    // In the table's own order, as the plain read of every member gives them
+    // In the order the plain read of every member gives them: the engine's
+    // choice, the table's order or, on the file, the members' index of the
+    // list's columns, which holds these four and is smaller than the table
     // (a NULL anywhere in the test reads the row). Each row is judged as it
     // comes, and a candidate is built in its place in the list.
     Consulta consulta = conexion.consulta(
