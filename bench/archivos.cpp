@@ -3,6 +3,7 @@
 #include "base.h"
 #include "casos.h"
 #include "conexion_sqlitecpp.h"
+#include "copia_base.h"
 #include "db.h"
 #include "indices.h"
 #include "ultimos_accesos.h"
@@ -89,6 +90,14 @@ void quitar_indices(const QString& carpeta) {
     for (const QString& sentencia : quitar_ultimos_accesos(false)) db.exec(sentencia.toStdString());
 }
 
+// The journal mode both programs switch a file to at their start: every
+// figure is taken as the door and the desk run.
+void en_modo_de_los_programas(const QString& carpeta) {
+    fijar_ruta_base(carpeta);
+    const QString error = activar_registro_anticipado();
+    if (!error.isEmpty()) fallar(QStringLiteral("registro anticipado: ") + error);
+}
+
 void medir_espacio(ArchivoDePrueba& archivo) {
     fijar_ruta_base(archivo.carpeta_con);
     SQLite::Database db = conectar_db();
@@ -121,10 +130,12 @@ ArchivoDePrueba preparar_archivo(const QString& cache, const QString& nombre, co
     const QString carpeta_sin = raiz.filePath(QStringLiteral("trabajo/") + nombre + QStringLiteral("_sin_indices"));
     QDir(carpeta_sin).removeRecursively();
     copiar_carpeta_db(con_indices, archivo.carpeta_con);
+    en_modo_de_los_programas(archivo.carpeta_con);
     if (sin_indices) {
         archivo.carpeta_sin = carpeta_sin;
         copiar_carpeta_db(con_indices, archivo.carpeta_sin);
         quitar_indices(archivo.carpeta_sin);
+        en_modo_de_los_programas(archivo.carpeta_sin);
     }
     medir_espacio(archivo);
     return archivo;

@@ -13,7 +13,7 @@
 #include "base.h"
 #include "casos.h"
 #include "comun.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "db.h"
 #include "estilo.h"
 #include "historial.h"
@@ -29,7 +29,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <iostream>
@@ -50,11 +49,12 @@ void situar(const Copia& copia) {
     fijar_reloj(copia.referencia);
 }
 
+// A one-row write in a transaction of its own: the commit each admission pays.
 void escribir_una_fila() {
-    SQLite::Database db = conectar_db();
-    SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-    db.exec("INSERT INTO bench_commit (x) VALUES (1)");
-    transaccion.commit();
+    Conexion conexion;  // the thread's kept connection, as the door's check takes it
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    conexion.consulta(QStringLiteral("INSERT INTO bench_commit (x) VALUES (?)")).vincular(1).ejecutar();
+    transaccion.confirmar();
 }
 
 // The same, with the disk's waits left out: what the operation costs beyond
@@ -92,6 +92,10 @@ enum class Clase {
                  // indexes (minutes per read there; the literal query is their reference)
     una_vez,     // a read of every member as first written: once on the two large files
     escaneo,     // a first-design count that reads the whole history: 3 single runs on them
+    // An admission: a fixed count of runs. Each takes the next day, and timed
+    // runs as fast as these (the write-ahead log's commit) would go past the
+    // planted members' expiry.
+    dias_contados,
 };
 
 struct OperacionNombrada {
@@ -124,14 +128,14 @@ void agregar_puerta(std::vector<OperacionNombrada>& lista) {
             };
         };
         const std::string nombre = "verificar_acceso/" + admision.nombre;
-        lista.push_back({nombre, admitir(false)});
-        lista.push_back({"literal/" + nombre, admitir(true)});
+        lista.push_back({nombre, admitir(false), Clase::dias_contados});
+        lista.push_back({"literal/" + nombre, admitir(true), Clase::dias_contados});
         lista.push_back({nombre + "_sin_fsync", [admitir](benchmark::State& e, const Copia& c) {
                              sin_esperas_del_disco([&] { admitir(false)(e, c); });
-                         }});
+                         }, Clase::dias_contados});
         lista.push_back({"literal/" + nombre + "_sin_fsync", [admitir](benchmark::State& e, const Copia& c) {
                              sin_esperas_del_disco([&] { admitir(true)(e, c); });
-                         }});
+                         }, Clase::dias_contados});
     }
 }
 
@@ -252,6 +256,7 @@ void registrar(const std::vector<Copia>& copias) {
             // Before the list filters in memory, each of its key releases on the chain's
             // file reads every member (a second and more): 3 repetitions there.
             else if (clase == Clase::lista && copia.archivo == "cadena") registrado->MinTime(0.2)->Repetitions(3);
+            else if (clase == Clase::dias_contados) registrado->Iterations(100)->Repetitions(5);
             else registrado->MinTime(0.2)->Repetitions(sin_indices && grande ? 3 : 5);
         }
     }

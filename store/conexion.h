@@ -18,7 +18,9 @@
 // 0.60 ms of SQLite's own time). Between operations nothing is held: no
 // transaction, no lock. A connection the server dropped is opened again by the
 // next operation; so is the file's, when the file at its path is another one
-// (removed, or put in its place) or the base folder changed. A Conexion made
+// (removed, or put in its place), the file itself changed outside the
+// write-ahead log (a checkpoint, its rights, a hand that wrote into it), or
+// the base folder changed. A Conexion made
 // while another lives on the same thread gets a second connection, never the
 // first one's transaction.
 //
