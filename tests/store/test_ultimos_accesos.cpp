@@ -123,6 +123,7 @@ private Q_SLOTS:
     void igual_al_maximo_tras_cada_cambio();
     void se_llena_rango_por_rango();
     void sin_la_tabla_se_lee_del_indice();
+    void sin_el_indice_de_los_socios();
     void dos_transacciones_sobre_un_dni_data();
     void dos_transacciones_sobre_un_dni();
 
@@ -171,6 +172,28 @@ void TestUltimosAccesos::se_llena_rango_por_rango() {
 
 // An older database, or a copy restored from before the table: the list reads
 // each last entry from the index, and the next start makes the table.
+// A database from before the members' index of the list's columns: the
+// members are sorted by the engine, with each one's last entry from the table
+// or, without it, from the entries' index; the next start makes the index.
+void TestUltimosAccesos::sin_el_indice_de_los_socios() {
+    referencia::sembrar_todo();
+    QVERIFY(crear_indices());
+    {
+        Conexion conexion;
+        conexion.ejecutar(QStringLiteral("DROP INDEX idx_usuarios_lista"));
+    }
+    QVERIFY(faltan_indices());
+    comparar_primera_lectura(QStringLiteral("sin el índice de los socios"));
+    {
+        Conexion conexion;
+        for (const QString& sentencia : quitar_ultimos_accesos(conexion.en_servidor())) conexion.ejecutar(sentencia);
+    }
+    comparar_primera_lectura(QStringLiteral("sin el índice ni la tabla"));
+    QVERIFY(crear_indices());
+    QVERIFY(!faltan_indices());
+    comparar_primera_lectura(QStringLiteral("con los dos otra vez"));
+}
+
 void TestUltimosAccesos::sin_la_tabla_se_lee_del_indice() {
     referencia::sembrar_todo();
     QVERIFY(crear_indices());
