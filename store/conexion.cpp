@@ -134,6 +134,12 @@ PGconn* conexion_libpq(const QSqlDatabase& db) {
     const QVariant manija = db.driver()->handle();
     return manija.isValid() ? *static_cast<PGconn* const*>(manija.constData()) : nullptr;
 }
+
+sqlite3* conexion_sqlite(const QSqlDatabase& db) {
+    if (db.driver() == nullptr || db.driver()->dbmsType() != QSqlDriver::SQLite) return nullptr;
+    const QVariant manija = db.driver()->handle();
+    return manija.isValid() ? *static_cast<sqlite3* const*>(manija.constData()) : nullptr;
+}
 }  // namespace
 
 ErrorBase::ErrorBase(Motor motor, const QString& texto, const QString& codigo, Clase clase)
@@ -153,6 +159,7 @@ bool ErrorBase::es_operacional() const {
 struct Sesion {
     Motor motor;
     QString conexion;  // the configuration's text it was opened with; the file's path
+    QByteArray ruta_local = QFile::encodeName(conexion);  // the file's path, for the system
     struct stat archivo {};  // the file it opened (the file's)
     QString nombre = nombre_nuevo();
     QSqlDatabase db;
@@ -177,7 +184,7 @@ struct Sesion {
                 db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(espera_bloqueo_ms));
             }
             abrir();
-            if (motor == Motor::sqlite) ::stat(QFile::encodeName(conexion).constData(), &archivo);
+            if (motor == Motor::sqlite) ::stat(ruta_local.constData(), &archivo);
         } catch (...) {
             cerrar();
             throw;
@@ -202,7 +209,7 @@ struct Sesion {
     // again, as a new one would, instead of trusting what it keeps.
     bool archivo_cambiado() const {
         struct stat ahora {};
-        if (::stat(QFile::encodeName(conexion).constData(), &ahora) != 0) return true;
+        if (::stat(ruta_local.constData(), &ahora) != 0) return true;
         return ahora.st_dev != archivo.st_dev || ahora.st_ino != archivo.st_ino ||
                ahora.st_ctim.tv_sec != archivo.st_ctim.tv_sec || ahora.st_ctim.tv_nsec != archivo.st_ctim.tv_nsec;
     }
@@ -294,15 +301,14 @@ struct Sesion {
     // The file's: its lock wait given back, a transaction left open undone.
     void liberar_archivo() {
         if (!db.isOpen()) return;
-        QSqlQuery ajuste(db);
         if (sin_espera) {
             sin_espera = false;
-            if (!ajuste.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera_bloqueo_ms))) rota = true;
+            if (!QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera_bloqueo_ms))) rota = true;
         }
-        const QVariant manija = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-        if (!manija.isValid() || qstrcmp(manija.typeName(), "sqlite3*") != 0) return;
-        sqlite3* base = *static_cast<sqlite3* const*>(manija.constData());
-        if (base != nullptr && sqlite3_get_autocommit(base) == 0 && !ajuste.exec(QStringLiteral("ROLLBACK"))) rota = true;
+        sqlite3* base = conexion_sqlite(db);
+        if (base != nullptr && sqlite3_get_autocommit(base) == 0 && !QSqlQuery(db).exec(QStringLiteral("ROLLBACK"))) {
+            rota = true;
+        }
     }
 
     ErrorBase error_al_abrir() const {

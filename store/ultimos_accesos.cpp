@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -97,22 +96,22 @@ QString llenado_de(const QString& condicion) {
 }
 
 void llenar(Conexion& conexion, const std::function<void(double)>& parte) {
-    const std::vector<QString> edges = bordes(conexion);
-    if (edges.empty()) {
+    const std::vector<QString> limites = bordes(conexion);
+    if (limites.empty()) {
         conexion.ejecutar(llenado_completo());
         return;
     }
     Consulta primero = conexion.consulta(llenado_de(QStringLiteral("dni < ?")));
-    primero.vincular(edges.front()).ejecutar();
+    primero.vincular(limites.front()).ejecutar();
     Consulta medio = conexion.consulta(llenado_de(QStringLiteral("dni >= ? AND dni < ?")));
-    const double rangos = static_cast<double>(edges.size() + 1);
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const double rangos = static_cast<double>(limites.size() + 1);
+    for (std::size_t i = 0; i + 1 < limites.size(); ++i) {
         if (parte) parte(static_cast<double>(i + 1) / rangos);
-        medio.vincular(edges[i]).vincular(edges[i + 1]).ejecutar();
+        medio.vincular(limites[i]).vincular(limites[i + 1]).ejecutar();
     }
-    if (parte) parte(static_cast<double>(edges.size()) / rangos);
+    if (parte) parte(static_cast<double>(limites.size()) / rangos);
     Consulta ultimo = conexion.consulta(llenado_de(QStringLiteral("dni >= ?")));
-    ultimo.vincular(edges.back()).ejecutar();
+    ultimo.vincular(limites.back()).ejecutar();
 }
 }  // namespace
 

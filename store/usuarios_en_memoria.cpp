@@ -47,7 +47,6 @@ struct Memoria {
     QString conexion;
     bool con_registro = false;  // cambios_usuarios was there at the last full read
     bool con_indice = false;    // and the index of the entries
-    bool con_ultimos = false;   // and the table of each DNI's last entry
     Marca cambios;
     Marca ingresos;
     std::shared_ptr<const UsuariosEnMemoria> foto;
@@ -412,8 +411,9 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bo
     return foto;
 }
 
-std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice, bool con_ultimos) {
+std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
     if (con_indice) {
+        const bool con_ultimos = existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
         const bool con_lista = existe_indice(conexion, QStringLiteral("idx_usuarios_lista"));
         std::shared_ptr<UsuariosEnMemoria> foto = leer_ordenados_primero(conexion, con_ultimos, con_lista);
         if (foto) return foto;
@@ -425,12 +425,11 @@ std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice
 void releer(Conexion& conexion, Memoria& m) {
     m.con_indice = existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha"));
     m.con_registro = m.con_indice && existe_tabla(conexion, QStringLiteral("cambios_usuarios"));
-    m.con_ultimos = m.con_indice && existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
     if (m.con_registro) {
         m.cambios = marca_de(conexion, QStringLiteral("cambios_usuarios"), QStringLiteral("dni"));
         m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
     }
-    std::shared_ptr<UsuariosEnMemoria> foto = leer_todo(conexion, m.con_indice, m.con_ultimos);
+    std::shared_ptr<UsuariosEnMemoria> foto = leer_todo(conexion, m.con_indice);
     foto->version = ++m.ultima_version;
     m.foto = std::move(foto);
 }
