@@ -92,9 +92,16 @@ public:
     // Pins the clock at `momento` (default 2026-06-10 10:00:00, a Wednesday).
     explicit EntornoPrueba(const QDateTime& momento = QDateTime(QDate(2026, 6, 10), QTime(10, 0))) {
         QVERIFY2(carpeta_.isValid(), "no temporary folder");
+        // The folder's configuration is written before the folder becomes the
+        // base: a thread of the test before, still finishing its work, would
+        // otherwise read the folder's engine as the file and keep that.
+        const QString esquema = servidor_de_prueba::activo() ? servidor_de_prueba::esquema_nuevo() : QString();
+        if (!esquema.isEmpty()) {
+            QVERIFY2(servidor_de_prueba::escribir_configuracion(carpeta_.path(), esquema), "no gimnasio.ini");
+        }
         fijar_ruta_base(carpeta_.path());
         fijar_reloj(momento);
-        if (servidor_de_prueba::activo()) crear_esquema();
+        if (!esquema.isEmpty()) crear_esquema(esquema);
     }
     ~EntornoPrueba() {
         liberar_reloj();
@@ -109,9 +116,7 @@ public:
     QString esquema() const { return esquema_; }
 
 private:
-    void crear_esquema() {
-        const QString esquema = servidor_de_prueba::esquema_nuevo();
-        QVERIFY2(servidor_de_prueba::escribir_configuracion(carpeta_.path(), esquema), "no gimnasio.ini");
+    void crear_esquema(const QString& esquema) {
         try {
             Conexion conexion;
             conexion.ejecutar(QStringLiteral("CREATE SCHEMA ") + esquema);
