@@ -35,7 +35,8 @@ Decision verificar_acceso(const QString& dni) {
                 escribir_linea(QStringLiteral("Error al registrar ingreso: ") + QString::fromUtf8(e.what()));
                 return dictamen.decision;
             }
-            // The staff's program was writing: read and decide again, holding the write lock.
+            // Nothing was written (the staff's program was writing, or the attempt
+            // could not be kept): read and decide again, holding the write lock.
             puerta.tomar_bloqueo();
         }
     } catch (const std::exception& e) {

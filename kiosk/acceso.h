@@ -10,6 +10,6 @@
 // is writing at that moment, reads and decides once more holding the write lock. Never throws: a failure gives the
 // generic error decision and the line "Error: {e}". An admission whose only write is its entry stands when the entry
 // cannot be written ("Error al registrar ingreso: {e}"); a class pack's class and entry stand or fail together.
-// An admission written keeps its attempt with its entry (intento_anotado); any other
-// decision leaves its attempt to the caller.
+// An admission written keeps its attempt with its entry (intento_anotado), or has said why it could not; any
+// other decision leaves its attempt to the caller.
 Decision verificar_acceso(const QString& dni);

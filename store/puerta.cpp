@@ -6,7 +6,6 @@
 #include "fechas.h"
 #include "intentos.h"
 
-#include <algorithm>
 
 namespace {
 Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
@@ -22,29 +21,18 @@ Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
     return usuario;
 }
 
-struct IngresosContados {
-    qint64 del_dia = 0;
-    qint64 de_la_semana = 0;
-};
-
-// The DNI's entries dated on `dia`, and dated from `inicio_semana` to `dia`,
-// counted in one statement over the stored texts from the earlier of the two
-// dates up to the day after `dia`. Written as a row comparison, so that both
-// engines can only answer from the (dni, fecha_acceso) index, whatever their
-// planners think of a busy day.
-IngresosContados contar_ingresos(Conexion& conexion, const QString& dni, const QDate& dia, const QDate& inicio_semana) {
-    Consulta consulta = conexion.consulta(QStringLiteral(
-        "SELECT COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0), "
-        "COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0) FROM accesos "
-        "WHERE (dni, fecha_acceso) >= (?, ?) AND (dni, fecha_acceso) < (?, ?)"));
-    consulta.vincular(texto_fecha(dia))
-        .vincular(texto_fecha(inicio_semana))
-        .vincular(dni)
-        .vincular(texto_fecha(std::min(inicio_semana, dia)))
-        .vincular(dni)
-        .vincular(texto_fecha(dia.addDays(1)));
-    if (!consulta.ejecutar().siguiente()) return {};
-    return {consulta.entero(0), consulta.entero(1)};
+// The member's row with its entries dated on the check's day and dated from
+// the week's first day to that day, in one statement: a server answers the
+// check in one round trip. Each count is a row comparison over the stored
+// texts up to the day after the check's, so that both engines can only answer
+// it from the (dni, fecha_acceso) index, whatever their planners think of a
+// busy day.
+QString lectura_de_la_puerta(const Conexion& conexion) {
+    const QString ingresos_desde = QStringLiteral(
+        "(SELECT COUNT(*) FROM accesos WHERE (dni, fecha_acceso) >= (?, ?) AND (dni, fecha_acceso) < (?, ?))");
+    return QStringLiteral("SELECT nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, clases_disponibles, ") +
+           ingresos_desde + QStringLiteral(", ") + ingresos_desde + QStringLiteral(" FROM usuarios WHERE dni = ?") +
+           conexion.bloqueo_de_fila();
 }
 
 void anotar_ingreso(Conexion& conexion, const QString& dni, const QDateTime& momento) {
@@ -52,22 +40,6 @@ void anotar_ingreso(Conexion& conexion, const QString& dni, const QDateTime& mom
         .vincular(dni)
         .vincular(texto_fecha_hora(momento))
         .ejecutar();
-}
-
-// The admission's attempt, under a savepoint of its own: a missing table or any
-// other failure takes back this row alone, never the entry it goes with. The
-// savepoint is left open on success: the commit keeps it with the rest, and a
-// server spares a round trip.
-void anotar_intento_de_la_admision(Conexion& conexion, const QString& dni, const QString& motivo, const QDateTime& momento) {
-    bool con_punto = false;
-    try {
-        conexion.ejecutar(QStringLiteral("SAVEPOINT intento"));
-        con_punto = true;
-        anotar_intento(conexion, dni, true, motivo, momento);
-    } catch (const std::exception& e) {
-        escribir_linea(QStringLiteral("Error al registrar intento: ") + QString::fromUtf8(e.what()));
-        if (con_punto) conexion.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT intento"));
-    }
 }
 
 void tomar_clase(Conexion& conexion, const QString& dni) {
@@ -84,6 +56,7 @@ struct ControlDePuerta::Estado {
     // at the first write; a server locks the member's row as it is read.
     std::optional<Transaccion> transaccion{std::in_place, conexion, Transaccion::Tipo::lectura_y_luego_escritura};
     bool con_bloqueo = false;                 // begun holding the write lock
+    bool sin_intento = false;                 // the attempt could not be kept: the check goes on without it
     std::optional<ErrorBase> sin_bloqueo;     // why the write lock could not be had
 };
 
@@ -104,19 +77,15 @@ void ControlDePuerta::tomar_bloqueo() {
 }
 
 LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, const QDate& inicio_semana) {
-    Conexion& conexion = estado_->conexion;
+    Consulta consulta = estado_->conexion.consulta(lectura_de_la_puerta(estado_->conexion));
+    const QString manana = texto_fecha(dia.addDays(1));
+    consulta.vincular(dni).vincular(texto_fecha(dia)).vincular(dni).vincular(manana);
+    consulta.vincular(dni).vincular(texto_fecha(inicio_semana)).vincular(dni).vincular(manana);
     LecturaDePuerta lectura;
-    {
-        Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia, "
-                                                             "fecha_vencimiento, accesos, clases_disponibles "
-                                                             "FROM usuarios WHERE dni = ?") +
-                                              conexion.bloqueo_de_fila());
-        if (!consulta.vincular(dni).ejecutar().siguiente()) return lectura;
-        lectura.usuario = leer_usuario(consulta, dni);
-    }
-    const IngresosContados ingresos = contar_ingresos(conexion, dni, dia, inicio_semana);
-    lectura.ingresos_hoy = static_cast<int>(ingresos.del_dia);
-    lectura.ingresos_semana = static_cast<int>(ingresos.de_la_semana);
+    if (!consulta.vincular(dni).ejecutar().siguiente()) return lectura;
+    lectura.usuario = leer_usuario(consulta, dni);
+    lectura.ingresos_hoy = static_cast<int>(consulta.entero(6));
+    lectura.ingresos_semana = static_cast<int>(consulta.entero(7));
     return lectura;
 }
 
@@ -134,7 +103,18 @@ bool ControlDePuerta::escribir(const QString& dni, const EscrituraDePuerta& escr
         if (e.con_bloqueo || !error.es_bloqueo() || e.conexion.en_servidor()) throw;
         return false;
     }
-    if (!motivo.isEmpty()) anotar_intento_de_la_admision(e.conexion, dni, motivo, momento);
+    if (!motivo.isEmpty() && !e.sin_intento) {
+        try {
+            anotar_intento(e.conexion, dni, true, motivo, momento);
+        } catch (const std::exception& error) {
+            // A failed statement may have taken the whole transaction with it
+            // (a server's always does): the check is read and decided again,
+            // and written this time without its attempt.
+            escribir_linea(QStringLiteral("Error al registrar intento: ") + QString::fromUtf8(error.what()));
+            e.sin_intento = true;
+            return false;
+        }
+    }
     e.transaccion->confirmar();  // waits up to 5 s for the other program's readers
     return true;
 }

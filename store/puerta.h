@@ -42,15 +42,17 @@ public:
 
     // Writes what the admission asks for and commits, all or nothing. The
     // admission's attempt, with `motivo` (the message shown; none when empty),
-    // goes in the same transaction, yet a failure to keep it only writes
-    // "Error al registrar intento: {e}" and undoes nothing else. False when
-    // another program was writing at that moment: nothing was written, and the
-    // check is to be read and decided again after tomar_bloqueo(). Throws on a
+    // goes in the same transaction. False when nothing was written and the
+    // check is to be read and decided again after tomar_bloqueo(): another
+    // program was writing at that moment, or the attempt could not be kept
+    // ("Error al registrar intento: {e}" is written, and every later call of
+    // this check writes its admission without an attempt). Throws on a
     // failure; nothing is written then.
     bool escribir(const QString& dni, const EscrituraDePuerta& escritura, const QString& motivo = {});
 
     // Starts the check again holding the write lock, waiting up to 5 s for the
-    // other program's; from then on escribir() never answers false. When the
+    // other program's; from then on escribir() answers false only for the
+    // attempt that could not be kept. When the
     // lock cannot be had (another program keeps it, a read-only file) the check
     // still reads, without waiting again, and escribir() fails with the lock's error.
     void tomar_bloqueo();

@@ -161,6 +161,19 @@ void TestIntentosKiosco::si_no_se_puede_guardar_solo_se_dice() {
     QCOMPARE(mensaje(), QStringLiteral("¡Bienvenido/a, Caro Pérez!"));
     QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("333")), 1);
     QCOMPARE(salida.texto().count(QStringLiteral("Error al registrar intento: ")), 2);
+    // A class pack's admission takes one class with its one entry, though its
+    // check was read and decided twice.
+    base_prueba::FilaUsuario pack{QStringLiteral("444")};
+    pack.nombre = QStringLiteral("Dina");
+    pack.tipo_membresia = tipo_clases;
+    pack.fecha_vencimiento = texto_fecha(hoy_fijo.addDays(30));
+    pack.clases_disponibles = 3;
+    base_prueba::sembrar_usuario(pack);
+    ingresar(QStringLiteral("444"));
+    QVERIFY2(mensaje().contains(QStringLiteral("Te quedan 2 clases.")), qPrintable(mensaje()));
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("444")), 1);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("444"), "clases_disponibles"), std::optional(QStringLiteral("2")));
+    QCOMPARE(salida.texto().count(QStringLiteral("Error al registrar intento: ")), 3);
 }
 
 QTEST_MAIN(TestIntentosKiosco)
