@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QTableView>
 #include <iostream>
@@ -78,8 +79,11 @@ int main(int argc, char** argv) {
     reloj.restart();
     mostrar->click();
     // Until every member is in the table (the window may fill it later than it shows).
+    // The window's thread sleeps between looks, as in the program's own loop.
+    QTimer latido;
+    latido.start(5);
     while (filas_del_listado() != socios && reloj.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     std::cout << "listado abierto con sus " << socios << " socios: " << reloj.elapsed() << " ms" << std::endl;
     procesar_eventos(2000);

@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QTableView>
 #include <memory>
@@ -220,11 +221,17 @@ void ListaAbierta::soltar_tecla(const QString& texto) {
 bool ListaAbierta::esperar(int filas, const std::function<bool(const QAbstractItemModel&)>& listo) {
     QElapsedTimer reloj;
     reloj.start();
+    // Between looks the window's thread sleeps until something arrives (a
+    // read's answer, this beat), as in the program's own event loop: a loop
+    // that spun would take a core from the reads running beside it.
+    QTimer latido;
+    latido.start(10);
     for (;;) {
         QCoreApplication::processEvents();
         const QAbstractItemModel* modelo = tabla_ ? modelo_de(tabla_) : nullptr;
         if (modelo && modelo->rowCount() == filas && (!listo || listo(*modelo))) break;
         if (reloj.elapsed() > espera_maxima_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     ventana_->repaint();
     return true;

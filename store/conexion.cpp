@@ -28,6 +28,13 @@ const char* const ajustes_servidor = "SET lock_timeout = '5s'; SET client_min_me
 // An unreachable server is given up on after this long unless the connection says otherwise.
 const char* const espera_conexion_s = "5";
 
+// SQLite keeps a count of every allocation under one lock that all its
+// connections share: two threads reading the file (the list's first read
+// does, in two halves) would wait for each other at every text they take.
+// Nothing here asks for that count. Set before the library's first use, at
+// the program's start.
+const bool sqlite_sin_contar_memoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 QString nombre_nuevo() {
     static std::atomic<quint64> contador{0};
     return QStringLiteral("gimnasio_%1").arg(++contador);

@@ -147,6 +147,7 @@ void TestUsuariosEnMemoria::init() {
 
 void TestUsuariosEnMemoria::cleanup() {
     fijar_socios_por_bloque(0);
+    fijar_socios_para_dos_mitades(0);
     entorno_.reset();
 }
 
@@ -155,14 +156,20 @@ void TestUsuariosEnMemoria::cleanup() {
 // empties one or grows one past its size.
 void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio_data() {
     QTest::addColumn<int>("socios_por_bloque");
-    QTest::newRow("bloques de siempre") << 0;
-    QTest::newRow("de a un socio") << 1;
-    QTest::newRow("de a tres") << 3;
+    QTest::addColumn<bool>("en_dos_mitades");
+    QTest::newRow("bloques de siempre") << 0 << false;
+    QTest::newRow("de a un socio") << 1 << false;
+    QTest::newRow("de a tres") << 3 << false;
+    // Every full read split in two halves read side by side.
+    QTest::newRow("de a tres, en dos mitades") << 3 << true;
+    QTest::newRow("bloques de siempre, en dos mitades") << 0 << true;
 }
 
 void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio() {
     QFETCH(int, socios_por_bloque);
+    QFETCH(bool, en_dos_mitades);
     fijar_socios_por_bloque(socios_por_bloque);
+    fijar_socios_para_dos_mitades(en_dos_mitades ? 2 : 0);
     agregar_columna_numero_emergencia();
     crear_tablas();
     referencia::sembrar_todo();
@@ -202,25 +209,37 @@ void TestUsuariosEnMemoria::sin_registro_de_cambios_lee_todo_cada_vez() {
 // blob), keep the plain query's members, order and last entries.
 void TestUsuariosEnMemoria::dnis_que_se_leen_igual_data() {
     QTest::addColumn<QString>("socios");
+    QTest::addColumn<bool>("en_dos_mitades");
     const QString alta = QStringLiteral(
         "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ");
-    QTest::newRow("NULL junto a ''") << alta + QStringLiteral("(NULL, 'Sin', 'Dato', 'mensual', '2026-07-01'), "
-                                                              "('', 'Vacío', 'Texto', 'mensual', '31/12/2026')");
-    QTest::newRow("un blob entre los textos")
-        << alta + QStringLiteral("(CAST('15' AS BLOB), 'Blob', 'Medio', 'mensual', '2026-07-01'), "
-                                 "('15', 'Texto', 'Medio', 'mensual', '2026-07-02')");
-    QTest::newRow("el texto mayor junto a su blob")
-        << alta + QStringLiteral("(CAST('ZZ' AS BLOB), 'Blob', 'Final', 'mensual', '2026-07-01'), "
-                                 "('ZZ', 'Texto', 'Final', 'mensual', '2026-07-02')");
-    QTest::newRow("bytes que no son UTF-8")
-        << alta + QStringLiteral("(CAST(X'80' AS TEXT), 'Uno', 'Roto', 'mensual', '2026-07-01'), "
-                                 "(CAST(X'81' AS TEXT), 'Otro', 'Roto', 'mensual', '2026-07-02'), "
-                                 "(CAST(X'C3' AS TEXT), 'Medio', 'Roto', 'mensual', '2026-07-03')");
+    const QList<std::pair<const char*, QString>> casos = {
+        {"NULL junto a ''", alta + QStringLiteral("(NULL, 'Sin', 'Dato', 'mensual', '2026-07-01'), "
+                                                  "('', 'Vacío', 'Texto', 'mensual', '31/12/2026')")},
+        {"un blob entre los textos", alta + QStringLiteral("(CAST('15' AS BLOB), 'Blob', 'Medio', 'mensual', '2026-07-01'), "
+                                                           "('15', 'Texto', 'Medio', 'mensual', '2026-07-02')")},
+        {"el texto mayor junto a su blob",
+         alta + QStringLiteral("(CAST('ZZ' AS BLOB), 'Blob', 'Final', 'mensual', '2026-07-01'), "
+                               "('ZZ', 'Texto', 'Final', 'mensual', '2026-07-02')")},
+        {"bytes que no son UTF-8", alta + QStringLiteral("(CAST(X'80' AS TEXT), 'Uno', 'Roto', 'mensual', '2026-07-01'), "
+                                                         "(CAST(X'81' AS TEXT), 'Otro', 'Roto', 'mensual', '2026-07-02'), "
+                                                         "(CAST(X'C3' AS TEXT), 'Medio', 'Roto', 'mensual', '2026-07-03')")},
+        // The middle member is one of these: a range compares it as the file does, memory as text.
+        {"un número en el medio", alta + QStringLiteral("(15, 'Número', 'Medio', 'mensual', '2026-07-01'), "
+                                                        "(16, 'Número', 'Otro', 'mensual', '2026-07-01'), "
+                                                        "(17, 'Número', 'Más', 'mensual', '2026-07-01'), "
+                                                        "('15 ', 'Texto', 'Medio', 'mensual', '2026-07-02')")},
+    };
+    for (const auto& [nombre, socios] : casos) {
+        QTest::newRow(nombre) << socios << false;
+        QTest::newRow((QByteArray(nombre) + ", en dos mitades").constData()) << socios << true;
+    }
 }
 
 void TestUsuariosEnMemoria::dnis_que_se_leen_igual() {
     if (base_prueba::en_servidor()) QSKIP("el servidor no guarda un DNI nulo, ni bytes, ni texto que no sea UTF-8");
     QFETCH(QString, socios);
+    QFETCH(bool, en_dos_mitades);
+    fijar_socios_para_dos_mitades(en_dos_mitades ? 2 : 0);
     agregar_columna_numero_emergencia();
     crear_tablas();
     referencia::sembrar_todo();
