@@ -3,6 +3,7 @@
 #include "base.h"
 #include "conexion.h"
 #include "diagnostico.h"
+#include "dos_mitades.h"
 #include "fechas.h"
 #include "fotos.h"
 #include "intentos.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -63,14 +65,6 @@ QString vigente_sin_duda() {
     return condiciones.join(QStringLiteral(" AND "));
 }
 
-// How many members the table holds: room for the candidates taken at once,
-// instead of a list that grows (and is copied) again and again on the way.
-qsizetype socios_en_la_tabla(Conexion& conexion) {
-    Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
-    cuenta.ejecutar();
-    return cuenta.siguiente() ? static_cast<qsizetype>(cuenta.entero(0)) : 0;
-}
-
 // Whether the expiry, taken at 00:00 of its day, lies strictly before the
 // cut-off. Only the cut-off's own day needs the time of day (and the zone's).
 bool antes_del_corte(const QDate& fecha, const QDate& dia_de_corte, const QDateTime& corte) {
@@ -78,32 +72,29 @@ bool antes_del_corte(const QDate& fecha, const QDate& dia_de_corte, const QDateT
 }
 }  // namespace
 
-QList<Usuario> buscar_inactivos() {
-    const QDateTime corte = ahora().addDays(-dias_de_inactividad_para_purga);
+namespace {
+// The candidates among the members of `tramo`, in the order the engine reads
+// them, appended to `candidatos`; each row whose expiry cannot be read is told
+// to `decir`. Each row is judged as it comes, and a candidate is built in its
+// place in the list.
+void leer_candidatos(Conexion& conexion, const Tramo& tramo, const QDateTime& corte, QList<Usuario>& candidatos,
+                     const std::function<void(const QString&)>& decir) {
     const QDate dia_de_corte = corte.date();
-    Conexion conexion;
-    // The count and the rows of one moment. On a server, one scan in the
-    // table's order: workers sharing a long read hand their rows in interleaved.
-    Transaccion lectura(conexion, Transaccion::Tipo::lectura);
-    if (conexion.en_servidor()) conexion.ejecutar(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
-    QList<Usuario> candidatos;
-    candidatos.reserve(socios_en_la_tabla(conexion));
-    // In the order the plain read of every member gives them: the engine's
-    // choice, the table's order or, on the file, the members' index of the
-    // list's columns, which holds these four and is smaller than the table
-    // (a NULL anywhere in the test reads the row). Each row is judged as it
-    // comes, and a candidate is built in its place in the list.
+    const QString rango = tramo.condicion(QStringLiteral("dni"));
     Consulta consulta = conexion.consulta(
         QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios WHERE CASE WHEN ") +
-        vigente_sin_duda() + QStringLiteral(" THEN 0 ELSE 1 END = 1"));
-    consulta.vincular(texto_fecha(dia_de_corte)).ejecutar();
+        vigente_sin_duda() + QStringLiteral(" THEN 0 ELSE 1 END = 1") +
+        (rango.isEmpty() ? QString() : QStringLiteral(" AND ") + rango));
+    consulta.vincular(texto_fecha(dia_de_corte));
+    tramo.vincular(consulta);
+    consulta.ejecutar();
     TextosRepetidos repetidos;  // first names, surnames and expiries recur
     while (consulta.siguiente()) {
         std::optional<QString> vencimiento = consulta.texto_opcional(3);  // no value apart from an empty text
         QString error;
         const std::optional<QDate> fecha = leer_vencimiento(vencimiento, error);
         if (!fecha) {
-            escribir_linea(QStringLiteral("Error procesando ") + consulta.texto(0) + QStringLiteral(": ") + error);
+            decir(QStringLiteral("Error procesando ") + consulta.texto(0) + QStringLiteral(": ") + error);
             continue;
         }
         if (!antes_del_corte(*fecha, dia_de_corte, corte)) continue;
@@ -112,6 +103,62 @@ QList<Usuario> buscar_inactivos() {
         candidato.nombre = repetidos.comun(consulta.texto(1));
         candidato.apellido = repetidos.comun(consulta.texto(2));
         candidato.fecha_vencimiento = repetidos.comun(std::move(*vencimiento));
+    }
+}
+
+// On the file the plain read of every member walks the members' index of the
+// list's columns, which holds these four and is smaller than the table: in
+// DNI order. Two halves of that order read side by side (dos_mitades.h) and
+// put one after the other give the same rows in the same order, and their
+// lines are said in that order too.
+bool leer_candidatos_en_dos_mitades(Conexion& conexion, const QDateTime& corte, QList<Usuario>& candidatos) {
+    if (conexion.en_servidor() || !existe_indice(conexion, QStringLiteral("idx_usuarios_lista"))) return false;
+    qint64 socios = 0;
+    const std::optional<QString> medio = dni_del_medio(conexion, socios);
+    if (!medio) return false;
+    candidatos.reserve(socios);
+    QList<Usuario> de_arriba;
+    QStringList lineas_de_abajo;
+    QStringList lineas_de_arriba;
+    const std::exception_ptr fallo_de_arriba = leer_a_la_par(
+        [&] {
+            leer_candidatos(conexion, {std::nullopt, medio}, corte, candidatos,
+                            [&](const QString& linea) { lineas_de_abajo << linea; });
+        },
+        [&](Conexion& suya) {
+            leer_candidatos(suya, {medio, std::nullopt}, corte, de_arriba,
+                            [&](const QString& linea) { lineas_de_arriba << linea; });
+        });
+    for (const QString& linea : std::as_const(lineas_de_abajo)) escribir_linea(linea);
+    if (fallo_de_arriba) {
+        // Its connection failed: read on this one.
+        de_arriba.clear();
+        lineas_de_arriba.clear();
+        leer_candidatos(conexion, {medio, std::nullopt}, corte, de_arriba, escribir_linea);
+    }
+    for (const QString& linea : std::as_const(lineas_de_arriba)) escribir_linea(linea);
+    candidatos.append(std::move(de_arriba));
+    return true;
+}
+}  // namespace
+
+QList<Usuario> buscar_inactivos() {
+    const QDateTime corte = ahora().addDays(-dias_de_inactividad_para_purga);
+    Conexion conexion;
+    // The count and the rows of one moment. On a server, one scan in the
+    // table's order: workers sharing a long read hand their rows in interleaved.
+    Transaccion lectura(conexion, Transaccion::Tipo::lectura);
+    if (conexion.en_servidor()) conexion.ejecutar(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
+    QList<Usuario> candidatos;
+    // In the order the plain read of every member gives them: the engine's
+    // choice, the table's order or, on the file, the members' index of the
+    // list's columns (a NULL anywhere in the test reads the row).
+    if (!leer_candidatos_en_dos_mitades(conexion, corte, candidatos)) {
+        // Room for every member at once, instead of a list that grows (and
+        // is copied) again and again on the way.
+        Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
+        candidatos.reserve(cuenta.ejecutar().siguiente() ? static_cast<qsizetype>(cuenta.entero(0)) : 0);
+        leer_candidatos(conexion, {}, corte, candidatos, escribir_linea);
     }
     lectura.confirmar();
     return candidatos;

@@ -6,6 +6,7 @@
 #include "fechas.h"
 #include "intentos.h"
 
+#include <algorithm>
 
 namespace {
 Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
@@ -21,18 +22,29 @@ Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
     return usuario;
 }
 
-// The member's row with its entries dated on the check's day and dated from
-// the week's first day to that day, in one statement: a server answers the
-// check in one round trip. Each count is a row comparison over the stored
-// texts up to the day after the check's, so that both engines can only answer
-// it from the (dni, fecha_acceso) index, whatever their planners think of a
-// busy day.
-QString lectura_de_la_puerta(const Conexion& conexion) {
-    const QString ingresos_desde = QStringLiteral(
-        "(SELECT COUNT(*) FROM accesos WHERE (dni, fecha_acceso) >= (?, ?) AND (dni, fecha_acceso) < (?, ?))");
-    return QStringLiteral("SELECT nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, clases_disponibles, ") +
-           ingresos_desde + QStringLiteral(", ") + ingresos_desde + QStringLiteral(" FROM usuarios WHERE dni = ?") +
-           conexion.bloqueo_de_fila();
+struct IngresosContados {
+    qint64 del_dia = 0;
+    qint64 de_la_semana = 0;
+};
+
+// The DNI's entries dated on `dia`, and dated from `inicio_semana` to `dia`,
+// counted in one statement over the stored texts from the earlier of the two
+// dates up to the day after `dia`. Written as a row comparison, so that both
+// engines can only answer from the (dni, fecha_acceso) index, whatever their
+// planners think of a busy day.
+IngresosContados contar_ingresos(Conexion& conexion, const QString& dni, const QDate& dia, const QDate& inicio_semana) {
+    Consulta consulta = conexion.consulta(QStringLiteral(
+        "SELECT COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0), "
+        "COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0) FROM accesos "
+        "WHERE (dni, fecha_acceso) >= (?, ?) AND (dni, fecha_acceso) < (?, ?)"));
+    consulta.vincular(texto_fecha(dia))
+        .vincular(texto_fecha(inicio_semana))
+        .vincular(dni)
+        .vincular(texto_fecha(std::min(inicio_semana, dia)))
+        .vincular(dni)
+        .vincular(texto_fecha(dia.addDays(1)));
+    if (!consulta.ejecutar().siguiente()) return {};
+    return {consulta.entero(0), consulta.entero(1)};
 }
 
 void anotar_ingreso(Conexion& conexion, const QString& dni, const QDateTime& momento) {
@@ -77,15 +89,19 @@ void ControlDePuerta::tomar_bloqueo() {
 }
 
 LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, const QDate& inicio_semana) {
-    Consulta consulta = estado_->conexion.consulta(lectura_de_la_puerta(estado_->conexion));
-    const QString manana = texto_fecha(dia.addDays(1));
-    consulta.vincular(dni).vincular(texto_fecha(dia)).vincular(dni).vincular(manana);
-    consulta.vincular(dni).vincular(texto_fecha(inicio_semana)).vincular(dni).vincular(manana);
+    Conexion& conexion = estado_->conexion;
     LecturaDePuerta lectura;
-    if (!consulta.vincular(dni).ejecutar().siguiente()) return lectura;
-    lectura.usuario = leer_usuario(consulta, dni);
-    lectura.ingresos_hoy = static_cast<int>(consulta.entero(6));
-    lectura.ingresos_semana = static_cast<int>(consulta.entero(7));
+    {
+        Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia, "
+                                                             "fecha_vencimiento, accesos, clases_disponibles "
+                                                             "FROM usuarios WHERE dni = ?") +
+                                              conexion.bloqueo_de_fila());
+        if (!consulta.vincular(dni).ejecutar().siguiente()) return lectura;
+        lectura.usuario = leer_usuario(consulta, dni);
+    }
+    const IngresosContados ingresos = contar_ingresos(conexion, dni, dia, inicio_semana);
+    lectura.ingresos_hoy = static_cast<int>(ingresos.del_dia);
+    lectura.ingresos_semana = static_cast<int>(ingresos.de_la_semana);
     return lectura;
 }
 

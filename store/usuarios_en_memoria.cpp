@@ -3,6 +3,7 @@
 #include "base.h"
 #include "busqueda.h"
 #include "conexion.h"
+#include "dos_mitades.h"
 #include "fechas.h"
 #include "textos_repetidos.h"
 #include "ultimos_accesos.h"
@@ -15,7 +16,6 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -377,25 +377,16 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
 // statement then walks it (0.13 s with the lookups, against 0.21 s with the
 // sort, raw SQLite at 100,000 members); the server's join walks it instead of
 // the key (104 ms of its time, against 201 ms).
-// The DNIs a read takes: from `desde` on, and below `hasta`; all where unset.
-struct Tramo {
-    std::optional<QString> desde;
-    std::optional<QString> hasta;
-
-    bool entero() const { return !desde && !hasta; }
-    QString condicion() const {
-        QStringList partes;
-        if (desde) partes << QStringLiteral("u.dni >= ?");
-        if (hasta) partes << QStringLiteral("u.dni < ?");
-        return partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
-    }
-};
+// " WHERE" and the range of `tramo` over the members' DNIs, or nothing.
+QString donde(const Tramo& tramo) {
+    return tramo.entero() ? QString() : QStringLiteral(" WHERE ") + tramo.condicion(QStringLiteral("u.dni"));
+}
 
 QString primera_lectura(const Conexion& conexion, bool con_ultimos, bool con_lista, const Tramo& tramo) {
     if (con_ultimos && conexion.en_servidor()) {
         return QStringLiteral("SELECT ") + columnas_de_usuario +
                QStringLiteral(", t.fecha_acceso FROM usuarios u LEFT JOIN ultimos_accesos t ON t.dni = u.dni") +
-               tramo.condicion() + QStringLiteral(" ORDER BY u.dni");
+               donde(tramo) + QStringLiteral(" ORDER BY u.dni");
     }
     const QString fila = con_lista ? QStringLiteral("u") : QStringLiteral("s");
     const QString ultimo =
@@ -404,17 +395,16 @@ QString primera_lectura(const Conexion& conexion, bool con_ultimos, bool con_lis
     // In one statement: a subquery here would cost a third more, handing each row on.
     if (con_lista) {
         return QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") + ultimo +
-               QStringLiteral(" FROM usuarios u") + tramo.condicion() + QStringLiteral(" ORDER BY u.dni");
+               QStringLiteral(" FROM usuarios u") + donde(tramo) + QStringLiteral(" ORDER BY u.dni");
     }
     return QStringLiteral("SELECT s.*, ") + ultimo + QStringLiteral(" FROM (SELECT ") + columnas_de_usuario +
-           QStringLiteral(" FROM usuarios u") + tramo.condicion() + QStringLiteral(" ORDER BY coalesce(u.dni, NULL)) s");
+           QStringLiteral(" FROM usuarios u") + donde(tramo) + QStringLiteral(" ORDER BY coalesce(u.dni, NULL)) s");
 }
 
 Consulta ejecutar_primera_lectura(Conexion& conexion, const QString& sql, const Tramo& tramo) {
     if (tramo.entero()) return conexion.lectura(sql);
     Consulta consulta = conexion.consulta(sql);
-    if (tramo.desde) consulta.vincular(*tramo.desde);
-    if (tramo.hasta) consulta.vincular(*tramo.hasta);
+    tramo.vincular(consulta);
     consulta.ejecutar();
     return consulta;
 }
@@ -436,53 +426,26 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bo
     return foto;
 }
 
-std::atomic<qint64> socios_para_dos_mitades{0};
-// Most of a first read's time on a large database goes into making each
-// member's texts in memory, not into the engine: from this many members on,
-// the two halves of the DNIs are read side by side, the upper one on a
-// connection of its own in another thread.
-constexpr qint64 socios_para_dos_mitades_de_siempre = 20000;
-
-qint64 minimo_para_dos_mitades() {
-    const qint64 fijado = socios_para_dos_mitades.load();
-    return fijado > 0 ? fijado : socios_para_dos_mitades_de_siempre;
-}
-
-// The first read in two halves, split at the middle member's DNI. Null when
-// the members are too few, or when the halves do not add up to the members
-// counted or do not follow each other (a member added or removed between
-// the reads, a DNI no range takes): the caller then reads them in one go.
-// What another program changes meanwhile is in the change log above the
-// marks taken before this read, and is read again at the next look.
+// The first read in two halves (dos_mitades.h). Null when the members are
+// too few, or when the halves do not add up to the members counted or do not
+// follow each other (a member added or removed between the reads): the
+// caller then reads them in one go. What another program changes meanwhile
+// is in the change log above the marks taken before this read, and is read
+// again at the next look.
 std::shared_ptr<UsuariosEnMemoria> leer_en_dos_mitades(Conexion& conexion, bool con_ultimos, bool con_lista) {
-    Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
-    cuenta.ejecutar().siguiente();
-    const qint64 socios = cuenta.entero(0);
-    if (socios < std::max<qint64>(minimo_para_dos_mitades(), 2)) return nullptr;
-    Consulta medio = conexion.consulta(QStringLiteral("SELECT dni FROM usuarios ORDER BY dni LIMIT 1 OFFSET ?"));
-    if (!medio.vincular(socios / 2).ejecutar().siguiente()) return nullptr;
-    const std::optional<QString> dni_del_medio = medio.texto_opcional(0);
-    if (!dni_del_medio) return nullptr;
-    const Tramo de_abajo{std::nullopt, dni_del_medio};
-    const Tramo de_arriba{dni_del_medio, std::nullopt};
-
+    qint64 socios = 0;
+    const std::optional<QString> medio = dni_del_medio(conexion, socios);
+    if (!medio) return nullptr;
+    const Tramo de_abajo{std::nullopt, medio};
+    const Tramo de_arriba{medio, std::nullopt};
     std::shared_ptr<UsuariosEnMemoria> abajo;
     std::shared_ptr<UsuariosEnMemoria> arriba;
-    {
-        std::jthread otro_hilo([&] {
-            try {
-                Conexion suya;
-                Transaccion lectura(suya, Transaccion::Tipo::lectura);
-                arriba = leer_ordenados_primero(suya, con_ultimos, con_lista, de_arriba);
-                lectura.confirmar();
-            } catch (const std::exception&) {
-                // Read after the lower half, on this thread's connection.
-            }
-        });
-        abajo = leer_ordenados_primero(conexion, con_ultimos, con_lista, de_abajo);
-    }
+    const std::exception_ptr fallo_de_arriba = leer_a_la_par(
+        [&] { abajo = leer_ordenados_primero(conexion, con_ultimos, con_lista, de_abajo); },
+        [&](Conexion& suya) { arriba = leer_ordenados_primero(suya, con_ultimos, con_lista, de_arriba); });
     if (!abajo) return nullptr;
-    if (!arriba) arriba = leer_ordenados_primero(conexion, con_ultimos, con_lista, de_arriba);
+    // Its connection failed: read on this one.
+    if (fallo_de_arriba) arriba = leer_ordenados_primero(conexion, con_ultimos, con_lista, de_arriba);
     if (!arriba || abajo->size() + arriba->size() != socios) return nullptr;
     if (abajo->size() > 0 && arriba->size() > 0 &&
         comparar_como_la_base(abajo->en_orden.constLast()->dni, arriba->en_orden.constFirst()->dni) >= 0) {
@@ -675,7 +638,7 @@ std::shared_ptr<const UsuariosEnMemoria> armar_usuarios_en_memoria(QList<Usuario
 
 void fijar_socios_por_bloque(qsizetype cantidad) { socios_por_bloque = cantidad; }
 
-void fijar_socios_para_dos_mitades(qint64 cantidad) { socios_para_dos_mitades = cantidad; }
+
 
 std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia() {
     std::lock_guard<std::mutex> guarda(cerrojo());

@@ -79,11 +79,6 @@ void olvidar_usuarios_leidos();
 // handful makes every change cross blocks). 0 goes back to the default.
 void fijar_socios_por_bloque(qsizetype cantidad);
 
-// From how many members on a first read is made in two halves read side by
-// side (test seam: a handful sends every read that way). 0 goes back to the
-// default.
-void fijar_socios_para_dos_mitades(qint64 cantidad);
-
 // Creates `cambios_usuarios` and its triggers where missing, all or nothing
 // (ADMIN's start, with its tables). Without them the lists read every member
 // on each look, as before. Throws ErrorBase.

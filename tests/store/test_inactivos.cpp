@@ -1,5 +1,7 @@
 // The purge: who is inactive at a pinned clock, and what a confirmation deletes.
 #include "base_prueba.h"
+#include "dos_mitades.h"
+#include "indices.h"
 #include "entorno_prueba.h"
 #include "inactivos.h"
 #include "intentos.h"
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void fechas_casi_bien_escritas_se_leen_y_avisan();
     void en_el_orden_de_la_tabla();
     void en_el_orden_de_la_tabla_con_muchos_socios();
+    void en_dos_mitades_en_el_mismo_orden();
     void elimina_socios_y_solo_fotos_jpg();
     void renovado_despues_de_la_vista_se_queda();
     void intentos_de_mas_de_cuatrocientos_dias_se_van();
@@ -192,6 +195,45 @@ void TestInactivos::en_el_orden_de_la_tabla_con_muchos_socios() {
     }
     base_prueba::sembrar_usuarios(filas);
     QCOMPARE(dnis(buscar_inactivos()), esperados);
+}
+
+// With the members' index of the list's columns the file's plain read of
+// every member walks it, in DNI order; read in two halves side by side, the
+// candidates and the lines of unreadable expiries come in that same order.
+// (The server reads in the table's order, always whole.)
+void TestInactivos::en_dos_mitades_en_el_mismo_orden() {
+    EntornoPrueba entorno(QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
+    crear_tablas();
+    const QList<std::pair<QString, std::optional<QString>>> socios = {
+        {"30", "2026-01-01"}, {"5", "ayer"},          {"200", "2027-01-01"}, {"17", "15/02/2026"},
+        {"4", "2027-02-29"},  {"1000", "2025-12-31"}, {"8", std::nullopt},   {"9", "31/12/2026"},
+        {"06", "2026-03-29"}, {"2", "2026-3-1"},      {"77", "2026-01-02"},  {"003", "mañana"},
+    };
+    QList<base_prueba::FilaUsuario> filas;
+    for (const auto& [dni, vencimiento] : socios) filas.append(fila_de_socio(dni, vencimiento));
+    base_prueba::sembrar_usuarios(filas);
+    QVERIFY(crear_indices());
+    auto leer = [](qint64 socios_para_dos_mitades) {
+        fijar_socios_para_dos_mitades(socios_para_dos_mitades);
+        SalidaCapturada salida;
+        const QStringList candidatos = dnis(buscar_inactivos());
+        fijar_socios_para_dos_mitades(0);
+        return std::pair{candidatos, salida.lineas()};
+    };
+    const auto [enteros, lineas] = leer(0);
+    const auto [en_dos_mitades, lineas_en_dos_mitades] = leer(2);
+    QCOMPARE(en_dos_mitades, enteros);
+    QCOMPARE(lineas_en_dos_mitades, lineas);
+    QCOMPARE(lineas.size(), 4);
+    // The plain read's own order.
+    QStringList en_la_lectura_simple;
+    Conexion conexion;
+    Consulta consulta = conexion.lectura(QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios"));
+    while (consulta.siguiente()) {
+        if (enteros.contains(consulta.texto(0))) en_la_lectura_simple.append(consulta.texto(0));
+    }
+    QCOMPARE(enteros, en_la_lectura_simple);
+    QCOMPARE(enteros.size(), 5);
 }
 
 void TestInactivos::candidato_con_sus_datos_tal_como_estan() {

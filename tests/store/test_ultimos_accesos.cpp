@@ -9,6 +9,7 @@
 #include "indices.h"
 #include "ultimos_accesos.h"
 #include "usuarios.h"
+#include "dos_mitades.h"
 #include "usuarios_en_memoria.h"
 
 #include <QTest>

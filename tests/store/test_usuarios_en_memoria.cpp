@@ -10,6 +10,7 @@
 #include "fechas.h"
 #include "indices.h"
 #include "usuarios.h"
+#include "dos_mitades.h"
 #include "usuarios_en_memoria.h"
 
 #include <QTest>
