@@ -356,6 +356,11 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
     return foto;
 }
 
+// " WHERE" and the range of `tramo` over the members' DNIs, or nothing.
+QString donde(const Tramo& tramo) {
+    return tramo.entero() ? QString() : QStringLiteral(" WHERE ") + tramo.condicion(QStringLiteral("u.dni"));
+}
+
 // With the index of the entries: the engine reads the members in the table's
 // own order and sorts them (by an expression that sorts as u.dni does, so
 // that it does not walk the DNI index instead, which jumps to each member's
@@ -377,11 +382,6 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
 // statement then walks it (0.13 s with the lookups, against 0.21 s with the
 // sort, raw SQLite at 100,000 members); the server's join walks it instead of
 // the key (104 ms of its time, against 201 ms).
-// " WHERE" and the range of `tramo` over the members' DNIs, or nothing.
-QString donde(const Tramo& tramo) {
-    return tramo.entero() ? QString() : QStringLiteral(" WHERE ") + tramo.condicion(QStringLiteral("u.dni"));
-}
-
 QString primera_lectura(const Conexion& conexion, bool con_ultimos, bool con_lista, const Tramo& tramo) {
     if (con_ultimos && conexion.en_servidor()) {
         return QStringLiteral("SELECT ") + columnas_de_usuario +
@@ -637,8 +637,6 @@ std::shared_ptr<const UsuariosEnMemoria> armar_usuarios_en_memoria(QList<Usuario
 }
 
 void fijar_socios_por_bloque(qsizetype cantidad) { socios_por_bloque = cantidad; }
-
-
 
 std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia() {
     std::lock_guard<std::mutex> guarda(cerrojo());
