@@ -29,19 +29,21 @@ struct IngresosContados {
 
 // The DNI's entries dated on `dia`, and dated from `inicio_semana` to `dia`,
 // counted in one statement over the stored texts from the earlier of the two
-// dates up to the day after `dia`. Written as a row comparison, so that both
-// engines can only answer from the (dni, fecha_acceso) index, whatever their
-// planners think of a busy day.
+// dates up to the day after `dia`. The DNI's equality and the dates' range
+// are the (dni, fecha_acceso) index's two columns in order: both engines
+// answer from it alone. Written as plain comparisons, not as a row comparison
+// over (dni, fecha_acceso): a server cannot estimate a row comparison of
+// values it has not seen, so it planned that one anew at every check; these
+// it plans once for the connection.
 IngresosContados contar_ingresos(Conexion& conexion, const QString& dni, const QDate& dia, const QDate& inicio_semana) {
     Consulta consulta = conexion.consulta(QStringLiteral(
         "SELECT COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0), "
         "COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0) FROM accesos "
-        "WHERE (dni, fecha_acceso) >= (?, ?) AND (dni, fecha_acceso) < (?, ?)"));
+        "WHERE dni = ? AND fecha_acceso >= ? AND fecha_acceso < ?"));
     consulta.vincular(texto_fecha(dia))
         .vincular(texto_fecha(inicio_semana))
         .vincular(dni)
         .vincular(texto_fecha(std::min(inicio_semana, dia)))
-        .vincular(dni)
         .vincular(texto_fecha(dia.addDays(1)));
     if (!consulta.ejecutar().siguiente()) return {};
     return {consulta.entero(0), consulta.entero(1)};
