@@ -2,8 +2,10 @@
 // ADMIN, and by the kiosk then completed by ADMIN.
 #include "acceso.h"
 #include "base_prueba.h"
+#include "conexion.h"
 #include "entorno_prueba.h"
 #include "fechas.h"
+#include "indices.h"
 #include "intentos.h"
 #include "puerta.h"
 #include "salida_capturada.h"
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void base_inutilizable_da_error_generico();
     void registrar_acceso_anota_la_hora();
     void registrar_acceso_fallido_solo_avisa();
+    void la_cuenta_se_planifica_una_vez();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -418,6 +421,42 @@ void TestAcceso::registrar_acceso_fallido_solo_avisa() {
     QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: ") +
                                  segun_motor("no such table: accesos", "relation \"accesos\" does not exist") +
                                  QLatin1Char('\n'));
+}
+
+// A server plans a kept statement with its values five times, then keeps a
+// generic plan only when it can estimate one as cheap. The door's count must
+// be such a statement: on a history of some size, one the server cannot
+// estimate (a row comparison of values it has not seen) is planned anew at
+// every check. The file prepares each statement once: nothing to plan again.
+void TestAcceso::la_cuenta_se_planifica_una_vez() {
+    {
+        Conexion conexion;
+        if (!conexion.en_servidor()) QSKIP("solo en un servidor");
+    }
+    crear_tablas_de(Forma::Admin);
+    {
+        // 50,000 entries of 500 other DNIs over 150 days, with the statistics read.
+        Conexion conexion;
+        conexion.ejecutar(QStringLiteral(
+            "INSERT INTO accesos (dni, fecha_acceso) SELECT lpad((g % 500)::text, 8, '0'), "
+            "to_char(timestamp '2026-01-01' + (g % 150) * interval '1 day', 'YYYY-MM-DD') || ' 10:00:00' "
+            "FROM generate_series(1, 50000) g"));
+    }
+    QVERIFY(crear_indices());
+    Conexion().ejecutar(QStringLiteral("ANALYZE accesos"));
+    alta(tipo_mensual, dia(60), 0);
+    for (int desplazamiento = 0; desplazamiento < 8; ++desplazamiento) {
+        fijar_reloj(momento(desplazamiento));
+        QVERIFY(verificar_acceso(dni_socio).admitido);
+    }
+    // The same thread's kept connection, where the door's statements live.
+    Conexion conexion;
+    Consulta planes = conexion.lectura(QStringLiteral(
+        "SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE statement LIKE '%SUM(CASE WHEN fecha_acceso%'"));
+    QVERIFY(planes.siguiente());
+    QCOMPARE(planes.entero(0) + planes.entero(1), 8);
+    QVERIFY2(planes.entero(0) > 0, "la cuenta de la puerta se planificó de nuevo en cada control");
+    QVERIFY(!planes.siguiente());
 }
 
 QTEST_GUILESS_MAIN(TestAcceso)
