@@ -30,11 +30,13 @@ struct IngresosContados {
 // The DNI's entries dated on `dia`, and dated from `inicio_semana` to `dia`,
 // counted in one statement over the stored texts from the earlier of the two
 // dates up to the day after `dia`. The DNI's equality and the dates' range
-// are the (dni, fecha_acceso) index's two columns in order: both engines
-// answer from it alone. Written as plain comparisons, not as a row comparison
-// over (dni, fecha_acceso): a server cannot estimate a row comparison of
-// values it has not seen, so it planned that one anew at every check; these
-// it plans once for the connection.
+// are the (dni, fecha_acceso) index's two columns in order: the file, and the
+// plan a server keeps, answer from it alone. Written as plain comparisons, not
+// as a row comparison over (dni, fecha_acceso): a server cannot estimate a row
+// comparison of values it has not seen, so it planned that one anew at every
+// check; this one it plans with the values for a connection's first five
+// checks (statistics that see the week as nearly empty may then take the date
+// index: a few milliseconds) and keeps one plan from the sixth on.
 IngresosContados contar_ingresos(Conexion& conexion, const QString& dni, const QDate& dia, const QDate& inicio_semana) {
     Consulta consulta = conexion.consulta(QStringLiteral(
         "SELECT COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0), "

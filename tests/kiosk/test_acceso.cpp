@@ -429,13 +429,11 @@ void TestAcceso::registrar_acceso_fallido_solo_avisa() {
 // estimate (a row comparison of values it has not seen) is planned anew at
 // every check. The file prepares each statement once: nothing to plan again.
 void TestAcceso::la_cuenta_se_planifica_una_vez() {
-    {
-        Conexion conexion;
-        if (!conexion.en_servidor()) QSKIP("solo en un servidor");
-    }
+    if (!en_servidor()) QSKIP("solo en un servidor");
     crear_tablas_de(Forma::Admin);
     {
-        // 50,000 entries of 500 other DNIs over 150 days, with the statistics read.
+        // 50,000 entries of 500 other DNIs over 150 days; their statistics
+        // are read once the indexes are there.
         Conexion conexion;
         conexion.ejecutar(QStringLiteral(
             "INSERT INTO accesos (dni, fecha_acceso) SELECT lpad((g % 500)::text, 8, '0'), "
