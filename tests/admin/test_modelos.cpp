@@ -29,22 +29,24 @@ QAbstractItemModelTester* vigilar(QAbstractItemModel* modelo) {
 }
 
 // A member as the lists read one: a missing emergency number, an expiry that does not read.
+// Each built whole: a copy with its optional fields reset afterwards makes
+// GCC 12 at -O3 warn that they may be read uninitialized.
+Usuario socio_de_muestra(const QString& dni, const QString& fecha_vencimiento) {
+    Usuario socio;
+    socio.dni = dni;
+    socio.nombre = QStringLiteral("Ana");
+    socio.apellido = QStringLiteral("Pérez");
+    socio.tipo_membresia = tipo_mensual;
+    socio.fecha_vencimiento = fecha_vencimiento;
+    socio.vencimiento = QDate::fromString(fecha_vencimiento, QStringLiteral("yyyy-MM-dd"));
+    return socio;
+}
+
 QList<Usuario> socios_de_muestra() {
-    Usuario ana;
-    ana.dni = QStringLiteral("30111222");
-    ana.nombre = QStringLiteral("Ana");
-    ana.apellido = QStringLiteral("Pérez");
-    ana.tipo_membresia = tipo_mensual;
-    ana.fecha_vencimiento = QStringLiteral("2026-07-01");
-    ana.vencimiento = QDate(2026, 7, 1);
+    Usuario ana = socio_de_muestra(QStringLiteral("30111222"), QStringLiteral("2026-07-01"));
     ana.numero_emergencia = QStringLiteral("11 4444-5555");
     ana.ultimo_ingreso = QStringLiteral("2026-06-09 07:59:59");
-    Usuario viejo = ana;
-    viejo.dni = QStringLiteral("0042");
-    viejo.fecha_vencimiento = QStringLiteral("12/03/2026");
-    viejo.vencimiento = QDate();
-    viejo.numero_emergencia.reset();
-    viejo.ultimo_ingreso.reset();
+    const Usuario viejo = socio_de_muestra(QStringLiteral("0042"), QStringLiteral("12/03/2026"));
     return {viejo, ana};
 }
 }  // namespace
