@@ -9,6 +9,7 @@
 #include "motor.h"
 #include "ordenes_copias.h"
 #include "orden_migrar.h"
+#include "propietario_conexiones.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ int exportar_sin_ventanas(int argc, char** argv, const QStringList& valores) {
     int cantidad = static_cast<int>(argumentos.size());
     argumentos.push_back(nullptr);
     QGuiApplication app(cantidad, argumentos.data());
+    PropietarioDeConexiones conexiones;
     instalar_fuentes();
     const QString problema = preparar_arranque();
     if (!problema.isEmpty()) {
@@ -79,15 +81,19 @@ int main(int argc, char** argv) {
     if (const std::optional<int> salida = atender_ayuda_y_errores(programa_admin(), argc, argv, orden)) return *salida;
     if (orden.verbo == copia || orden.verbo == restaurar) {
         QCoreApplication app(argc, argv);  // no display needed
+        PropietarioDeConexiones conexiones;
         return orden.verbo == copia ? copiar_sin_ventana() : restaurar_sin_ventana(orden.valores.value(0));
     }
     if (orden.verbo == migrar) {
         borrar_de_los_argumentos(argc, argv, migrar);
         QCoreApplication app(argc, argv);
+        PropietarioDeConexiones conexiones;
         return migrar_a_postgresql_en_la_consola(orden.valores.first());
     }
     if (orden.verbo == verbo_exportar) return exportar_sin_ventanas(argc, argv, orden.valores);
     QApplication app(argc, argv);
+    // Closed before the application: its background work awaited, its connections closed.
+    PropietarioDeConexiones conexiones;
     instalar_fuentes();
     instalar_idioma();
     if (!preparar_carpeta_datos_gui()) return 1;

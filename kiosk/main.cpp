@@ -5,6 +5,7 @@
 #include "estilo.h"
 #include "idioma.h"
 #include "linea_de_ordenes.h"
+#include "propietario_conexiones.h"
 
 #include <QApplication>
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     Orden orden;  // before any window or database: answers without a display
     if (const std::optional<int> salida = atender_ayuda_y_errores(programa_kiosco(), argc, argv, orden)) return *salida;
     QApplication app(argc, argv);
+    // Closed before the application: its background work awaited, its connections closed.
+    PropietarioDeConexiones conexiones;
     instalar_fuentes();
     instalar_idioma();
     if (!preparar_carpeta_datos_gui()) return 1;

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThreadStorage>
 #include <algorithm>
 #include <atomic>
 #include <libpq-fe.h>
@@ -358,13 +359,32 @@ namespace {
 // The connections of this thread, kept for its life: usually one; a second
 // only while an operation runs inside another. A connection keeps its
 // statements prepared and, on the file, the pages it read and the schema.
+//
+// Kept in Qt's per-thread storage, not in a C++ thread_local: Qt frees it
+// while the thread finishes, before QThread::wait() returns, so a pool
+// thread's connections are closed once the pool has been waited for. A
+// thread_local is destroyed after that, when Qt SQL may already be gone at
+// the program's exit. The main thread's are closed by the program's
+// PropietarioDeConexiones before the application object ends.
 struct SesionesDelHilo {
     std::vector<std::unique_ptr<Sesion>> lista;
 };
-thread_local SesionesDelHilo sesiones_del_hilo;
+QThreadStorage<SesionesDelHilo>& sesiones_de_cada_hilo() {
+    static QThreadStorage<SesionesDelHilo> sesiones;
+    return sesiones;
+}
+
+// Owners of connections not yet closed (propietario_conexiones.h), and whether
+// the last one closed: no new connection after that, until another is made.
+std::atomic<int> propietarios_abiertos{0};
+std::atomic<bool> conexiones_cerradas{false};
 
 Sesion& sesion_del_hilo(Motor motor, const QString& conexion) {
-    auto& lista = sesiones_del_hilo.lista;
+    if (conexiones_cerradas.load()) {
+        throw ErrorBase(motor, QStringLiteral("el programa se está cerrando"), QString(),
+                        ErrorBase::Clase::sin_conexion);
+    }
+    auto& lista = sesiones_de_cada_hilo().localData().lista;
     // A connection to another server or file (the base folder or the engine
     // changed), to a file no longer there, or broken, is of no more use.
     std::erase_if(lista, [&](const std::unique_ptr<Sesion>& s) {
@@ -383,6 +403,18 @@ Sesion& sesion_del_hilo(Motor motor, const QString& conexion) {
 
 QVariant nulo() { return QVariant(QMetaType::fromType<QString>()); }
 }  // namespace
+
+void admitir_conexiones() {
+    ++propietarios_abiertos;
+    conexiones_cerradas.store(false);
+}
+
+void cerrar_conexiones_del_hilo(bool rechazar) {
+    if (rechazar && --propietarios_abiertos <= 0) conexiones_cerradas.store(true);
+    if (!sesiones_de_cada_hilo().hasLocalData()) return;
+    auto& lista = sesiones_de_cada_hilo().localData().lista;
+    std::erase_if(lista, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });
+}
 
 // ---- Consulta ----
 

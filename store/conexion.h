@@ -189,6 +189,15 @@ private:
     bool abierta_ = true;
 };
 
+// For the owners of connections (propietario_conexiones.h).
+// cerrar_conexiones_del_hilo() closes this thread's connections. With
+// `rechazar`, it closes one owner that refuses new connections (each made
+// said admitir_conexiones() first): once the last such owner is closed, no
+// thread gets a new connection (Conexion throws ErrorBase, Clase::sin_conexion)
+// until another is made.
+void cerrar_conexiones_del_hilo(bool rechazar);
+void admitir_conexiones();
+
 // A look at the schema, on either engine: whether the database has the table,
 // the table the column, the index. Throw ErrorBase.
 bool existe_tabla(Conexion& conexion, const QString& tabla);

@@ -13,6 +13,7 @@
 #include "base.h"
 #include "conexion.h"
 #include "db.h"
+#include "propietario_conexiones.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -141,6 +142,9 @@ private:
         if (base != carpeta_.path()) fijar_ruta_base(base);
     }
 
+    // Destroyed last: the test's background work awaited and this thread's
+    // connections closed after its schema is dropped, as a program closes them.
+    PropietarioDeConexiones conexiones_{PropietarioDeConexiones::Despues::admitir};
     QTemporaryDir carpeta_;
     QString esquema_;
 };
