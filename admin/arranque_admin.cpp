@@ -68,6 +68,9 @@ int arrancar_admin() {
     if (!preparar_base_admin()) return salida_base_inutilizable;
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
     panel->copias()->arrancar();  // a copy now when the newest is older than a day
-    leer_usuarios_de_antemano();  // the member list opens at once, whatever the size
-    return QApplication::exec();
+    QFuture<void> lectura = leer_usuarios_de_antemano();  // the member list opens at once, whatever the size
+    const int salida = QApplication::exec();
+    lectura.cancel();
+    lectura.waitForFinished();
+    return salida;
 }

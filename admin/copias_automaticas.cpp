@@ -25,6 +25,8 @@ CopiasAutomaticas::CopiasAutomaticas(QObject* padre) : QObject(padre) {
     connect(&revision_, &QTimer::timeout, this, &CopiasAutomaticas::revisar);
 }
 
+CopiasAutomaticas::~CopiasAutomaticas() { trabajo_.waitForFinished(); }
+
 void CopiasAutomaticas::arrancar(int intervalo_ms) {
     revision_.start(intervalo_ms);
     revisar();
@@ -55,7 +57,7 @@ void CopiasAutomaticas::empezar(const std::function<void()>& trabajo) {
     emit estado_cambiado();
     emit avance(0, QString());
     // The thread pool's thread; the result comes back on this object's thread.
-    (void)QtConcurrent::run(trabajo);
+    trabajo_ = QtConcurrent::run(trabajo);
 }
 
 bool CopiasAutomaticas::copiar_ahora() {

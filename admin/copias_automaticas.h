@@ -7,7 +7,7 @@
 #include "copias.h"
 #include "registros.h"
 
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -16,6 +16,8 @@ class CopiasAutomaticas : public QObject {
     Q_OBJECT
 public:
     explicit CopiasAutomaticas(QObject* padre = nullptr);
+    // Waits for a copy or a restore that is running: neither is left half done.
+    ~CopiasAutomaticas() override;
 
     // Starts the checks: the first at once, then every `intervalo_ms`.
     void arrancar(int intervalo_ms = 15 * 60 * 1000);
@@ -46,6 +48,7 @@ private:
     AvanceDeCopia informar();
 
     QTimer revision_;
+    QFuture<void> trabajo_;  // the running copy or restore, awaited at the end
     bool ocupada_ = false;
     QString ultimo_fallo_;  // why the last attempt failed; empty when it did not
     QString ultima_al_fallar_;  // the newest copy then: a newer one (another ADMIN's) clears the failure

@@ -32,8 +32,8 @@ void VigiaUsuarios::mirar() {
         });
 }
 
-void leer_usuarios_de_antemano() {
-    (void)QtConcurrent::run([] {
+QFuture<void> leer_usuarios_de_antemano() {
+    return QtConcurrent::run([] {
         try {
             usuarios_al_dia();
         } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 // Keeps a window's member table in step with changes made elsewhere (the other
 // program, another desk) while nobody types: every two seconds it looks, away
 // from the window's thread, whether the members differ from the ones shown.
+#include <QFuture>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -27,8 +28,10 @@ private:
 };
 
 // Reads the members into memory away from the window's thread, so that the
-// first list opened finds them there (ADMIN's start).
-void leer_usuarios_de_antemano();
+// first list opened finds them there (ADMIN's start). The caller keeps the
+// future and awaits it (cancelled first, in case it has not started) before
+// the application ends.
+QFuture<void> leer_usuarios_de_antemano();
 
 class QTableView;
 class ModeloUsuarios;
