@@ -53,6 +53,7 @@ bool preparar_base_admin() {
     }
     agregar_columna_fecha_registro();
     preparar_indices_al_arrancar();
+    olvidar_claves_viejas();  // after the other program's index build, if one was under way
     activar_registro();
     return true;
 }

@@ -7,12 +7,15 @@
 // class. On the file a refusal never takes the write lock, so a busy door does
 // not hold the staff's program back; on a server the check locks the member's
 // row alone from its first read. What the data means is the door's rules' business.
+#include "esperas.h"
+#include "intentos.h"
 #include "registros.h"
 
 #include <QDate>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // What a check reads.
 struct LecturaDePuerta {
@@ -27,11 +30,30 @@ struct EscrituraDePuerta {
     bool tomar_clase = false;     // one class less; only together with its entry
 };
 
+// The check's connection was lost on the way (the server stopped, restarted
+// or went out of reach, or did not answer in time): what was not committed
+// is gone with it. Thrown by ControlDePuerta's reads and writes.
+struct ConexionPerdida : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// How an admission's write ended.
+struct EscrituraHecha {
+    enum class Estado {
+        escrita,     // written and committed
+        repetir,     // nothing written: read and decide again after tomar_bloqueo()
+        ya_escrita,  // the check's key was written before: nothing new; `anterior` is what it decided
+    };
+    Estado estado = Estado::escrita;
+    ControlYaEscrito anterior;
+};
+
 class ControlDePuerta {
 public:
-    // Opens the check's connection and begins its transaction. Throws when the
-    // file cannot be opened.
-    ControlDePuerta();
+    // Opens the check's connection and begins its transaction. On a server
+    // the whole check gives up at `limite` (esperas.h). Throws when the
+    // database cannot be reached.
+    explicit ControlDePuerta(Reloj::time_point limite = Reloj::now() + esperas().respuesta_de_puerta);
     ~ControlDePuerta();  // undoes what was not committed and closes
     ControlDePuerta(const ControlDePuerta&) = delete;
     ControlDePuerta& operator=(const ControlDePuerta&) = delete;
@@ -41,14 +63,15 @@ public:
     LecturaDePuerta leer(const QString& dni, const QDate& dia, const QDate& inicio_semana);
 
     // Writes what the admission asks for and commits, all or nothing. The
-    // admission's attempt, with `motivo` (the message shown; none when empty),
-    // goes in the same transaction. False when nothing was written and the
-    // check is to be read and decided again after tomar_bloqueo(): another
-    // program was writing at that moment, or the attempt could not be kept
-    // ("Error al registrar intento: {e}" is written, and every later call of
-    // this check writes its admission without an attempt). Throws on a
-    // failure; nothing is written then.
-    bool escribir(const QString& dni, const EscrituraDePuerta& escritura, const QString& motivo = {});
+    // admission's attempt, with `decision`'s message (none when it is empty),
+    // and the check's `clave` (none when empty) go in the same transaction.
+    // `repetir` when nothing was written and the check is to be read and
+    // decided again after tomar_bloqueo(): another program was writing at that
+    // moment, or the attempt or the key could not be kept ("Error al registrar
+    // intento: {e}" is written, and every later call of this check writes its
+    // admission without them). Throws on a failure; nothing is written then.
+    EscrituraHecha escribir(const QString& dni, const EscrituraDePuerta& escritura, const Decision& decision,
+                            const QString& clave = {});
 
     // Starts the check again holding the write lock, waiting up to 5 s for the
     // other program's; from then on escribir() answers false only for the
@@ -58,6 +81,9 @@ public:
     void tomar_bloqueo();
 
 private:
+    LecturaDePuerta leer_sin_vigilar(const QString& dni, const QDate& dia, const QDate& inicio_semana);
+    EscrituraHecha escribir_sin_vigilar(const QString& dni, const EscrituraDePuerta& escritura,
+                                        const Decision& decision, const QString& clave);
     struct Estado;
     std::unique_ptr<Estado> estado_;
 };
