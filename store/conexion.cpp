@@ -498,9 +498,8 @@ QThreadStorage<SesionesDelHilo>& sesiones_de_cada_hilo() {
     return sesiones;
 }
 
-// Owners of connections not yet closed (propietario_conexiones.h), and whether
-// the last one closed: no new connection after that, until another is made.
-std::atomic<int> propietarios_abiertos{0};
+// Whether a program's owner of connections was closed (propietario_conexiones.h):
+// no new connection after that, until another owner is made.
 std::atomic<bool> conexiones_cerradas{false};
 
 Sesion& sesion_del_hilo(Motor motor, const QString& conexion, Espera espera, Reloj::time_point limite) {
@@ -531,13 +530,10 @@ Sesion& sesion_del_hilo(Motor motor, const QString& conexion, Espera espera, Rel
 QVariant nulo() { return QVariant(QMetaType::fromType<QString>()); }
 }  // namespace
 
-void admitir_conexiones() {
-    ++propietarios_abiertos;
-    conexiones_cerradas.store(false);
-}
+void admitir_conexiones() { conexiones_cerradas.store(false); }
 
 void cerrar_conexiones_del_hilo(bool rechazar) {
-    if (rechazar && --propietarios_abiertos <= 0) conexiones_cerradas.store(true);
+    if (rechazar) conexiones_cerradas.store(true);
     if (!sesiones_de_cada_hilo().hasLocalData()) return;
     auto& lista = sesiones_de_cada_hilo().localData().lista;
     std::erase_if(lista, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });

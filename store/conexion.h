@@ -205,11 +205,9 @@ private:
 };
 
 // For the owners of connections (propietario_conexiones.h).
-// cerrar_conexiones_del_hilo() closes this thread's connections. With
-// `rechazar`, it closes one owner that refuses new connections (each made
-// said admitir_conexiones() first): once the last such owner is closed, no
-// thread gets a new connection (Conexion throws ErrorBase, Clase::sin_conexion)
-// until another is made.
+// cerrar_conexiones_del_hilo() closes this thread's connections; with
+// `rechazar`, no thread gets a new connection after it (Conexion throws
+// ErrorBase, Clase::sin_conexion) until admitir_conexiones().
 void cerrar_conexiones_del_hilo(bool rechazar);
 void admitir_conexiones();
 

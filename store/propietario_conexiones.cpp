@@ -4,9 +4,7 @@
 
 #include <QThreadPool>
 
-PropietarioDeConexiones::PropietarioDeConexiones(Despues despues) : despues_(despues) {
-    if (despues_ == Despues::rechazar) admitir_conexiones();
-}
+PropietarioDeConexiones::PropietarioDeConexiones(Despues despues) : despues_(despues) { admitir_conexiones(); }
 
 PropietarioDeConexiones::~PropietarioDeConexiones() { cerrar(); }
 
