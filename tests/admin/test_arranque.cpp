@@ -1,6 +1,7 @@
 #include "arranque_admin.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "esquema_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -121,16 +123,21 @@ void TestArranque::base_bloqueada_solo_demora() {
     EntornoPrueba entorno;
     MensajesDePrueba mensajes;
     crear_tablas();
-    // Another program holds the file longer than one operation waits.
-    std::atomic<bool> tomada{false};
-    std::thread otro_programa([&tomada] {
+    // Another program holds the file longer than one operation waits (a short
+    // wait, so that the test spends little real time on it).
+    Esperas cortas;
+    cortas.bloqueo = std::chrono::milliseconds(500);
+    fijar_esperas(cortas);
+    std::promise<void> tomada;
+    std::thread otro_programa([&tomada, retenida = 4 * cortas.bloqueo] {
         base_prueba::BloqueoExclusivo bloqueo;
-        tomada = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+        tomada.set_value();
+        std::this_thread::sleep_for(retenida);
     });
-    while (!tomada) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tomada.get_future().wait();
     const bool preparada = preparar_base_admin();
     otro_programa.join();
+    restablecer_esperas();
     QVERIFY(preparada);
     QCOMPARE(mensajes.mostrados().size(), 0);
     QVERIFY(tiene_columna("usuarios", "fecha_registro"));

@@ -8,12 +8,15 @@
 #include "registros.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace base_prueba {
@@ -387,12 +390,37 @@ inline const QString tablas_del_programa = QStringLiteral("usuarios, accesos, hi
 // While it lives, another connection holds the write lock, as the staff's
 // program does in the middle of a write: readers go on, writers wait. On the
 // server, a lock on the tables that every write waits for and no read does.
+// On the server: the backend serving `conexion`, whose locks others may wait for.
+inline qint64 proceso_del_servidor(Conexion& conexion) {
+    Consulta pid = conexion.lectura(QStringLiteral("SELECT pg_backend_pid()"));
+    return pid.siguiente() ? pid.entero(0) : -1;
+}
+
+// On the server: waits, up to `limite_ms`, until another connection is
+// waiting for a lock that the backend `proceso` holds. True once one is: a
+// test then knows that the other side got there, instead of guessing a time.
+inline bool esperar_a_quien_espera(qint64 proceso, int limite_ms = 10000) {
+    const QDeadlineTimer limite(limite_ms);
+    Conexion conexion;
+    Consulta espera = conexion.consulta(
+        QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE ?::integer = ANY(pg_blocking_pids(pid))"));
+    while (!espera.vincular(proceso).ejecutar().siguiente()) {
+        if (limite.hasExpired()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 class BloqueoDeEscritura {
 public:
     BloqueoDeEscritura() : transaccion_(conexion_, Transaccion::Tipo::escritura) {
         if (conexion_.en_servidor()) {
             conexion_.ejecutar(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tablas_presentes()));
         }
+    }
+    // On the server: waits until another connection waits for this lock.
+    bool esperar_a_quien_espera(int limite_ms = 10000) {
+        return base_prueba::esperar_a_quien_espera(proceso_del_servidor(conexion_), limite_ms);
     }
 
 private:

@@ -127,7 +127,7 @@ void TestServidor::servidor_detenido_durante_una_comprobacion() {
     {
         base_prueba::BloqueoDeEscritura oficina;
         comprobacion = std::async(std::launch::async, [] { return verificar_acceso(QStringLiteral("7")); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the check is waiting for the lock
+        QVERIFY(oficina.esperar_a_quien_espera());  // the check is waiting for the lock
         QVERIFY(servidor("PG_PARAR"));
     }
     const Decision fallida = comprobacion.get();

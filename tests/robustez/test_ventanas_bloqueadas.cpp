@@ -8,6 +8,7 @@
 #include "db.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "hijo.h"
 #include "mensajes.h"
@@ -25,6 +26,7 @@
 
 namespace {
 const QString bloqueada = QStringLiteral("database is locked");
+constexpr std::chrono::milliseconds espera_de_bloqueo{500};
 
 void sembrar() {
     crear_tablas();
@@ -62,10 +64,20 @@ class TestVentanasBloqueadas : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { instalar_fuentes(); }
+    void init();
+    void cleanup() { restablecer_esperas(); }
     void ventanas_con_la_base_bloqueada();
     void kiosco_no_arranca_con_la_base_bloqueada();
     void admin_arranca_tras_esperar();
 };
+
+// The lock wait short: each refusal below comes after one whole wait, and
+// the test need not spend five real seconds on each.
+void TestVentanasBloqueadas::init() {
+    Esperas cortas;
+    cortas.bloqueo = espera_de_bloqueo;
+    fijar_esperas(cortas);
+}
 
 void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
     EntornoPrueba entorno;
@@ -138,7 +150,9 @@ void TestVentanasBloqueadas::admin_arranca_tras_esperar() {
     EntornoPrueba entorno;
     sembrar();
     MensajesDePrueba mensajes;
-    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("7000")});
+    // Held for several of ADMIN's lock waits.
+    const QString retenido = QString::number(4 * espera_de_bloqueo.count());
+    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), retenido});
     QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
     QVERIFY(preparar_base_admin());
     QVERIFY(bloqueo.terminar());

@@ -242,6 +242,7 @@ void TestUltimosAccesos::dos_transacciones_sobre_un_dni() {
                                        "('100', '2026-06-10 19:00:00')"));
     QVERIFY(crear_indices());
     QString fallo_de_la_segunda;
+    bool espera = false;
     {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -253,10 +254,11 @@ void TestUltimosAccesos::dos_transacciones_sobre_un_dni() {
                 fallo_de_la_segunda = QString::fromUtf8(e.what());
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second one waits on the row
+        espera = base_prueba::esperar_a_quien_espera(base_prueba::proceso_del_servidor(conexion));
         transaccion.confirmar();
         otra.join();
     }
+    QVERIFY(espera);  // the second one waited on the row
     QVERIFY2(fallo_de_la_segunda.isEmpty(), qPrintable(fallo_de_la_segunda));
     QCOMPARE(guardados(), calculados());
 }
