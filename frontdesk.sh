@@ -24,8 +24,12 @@
 #                         installs what is missing and builds the Debian package
 #                         gimnasio_<versión>_<arquitectura>.deb in this folder
 #                         (an optional VERSIÓN raises the project's)
+#
+# Installing the missing packages needs root: run it as root, or as a user
+# who may use sudo. Without either, it says which packages to install as root.
 set -euo pipefail
 cd "$(dirname "$0")"
+ORDEN="${1:-}"
 
 PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
           libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev poppler-utils fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
@@ -38,18 +42,32 @@ instalar_faltantes() {  # extra packages may follow
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
   done
   [ ${#faltan[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    # Installing needs root: through sudo when there is one, else said plainly.
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Faltan paquetes y se necesita ser root para instalarlos. Como root, ejecute:" >&2
+      echo "  apt-get update && apt-get install -y ${faltan[*]}" >&2
+      echo "y luego vuelva a ejecutar: $0 ${ORDEN:-}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
   echo "Instalando: ${faltan[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${faltan[@]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${faltan[@]}"
 }
 
 compilar() {  # $1: build folder, rest: cmake options
   local carpeta="$1"; shift
+  configurar "$carpeta" "$@"
+  cmake --build "$carpeta" -j "$JOBS"
+}
+
+configurar() {  # $1: build folder, rest: cmake options
+  local carpeta="$1"; shift
   cmake -S . -B "$carpeta" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@" >/dev/null
-  cmake --build "$carpeta" -j "$JOBS"
 }
 
 # The parsers of outside text under libFuzzer (clang), each for a bounded time,
@@ -103,7 +121,9 @@ construir_paquete() {  # $1: version, empty for the project's
 case "${1:-}" in
   run)
     instalar_faltantes
-    compilar build
+    # The two programs only: the test programs are built by "test".
+    configurar build
+    cmake --build build -j "$JOBS" --target ADMIN usuario
     cmake --install build --prefix "$CARPETA_PROGRAMAS" >/dev/null
     echo "Programas instalados en $CARPETA_PROGRAMAS"
     ( cd "$CARPETA_PROGRAMAS" && ./ADMIN & )
