@@ -4,7 +4,7 @@
 #include "conexion.h"
 #include "diagnostico.h"
 #include "fotos.h"
-#include "usuarios_en_memoria.h"
+#include "registro_de_cambios.h"
 
 namespace {
 // The tables in each engine's words. The same tables, columns and order on

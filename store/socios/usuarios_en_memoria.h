@@ -79,7 +79,3 @@ void olvidar_usuarios_leidos();
 // handful makes every change cross blocks). 0 goes back to the default.
 void fijar_socios_por_bloque(qsizetype cantidad);
 
-// Creates `cambios_usuarios` and its triggers where missing, all or nothing
-// (ADMIN's start, with its tables). Without them the lists read every member
-// on each look, as before. Throws ErrorBase.
-void crear_registro_de_cambios();

@@ -11,6 +11,7 @@
 #include "indices.h"
 #include "usuarios.h"
 #include "dos_mitades.h"
+#include "registro_de_cambios.h"
 #include "usuarios_en_memoria.h"
 
 #include <QTest>
