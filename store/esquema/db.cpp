@@ -1,9 +1,11 @@
 #include "db.h"
+#include "tablas_del_servidor.h"
 
 #include "base.h"
 #include "conexion.h"
 #include "diagnostico.h"
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 #include "registro_de_cambios.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 // The database file: both programs' tables and the start-up checks and migrations.
 #include <QString>
-#include <QStringList>
 
 // ADMIN's start-up. Each writes its outcome or the engine's error to standard
 // output and never throws.
@@ -25,6 +24,3 @@ struct EstadoDeLaBase {
 // a database, or is damaged).
 EstadoDeLaBase comprobar_db();
 
-// ADMIN's three tables in the server's words (CREATE TABLE IF NOT EXISTS), for
-// a tool that builds a server's database on a connection of its own.
-QStringList tablas_completas_del_servidor();

@@ -1,4 +1,5 @@
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 
 #include "base.h"
 #include "conexion.h"

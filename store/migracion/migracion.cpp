@@ -3,9 +3,12 @@
 #include "archivos.h"
 #include "base.h"
 #include "db.h"
+#include "tablas_del_servidor.h"
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 #include "indices.h"
 #include "intentos.h"
+#include "intentos_con_conexion.h"
 #include "motor.h"
 #include "ultimos_accesos.h"
 

@@ -1,4 +1,5 @@
 #include "intentos.h"
+#include "intentos_con_conexion.h"
 
 #include "base.h"
 #include "conexion.h"

@@ -10,8 +10,6 @@
 #include <QTime>
 #include <optional>
 
-class Conexion;
-
 struct IntentoDeAcceso {
     qint64 id = 0;
     QString dni;
@@ -35,12 +33,6 @@ QString nueva_clave_de_control();
 // Creates intentos_acceso and its index, and claves_de_puerta, where missing
 // (both programs, at start-up). Throws with the engine's text.
 void crear_tabla_intentos();
-// The server's tables and the index, each a CREATE ... IF NOT EXISTS, for the
-// copy of a file to a server.
-QString sentencia_tabla_intentos_en_servidor();
-QString sentencia_indice_intentos();
-QString sentencia_tabla_claves_en_servidor();
-
 // What a check with this key wrote before, if it did.
 struct ControlYaEscrito {
     bool admitido = false;
@@ -48,20 +40,9 @@ struct ControlYaEscrito {
     std::optional<QString> aviso;
 };
 
-// Marks the check's key as written, inside the transaction on `conexion`:
-// nothing (and the check writes nothing more) when it was written before.
-// Throws ErrorBase.
-std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,
-                                             bool admitido, const QString& mensaje,
-                                             const std::optional<QString>& aviso, const QDateTime& momento);
-
 // Drops the keys older than dias_de_conservacion_de_claves. Never throws: a
 // failure writes "Error al limpiar las claves de la puerta: {e}".
 void olvidar_claves_viejas();
-
-// Writes one attempt dated `momento` on `conexion`, inside whatever
-// transaction it has open. Throws ErrorBase with the engine's text.
-void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento);
 
 // Keeps one attempt dated `momento` on a connection of its own, committed;
 // with the check's `clave`, once only however often it is kept. Never throws:

@@ -5,6 +5,7 @@
 #include "diagnostico.h"
 #include "fechas.h"
 #include "intentos.h"
+#include "intentos_con_conexion.h"
 
 #include <algorithm>
 

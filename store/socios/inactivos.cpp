@@ -6,7 +6,9 @@
 #include "dos_mitades.h"
 #include "fechas.h"
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 #include "intentos.h"
+#include "intentos_con_conexion.h"
 #include "textos_repetidos.h"
 
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "diagnostico.h"
 #include "fechas.h"
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 #include "indices.h"
 
 

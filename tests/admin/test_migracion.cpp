@@ -5,6 +5,7 @@
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 #include "fotos_prueba.h"
 #include "indices.h"
 #include "intentos.h"

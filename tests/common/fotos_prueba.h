@@ -4,6 +4,7 @@
 #include "base.h"
 #include "conexion.h"
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 
 #include <QDir>
 #include <QFile>

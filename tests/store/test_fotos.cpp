@@ -3,6 +3,7 @@
 #include "conexion.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
+#include "fotos_con_conexion.h"
 
 #include <QFile>
 #include <QTest>
