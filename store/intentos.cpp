@@ -50,14 +50,17 @@ std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& 
     marca.vincular(clave).vincular(dni).vincular(texto_fecha_hora(momento)).vincular(admitido ? 1 : 0);
     marca.vincular(mensaje).vincular(aviso).ejecutar();
     if (marca.filas_afectadas() > 0) return std::nullopt;
-    Consulta anterior = conexion.consulta(
-        QStringLiteral("SELECT admitido, mensaje, aviso FROM claves_de_puerta WHERE clave = ?"));
+    return control_escrito(conexion, clave).value_or(ControlYaEscrito{});
+}
+
+std::optional<ControlYaEscrito> control_escrito(Conexion& conexion, const QString& clave) {
+    Consulta anterior =
+        conexion.consulta(QStringLiteral("SELECT admitido, mensaje, aviso FROM claves_de_puerta WHERE clave = ?"));
+    if (!anterior.vincular(clave).ejecutar().siguiente()) return std::nullopt;
     ControlYaEscrito escrito;
-    if (anterior.vincular(clave).ejecutar().siguiente()) {
-        escrito.admitido = anterior.entero(0) != 0;
-        escrito.mensaje = anterior.texto(1);
-        escrito.aviso = anterior.texto_opcional(2);
-    }
+    escrito.admitido = anterior.entero(0) != 0;
+    escrito.mensaje = anterior.texto(1);
+    escrito.aviso = anterior.texto_opcional(2);
     return escrito;
 }
 

@@ -55,6 +55,9 @@ std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& 
                                              bool admitido, const QString& mensaje,
                                              const std::optional<QString>& aviso, const QDateTime& momento);
 
+// What the check of this key wrote, if it did. Throws ErrorBase.
+std::optional<ControlYaEscrito> control_escrito(Conexion& conexion, const QString& clave);
+
 // Drops the keys older than dias_de_conservacion_de_claves. Never throws: a
 // failure writes "Error al limpiar las claves de la puerta: {e}".
 void olvidar_claves_viejas();

@@ -7,6 +7,7 @@
 #include "intentos.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
@@ -95,6 +96,8 @@ void ControlDePuerta::tomar_bloqueo() {
 }
 
 namespace {
+std::atomic<int> respuestas_perdidas{0};
+
 // A lost connection said as such to the door; every other failure as it came.
 template <typename Paso>
 auto sin_perder_la_conexion(Paso&& paso) {
@@ -106,6 +109,10 @@ auto sin_perder_la_conexion(Paso&& paso) {
     }
 }
 }  // namespace
+
+std::optional<ControlYaEscrito> ControlDePuerta::escrito_antes(const QString& clave) {
+    return sin_perder_la_conexion([&] { return control_escrito(estado_->conexion, clave); });
+}
 
 LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, const QDate& inicio_semana) {
     return sin_perder_la_conexion([&] { return leer_sin_vigilar(dni, dia, inicio_semana); });
@@ -182,8 +189,13 @@ EscrituraHecha ControlDePuerta::escribir_sin_vigilar(const QString& dni, const E
         }
     }
     e.transaccion->confirmar();  // waits up to 5 s for the other program's readers
+    if (respuestas_perdidas > 0 && respuestas_perdidas.fetch_sub(1) > 0) {
+        throw ConexionPerdida("se perdió la respuesta del servidor");
+    }
     return {};
 }
+
+void fijar_respuestas_perdidas_tras_confirmar(int veces) { respuestas_perdidas = veces; }
 
 void registrar_acceso(const QString& dni) {
     try {
