@@ -51,7 +51,6 @@ bool preparar_base_admin() {
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }
-    agregar_columna_fecha_registro();
     preparar_indices_al_arrancar();
     activar_registro();
     return true;

@@ -1,6 +1,7 @@
 #include "intentos.h"
 
 #include "conexion.h"
+#include "creacion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 
@@ -22,8 +23,8 @@ QString sentencia_indice_intentos() {
 
 void crear_tabla_intentos() {
     Conexion conexion;
-    conexion.ejecutar(conexion.en_servidor() ? tabla_en_servidor : tabla_en_archivo);
-    conexion.ejecutar(sentencia_indice_intentos());
+    crear_si_falta(conexion, conexion.en_servidor() ? tabla_en_servidor : tabla_en_archivo);
+    crear_si_falta(conexion, sentencia_indice_intentos());
 }
 
 void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento) {
