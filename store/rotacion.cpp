@@ -65,15 +65,15 @@ Motivos motivos_para_conservar(const QList<CopiaParaRotar>& copias, const QDateT
     Motivos motivos(copias.size());
     for (qsizetype j = 0; j < copias.size(); ++j) conservar_por_copia(copias[j], ahora, motivos[j]);
     const QDate hoy = ahora.date();
-    conservar_por_periodo(copias, hoy, dia, 7, [](const QDate& d) { return d.addDays(-1); }, MotivoDeConservar::diaria,
-                          motivos);
-    conservar_por_periodo(copias, hoy, lunes, 4, [](const QDate& d) { return d.addDays(-7); },
-                          MotivoDeConservar::semanal, motivos);
-    conservar_por_periodo(copias, hoy, primero_del_mes, 12, [](const QDate& d) { return d.addMonths(-1); },
-                          MotivoDeConservar::mensual, motivos);
-    const auto la_mas_nueva = std::max_element(copias.begin(), copias.end(), [](const auto& a, const auto& b) {
-        return a.momento < b.momento;
-    });
+    conservar_por_periodo(
+        copias, hoy, dia, 7, [](const QDate& d) { return d.addDays(-1); }, MotivoDeConservar::diaria, motivos);
+    conservar_por_periodo(
+        copias, hoy, lunes, 4, [](const QDate& d) { return d.addDays(-7); }, MotivoDeConservar::semanal, motivos);
+    conservar_por_periodo(
+        copias, hoy, primero_del_mes, 12, [](const QDate& d) { return d.addMonths(-1); }, MotivoDeConservar::mensual,
+        motivos);
+    const auto la_mas_nueva = std::max_element(copias.begin(), copias.end(),
+                                               [](const auto& a, const auto& b) { return a.momento < b.momento; });
     if (la_mas_nueva != copias.end()) motivos[la_mas_nueva - copias.begin()].append(MotivoDeConservar::la_mas_reciente);
     for (QList<MotivoDeConservar>& de_una : motivos) std::sort(de_una.begin(), de_una.end());
     return motivos;

@@ -33,7 +33,9 @@ const QString error_de_columna = QStringLiteral("Error al agregar la columna: ")
 // The kiosk's start-up in its own process, stopped before each schema step.
 class KioscoPausado {
 public:
-    explicit KioscoPausado(const QString& carpeta) : proceso_({QStringLiteral("arrancar_kiosco"), carpeta}) { esperar(); }
+    explicit KioscoPausado(const QString& carpeta) : proceso_({QStringLiteral("arrancar_kiosco"), carpeta}) {
+        esperar();
+    }
 
     // Its next step taken; back once it stands before the following one or has ended.
     void dar_un_paso() {
@@ -138,8 +140,10 @@ QStringList TestArranqueALaVez::arrancar_los_dos(const Orden& orden) {
     fijar_pausa_de_esquema([&](const QString& paso) {
         vistos.append(paso);
         for (; posicion < orden.letras.size() && orden.letras[posicion] != QLatin1Char('A'); ++posicion) {
-            if (orden.letras[posicion] == QLatin1Char('K')) kiosco.dar_un_paso();
-            else kiosco.soltar();
+            if (orden.letras[posicion] == QLatin1Char('K'))
+                kiosco.dar_un_paso();
+            else
+                kiosco.soltar();
         }
         ++posicion;
     });
@@ -166,8 +170,9 @@ QStringList TestArranqueALaVez::arrancar_los_dos(const Orden& orden) {
         for (const char* columna : {"numero_emergencia", "fecha_registro"}) {
             QVERIFY2(base_prueba::tiene_columna("usuarios", columna), qPrintable(caso));
         }
-        const Resultado registro = registrar_usuario(QStringLiteral("30111222"), QStringLiteral("Ana"), QStringLiteral("Paz"),
-                                                     QStringLiteral("mensual"), QStringLiteral("11 5555-0000"));
+        const Resultado registro =
+            registrar_usuario(QStringLiteral("30111222"), QStringLiteral("Ana"), QStringLiteral("Paz"),
+                              QStringLiteral("mensual"), QStringLiteral("11 5555-0000"));
         QVERIFY2(registro.exito, qPrintable(caso + QLatin1Char('\n') + registro.mensaje));
         QCOMPARE(registro.mensaje, QStringLiteral("Usuario registrado exitosamente."));
         const Decision puerta = verificar_acceso(QStringLiteral("30111222"));
@@ -192,8 +197,10 @@ void TestArranqueALaVez::cada_orden_de_los_pasos() {
     QCOMPARE(lineas.size(), esperadas.size());
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         // The first step's failure carries the engine's own text.
-        if (esperadas[i] == error_de_columna) QVERIFY2(lineas[i].startsWith(error_de_columna), qPrintable(lineas[i]));
-        else QCOMPARE(lineas[i], esperadas[i]);
+        if (esperadas[i] == error_de_columna)
+            QVERIFY2(lineas[i].startsWith(error_de_columna), qPrintable(lineas[i]));
+        else
+            QCOMPARE(lineas[i], esperadas[i]);
     }
 }
 
@@ -212,7 +219,8 @@ void TestArranqueALaVez::sueltos_desde_un_paso_al_azar() {
         // Whatever the timing, no failure but the first step's on a folder the kiosk had not touched yet.
         for (qsizetype i = 0; i < lineas.size(); ++i) {
             const bool permitida = i == 0 && lineas[i].startsWith(error_de_columna);
-            QVERIFY2(permitida || !lineas[i].startsWith(QLatin1String("Error")), qPrintable(letras + QLatin1Char(' ') + lineas[i]));
+            QVERIFY2(permitida || !lineas[i].startsWith(QLatin1String("Error")),
+                     qPrintable(letras + QLatin1Char(' ') + lineas[i]));
         }
     }
 }
