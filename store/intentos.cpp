@@ -2,6 +2,7 @@
 
 #include "base.h"
 #include "conexion.h"
+#include "creacion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 
@@ -36,9 +37,9 @@ QString sentencia_indice_intentos() {
 
 void crear_tabla_intentos() {
     Conexion conexion;
-    conexion.ejecutar(conexion.en_servidor() ? tabla_en_servidor : tabla_en_archivo);
-    conexion.ejecutar(sentencia_indice_intentos());
-    conexion.ejecutar(conexion.en_servidor() ? claves_en_servidor : claves_en_archivo);
+    crear_si_falta(conexion, conexion.en_servidor() ? tabla_en_servidor : tabla_en_archivo);
+    crear_si_falta(conexion, sentencia_indice_intentos());
+    crear_si_falta(conexion, conexion.en_servidor() ? claves_en_servidor : claves_en_archivo);
 }
 
 std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,

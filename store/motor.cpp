@@ -1,6 +1,7 @@
 #include "motor.h"
 
 #include "base.h"
+#include "ini.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,27 +24,12 @@ QString en_el_archivo(const QString& ruta, const QString& clave) {
     return QStringLiteral("En %1, la clave «%2» de [%3]").arg(ruta, clave, seccion);
 }
 
-// The value of `clave` in [base_de_datos] exactly as written: QSettings would
-// make a list of a value with commas, end it at a ';' and drop its backslashes.
+// The value of `clave` in [base_de_datos] exactly as written (see ini.h).
 std::optional<QString> valor_tal_cual(const QByteArray& contenido, const QString& clave) {
-    std::optional<QString> valor;
-    bool en_la_seccion = false;
-    for (const QByteArray& crudo : contenido.split('\n')) {
-        const QString linea = QString::fromUtf8(crudo).trimmed();
-        if (linea.startsWith(QLatin1Char('['))) {
-            en_la_seccion = linea == QLatin1Char('[') + seccion + QLatin1Char(']');
-            continue;
-        }
-        if (!en_la_seccion || linea.startsWith(QLatin1Char(';')) || linea.startsWith(QLatin1Char('#'))) continue;
-        const qsizetype igual = linea.indexOf(QLatin1Char('='));
-        if (igual < 0 || linea.left(igual).trimmed() != clave) continue;
-        QString texto = linea.mid(igual + 1).trimmed();
-        if (texto.size() >= 2 && texto.startsWith(QLatin1Char('"')) && texto.endsWith(QLatin1Char('"'))) {
-            texto = texto.mid(1, texto.size() - 2);
-        }
-        valor = texto;  // the last one counts, as in QSettings
-    }
-    return valor;
+    const QHash<QString, QString> valores = leer_seccion(contenido, seccion);
+    const auto valor = valores.constFind(clave);
+    if (valor == valores.constEnd()) return std::nullopt;
+    return *valor;
 }
 
 // libpq's own reading of the text; its complaint, with the password hidden.

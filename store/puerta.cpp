@@ -111,7 +111,16 @@ auto sin_perder_la_conexion(Paso&& paso) {
 }  // namespace
 
 std::optional<ControlYaEscrito> ControlDePuerta::escrito_antes(const QString& clave) {
-    return sin_perder_la_conexion([&] { return control_escrito(estado_->conexion, clave); });
+    return sin_perder_la_conexion([&]() -> std::optional<ControlYaEscrito> {
+        try {
+            return control_escrito(estado_->conexion, clave);
+        } catch (const ErrorBase& e) {
+            // Keys that cannot be read (an older database without their table)
+            // were not written either.
+            if (e.clase() == ErrorBase::Clase::sin_conexion) throw;
+            return std::nullopt;
+        }
+    });
 }
 
 LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, const QDate& inicio_semana) {
