@@ -34,7 +34,13 @@ Decision ya_decidida(const ControlYaEscrito& anterior) {
 // `sin_escribir`: an admission without a class whose write the lost
 // connection cut, which stands if the check cannot be made again.
 Decision verificar_una_vez(const QString& dni, const PedidoDeControl& pedido, ControlDePuerta& puerta,
-                           std::optional<Decision>& sin_escribir) {
+                           std::optional<Decision>& sin_escribir, bool otra_vez) {
+    // A pass after a lost one: what the lost one committed, if it did, stands.
+    if (otra_vez) {
+        if (const std::optional<ControlYaEscrito> anterior = puerta.escrito_antes(pedido.clave)) {
+            return ya_decidida(*anterior);
+        }
+    }
     const QDate dia = hoy();
     for (;;) {
         const LecturaDePuerta lectura = puerta.leer(dni, dia, inicio_de_semana(dia));
@@ -78,7 +84,7 @@ Decision verificar_acceso(const QString& dni, const PedidoDeControl& pedido) {
         }
         try {
             sin_escribir.reset();
-            return verificar_una_vez(dni, pedido, *puerta, sin_escribir);
+            return verificar_una_vez(dni, pedido, *puerta, sin_escribir, vez > 0);
         } catch (const ConexionPerdida& e) {
             // Lost in the middle: whatever was not committed is gone with the
             // connection, and what was committed carries the check's key.

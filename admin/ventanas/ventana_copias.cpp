@@ -1,5 +1,6 @@
 #include "ventana_copias.h"
 
+#include "base.h"
 #include "colores.h"
 #include "copias_automaticas.h"
 #include "estilo.h"
@@ -24,7 +25,7 @@ VentanaCopias::VentanaCopias(QWidget* ventana_principal, CopiasAutomaticas* copi
     : QWidget(ventana_principal, Qt::Window), copias_(copias) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titulo_ventana);
-    resize(760, 460);
+    resize(1000, 460);
     pintar_fondo(this, fondo_ventana);
 
     auto* disposicion = new QVBoxLayout(this);
@@ -89,7 +90,7 @@ QWidget* VentanaCopias::crear_botones() {
 }
 
 void VentanaCopias::llenar() {
-    modelo_->llenar(listar_copias());
+    modelo_->llenar(listar_copias(), ahora());
     ajustar_columnas(tabla_, [this](int columna) {
         QString largo = modelo_->headerData(columna, Qt::Horizontal).toString();
         for (int fila = 0; fila < modelo_->rowCount(); ++fila) {

@@ -3,6 +3,7 @@
 
 #include "base.h"
 #include "conexion.h"
+#include "creacion.h"
 #include "diagnostico.h"
 #include "fechas.h"
 
@@ -37,9 +38,9 @@ QString sentencia_indice_intentos() {
 
 void crear_tabla_intentos() {
     Conexion conexion;
-    conexion.ejecutar(conexion.en_servidor() ? tabla_en_servidor : tabla_en_archivo);
-    conexion.ejecutar(sentencia_indice_intentos());
-    conexion.ejecutar(conexion.en_servidor() ? claves_en_servidor : claves_en_archivo);
+    crear_si_falta(conexion, conexion.en_servidor() ? tabla_en_servidor : tabla_en_archivo);
+    crear_si_falta(conexion, sentencia_indice_intentos());
+    crear_si_falta(conexion, conexion.en_servidor() ? claves_en_servidor : claves_en_archivo);
 }
 
 std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,
@@ -51,14 +52,17 @@ std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& 
     marca.vincular(clave).vincular(dni).vincular(texto_fecha_hora(momento)).vincular(admitido ? 1 : 0);
     marca.vincular(mensaje).vincular(aviso).ejecutar();
     if (marca.filas_afectadas() > 0) return std::nullopt;
-    Consulta anterior = conexion.consulta(
-        QStringLiteral("SELECT admitido, mensaje, aviso FROM claves_de_puerta WHERE clave = ?"));
+    return control_escrito(conexion, clave).value_or(ControlYaEscrito{});
+}
+
+std::optional<ControlYaEscrito> control_escrito(Conexion& conexion, const QString& clave) {
+    Consulta anterior =
+        conexion.consulta(QStringLiteral("SELECT admitido, mensaje, aviso FROM claves_de_puerta WHERE clave = ?"));
+    if (!anterior.vincular(clave).ejecutar().siguiente()) return std::nullopt;
     ControlYaEscrito escrito;
-    if (anterior.vincular(clave).ejecutar().siguiente()) {
-        escrito.admitido = anterior.entero(0) != 0;
-        escrito.mensaje = anterior.texto(1);
-        escrito.aviso = anterior.texto_opcional(2);
-    }
+    escrito.admitido = anterior.entero(0) != 0;
+    escrito.mensaje = anterior.texto(1);
+    escrito.aviso = anterior.texto_opcional(2);
     return escrito;
 }
 

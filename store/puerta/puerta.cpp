@@ -8,6 +8,7 @@
 #include "intentos_con_conexion.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
@@ -96,6 +97,8 @@ void ControlDePuerta::tomar_bloqueo() {
 }
 
 namespace {
+std::atomic<int> respuestas_perdidas{0};
+
 // A lost connection said as such to the door; every other failure as it came.
 template <typename Paso>
 auto sin_perder_la_conexion(Paso&& paso) {
@@ -107,6 +110,19 @@ auto sin_perder_la_conexion(Paso&& paso) {
     }
 }
 }  // namespace
+
+std::optional<ControlYaEscrito> ControlDePuerta::escrito_antes(const QString& clave) {
+    return sin_perder_la_conexion([&]() -> std::optional<ControlYaEscrito> {
+        try {
+            return control_escrito(estado_->conexion, clave);
+        } catch (const ErrorBase& e) {
+            // Keys that cannot be read (an older database without their table)
+            // were not written either.
+            if (e.clase() == ErrorBase::Clase::sin_conexion) throw;
+            return std::nullopt;
+        }
+    });
+}
 
 LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, const QDate& inicio_semana) {
     return sin_perder_la_conexion([&] { return leer_sin_vigilar(dni, dia, inicio_semana); });
@@ -183,8 +199,13 @@ EscrituraHecha ControlDePuerta::escribir_sin_vigilar(const QString& dni, const E
         }
     }
     e.transaccion->confirmar();  // waits up to 5 s for the other program's readers
+    if (respuestas_perdidas > 0 && respuestas_perdidas.fetch_sub(1) > 0) {
+        throw ConexionPerdida("se perdió la respuesta del servidor");
+    }
     return {};
 }
+
+void fijar_respuestas_perdidas_tras_confirmar(int veces) { respuestas_perdidas = veces; }
 
 void registrar_acceso(const QString& dni) {
     try {

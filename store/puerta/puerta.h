@@ -58,6 +58,10 @@ public:
     ControlDePuerta(const ControlDePuerta&) = delete;
     ControlDePuerta& operator=(const ControlDePuerta&) = delete;
 
+    // What an earlier pass of the check with this key wrote, if it did: a
+    // check made again answers as it was. Throws on a database failure.
+    std::optional<ControlYaEscrito> escrito_antes(const QString& clave);
+
     // The member row of `dni` and its entries between `inicio_semana` and `dia`.
     // Throws on a database failure.
     LecturaDePuerta leer(const QString& dni, const QDate& dia, const QDate& inicio_semana);
@@ -87,6 +91,10 @@ private:
     struct Estado;
     std::unique_ptr<Estado> estado_;
 };
+
+// Tests: the next `veces` admissions lose the answer to their commit after it
+// stood, as a connection cut at that moment would (ConexionPerdida).
+void fijar_respuestas_perdidas_tras_confirmar(int veces);
 
 // One entry of the DNI at the current local time, on a connection of its own,
 // committed. A failure writes "Error al registrar ingreso: {e}" and is not thrown.
