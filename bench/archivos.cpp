@@ -1,6 +1,7 @@
 #include "archivos.h"
 
 #include "base.h"
+#include "motor_de_datos.h"
 #include "casos.h"
 #include "conexion_sqlitecpp.h"
 #include "copia_base.h"
@@ -87,7 +88,7 @@ void quitar_indices(const QString& carpeta) {
         db.exec(std::string("DROP INDEX IF EXISTS ") + indice.nombre);
     }
     for (const IndiceReemplazado& viejo : indices_reemplazados) db.exec(std::string("DROP INDEX IF EXISTS ") + viejo.nombre);
-    for (const QString& sentencia : quitar_ultimos_accesos(false)) db.exec(sentencia.toStdString());
+    for (const QString& sentencia : motor_de_datos(Motor::sqlite).quitar_ultimos_accesos()) db.exec(sentencia.toStdString());
 }
 
 // The journal mode both programs switch a file to at their start: every

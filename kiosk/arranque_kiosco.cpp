@@ -11,14 +11,6 @@
 #include <QApplication>
 
 namespace {
-// The file by its name, as always; a server by its connection, password hidden.
-QString base_nombrada() {
-    try {
-        if (configuracion().motor == Motor::postgresql) return nombre_de_la_base();
-    } catch (const ErrorDeConfiguracion&) {
-    }
-    return QStringLiteral("gimnasio.db");
-}
 
 // The door works without its record of attempts: a failure here is only said.
 void crear_tabla_de_intentos() {
@@ -34,7 +26,7 @@ QString preparar_base_kiosco() {
     try {
         inicializar_db_cliente();
     } catch (const std::exception& e) {
-        return QStringLiteral("No se pudo abrir la base de datos %1: ").arg(base_nombrada()) + QString::fromUtf8(e.what());
+        return QStringLiteral("No se pudo abrir la base de datos %1: ").arg(nombre_breve_de_la_base()) + QString::fromUtf8(e.what());
     }
     crear_tabla_de_intentos();
     preparar_indices_al_arrancar();

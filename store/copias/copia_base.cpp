@@ -1,6 +1,7 @@
 #include "copia_base.h"
 
 #include "motor.h"
+#include "motor_de_datos.h"
 
 #include "archivos.h"
 #include "base.h"
@@ -84,7 +85,7 @@ SQLite::Database abrir_copia_existente(const QString& ruta, int modo) {
 
 QString activar_registro_anticipado() {
     try {
-        if (configuracion().motor != Motor::sqlite) return {};  // a server keeps its own log
+        if (!motor_configurado().copias_por_los_programas()) return {};  // a server keeps its own log
         SQLite::Database db = conectar_db();
         const std::string modo = db.execAndGet("PRAGMA journal_mode = WAL").getString();
         if (modo == "wal") return {};

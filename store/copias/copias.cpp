@@ -1,6 +1,7 @@
 #include "copias.h"
 
 #include "motor.h"
+#include "motor_de_datos.h"
 
 #include "archivos.h"
 #include "base.h"
@@ -244,7 +245,7 @@ QString carpeta_copias_adicional() {
 
 QString copias_a_cargo_del_servidor() {
     try {
-        if (configuracion().motor != Motor::postgresql) return {};
+        if (motor_configurado().copias_por_los_programas()) return {};
     } catch (const ErrorDeConfiguracion&) {
         return {};  // an unusable gimnasio.ini is said by the start-up, with its reason
     }

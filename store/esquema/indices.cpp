@@ -54,23 +54,21 @@ void quitar_reemplazados(Conexion& conexion) {
 
 // ---- the mark of a build in progress ----
 
-// On the server, an advisory lock of the session, one per schema (two gyms, or
-// two tests, may share a database); it goes with the connection.
-const char* const clave_de_la_marca = "hashtext('gimnasio: creacion de indices'), hashtext(current_schema())";
-
-// Held while it lives, when it could be taken. On the file, a lock file beside
-// the database (removed when let go; one left by a program that died is
-// recognised as such by its process id and taken over). A folder where it
-// cannot be written leaves the build unmarked, as it always was.
+// Held while it lives, when it could be taken: a lock of the database itself
+// where the engine has one that goes with the connection
+// (MotorDeDatos::toma_de_marca); else a lock file beside the database
+// (removed when let go; one left by a program that died is recognised as such
+// by its process id and taken over). A folder where it cannot be written
+// leaves the build unmarked, as it always was.
 class MarcaDeCreacion {
 public:
     explicit MarcaDeCreacion(Conexion& conexion) : conexion_(conexion) {
-        if (conexion_.en_servidor()) {
-            Consulta intento = conexion_.consulta(QStringLiteral("SELECT pg_try_advisory_lock(%1)")
-                                                      .arg(QLatin1String(clave_de_la_marca)));
+        const MotorDeDatos& motor = conexion_.motor_de_datos();
+        if (!motor.toma_de_marca().isEmpty()) {
+            Consulta intento = conexion_.consulta(motor.toma_de_marca());
             intento.ejecutar();
             tomada_ = intento.siguiente() && intento.entero(0) != 0;
-            en_el_servidor_ = tomada_;
+            en_la_base_ = tomada_;
             return;
         }
         archivo_ = std::make_unique<QLockFile>(ruta_db() + QStringLiteral("-indices.lock"));
@@ -78,10 +76,9 @@ public:
         tomada_ = archivo_->tryLock(0) || archivo_->error() != QLockFile::LockFailedError;
     }
     ~MarcaDeCreacion() {
-        if (!en_el_servidor_) return;
+        if (!en_la_base_) return;
         try {
-            conexion_.consulta(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(clave_de_la_marca)))
-                .ejecutar();
+            conexion_.consulta(conexion_.motor_de_datos().suelta_de_marca()).ejecutar();
         } catch (const ErrorBase&) {
             // a lost connection took the lock with it
         }
@@ -95,7 +92,7 @@ private:
     Conexion& conexion_;
     std::unique_ptr<QLockFile> archivo_;  // unlocks (and removes its file) when destroyed
     bool tomada_ = false;
-    bool en_el_servidor_ = false;
+    bool en_la_base_ = false;
 };
 
 // ---- progress ----
@@ -295,12 +292,14 @@ private:
 class AjustesDeCreacion {
 public:
     explicit AjustesDeCreacion(Conexion& conexion) : conexion_(conexion) {
-        if (conexion_.en_servidor()) conexion_.ejecutar(QStringLiteral("SET maintenance_work_mem = '512MB'"));
+        const QString ajuste = conexion_.motor_de_datos().ajuste_para_crear_indices();
+        if (!ajuste.isEmpty()) conexion_.ejecutar(ajuste);
     }
     ~AjustesDeCreacion() {
-        if (!conexion_.en_servidor()) return;
+        const QString fin = conexion_.motor_de_datos().fin_del_ajuste_para_crear_indices();
+        if (fin.isEmpty()) return;
         try {
-            conexion_.ejecutar(QStringLiteral("RESET maintenance_work_mem"));
+            conexion_.ejecutar(fin);
         } catch (const ErrorBase&) {
         }
     }
@@ -330,7 +329,9 @@ void crear_si_falta(Conexion& conexion, const IndiceDelSistema& indice, Avance& 
         {
             std::unique_ptr<ProgresoEnArchivo> en_archivo;
             std::unique_ptr<ProgresoEnServidor> en_servidor;
-            if (conexion.en_servidor()) en_servidor = std::make_unique<ProgresoEnServidor>(conexion, avance);
+            if (conexion.motor_de_datos().avance_desde_otra_conexion()) {
+                en_servidor = std::make_unique<ProgresoEnServidor>(conexion, avance);
+            }
             else en_archivo = std::make_unique<ProgresoEnArchivo>(conexion, avance, filas, columnas_de(indice));
             conexion.ejecutar(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(QString::fromLatin1(indice.nombre), QString::fromLatin1(indice.tabla),

@@ -179,22 +179,20 @@ std::unique_ptr<QIODevice> en_memoria(QByteArray bytes) {
 }
 }  // namespace
 
-bool fotos_en_la_base() { return configuracion().motor == Motor::postgresql; }
-
 QString sentencia_tabla_fotos() {
     return QStringLiteral(
         "CREATE TABLE IF NOT EXISTS fotos (nombre TEXT COLLATE \"C\" PRIMARY KEY, datos BYTEA NOT NULL)");
 }
 
 void crear_tabla_fotos(Conexion& conexion) {
-    if (!conexion.en_servidor()) return;
+    if (!conexion.motor_de_datos().fotos_en_la_base()) return;
     crear_si_falta(conexion, sentencia_tabla_fotos());
 }
 
 bool dni_apto_para_foto(const QString& dni) { return es_dni(dni); }
 
 std::optional<QString> buscar_foto_kiosco(const QString& dni) {
-    if (fotos_en_la_base()) return dni_apto_para_foto(dni) ? primera_en_la_base(dni, orden_kiosco) : std::nullopt;
+    if (motor_configurado().fotos_en_la_base()) return dni_apto_para_foto(dni) ? primera_en_la_base(dni, orden_kiosco) : std::nullopt;
     return primera(dni, orden_kiosco, es_comun);
 }
 
@@ -204,7 +202,7 @@ std::optional<QString> buscar_nombre_de_foto_visor(const QString& dni) { return 
 
 std::optional<QString> buscar_foto_para_visor(const QString& dni) {
     if (!dni_apto_para_foto(dni)) return std::nullopt;
-    if (!fotos_en_la_base()) {
+    if (!motor_configurado().fotos_en_la_base()) {
         std::optional<QString> ruta = buscar_foto_visor(dni);
         return ruta ? ruta : buscar_nombre_de_foto_visor(dni);
     }
@@ -218,7 +216,7 @@ std::optional<QString> buscar_foto_para_visor(const QString& dni) {
 
 FotoAbierta abrir_foto(const QString& nombre) {
     const QString no_se_abre = QStringLiteral("no se puede abrir el archivo");
-    if (fotos_en_la_base()) {
+    if (motor_configurado().fotos_en_la_base()) {
         try {
             Conexion conexion;
             Consulta consulta = conexion.consulta(QStringLiteral("SELECT datos FROM fotos WHERE nombre = ?"));
@@ -240,7 +238,7 @@ FotoAbierta abrir_foto(const QString& nombre) {
 std::unique_ptr<QIODevice> abrir_foto_kiosco(const QString& dni) {
     if (!dni_apto_para_foto(dni)) return nullptr;
     try {
-        if (fotos_en_la_base()) {
+        if (motor_configurado().fotos_en_la_base()) {
             Conexion conexion;
             Consulta consulta = conexion.consulta(datos_de_la_primera_de_tres);
             if (!vincular_tres(consulta, nombres_en_orden(dni, orden_kiosco)).ejecutar().siguiente()) return nullptr;
@@ -302,7 +300,7 @@ void FotoEnEspera::retirar() {
 FotoEnEspera preparar_foto_registro(Conexion& conexion, const QString& dni, const QString& ruta_origen) {
     FotoEnEspera foto;
     if (ruta_origen.isEmpty() || !dni_apto_para_foto(dni)) return foto;
-    if (conexion.en_servidor()) {
+    if (conexion.motor_de_datos().fotos_en_la_base()) {
         guardar_en_la_base(conexion, dni + extension_de_foto(ruta_origen), leer_origen(ruta_origen));
         return foto;
     }
@@ -322,7 +320,7 @@ FotoEnEspera preparar_foto_registro(Conexion& conexion, const QString& dni, cons
 
 void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen) {
     if (!dni_apto_para_foto(dni)) throw ErrorArchivo("el DNI '" + dni.toStdString() + "' no puede nombrar una foto");
-    if (fotos_en_la_base()) {
+    if (motor_configurado().fotos_en_la_base()) {
         const QByteArray bytes = leer_origen(ruta_origen);
         Conexion conexion;
         guardar_en_la_base(conexion, dni + QStringLiteral(".jpg"), bytes);
@@ -336,7 +334,7 @@ void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen) {
 }
 
 void eliminar_foto_usuario(const QString& dni) {
-    if (fotos_en_la_base()) {
+    if (motor_configurado().fotos_en_la_base()) {
         if (dni_apto_para_foto(dni)) {
             Conexion conexion;
             Consulta borrado = conexion.consulta(QStringLiteral("DELETE FROM fotos WHERE nombre = (") + primera_de_tres +
@@ -363,7 +361,7 @@ void eliminar_foto_usuario(const QString& dni) {
 
 void eliminar_foto_jpg(const QString& dni) {
     if (!dni_apto_para_foto(dni)) return;
-    if (fotos_en_la_base()) {
+    if (motor_configurado().fotos_en_la_base()) {
         Conexion conexion;
         eliminar_foto_jpg(conexion, dni);
         return;
@@ -374,6 +372,6 @@ void eliminar_foto_jpg(const QString& dni) {
 }
 
 void eliminar_foto_jpg(Conexion& conexion, const QString& dni) {
-    if (!conexion.en_servidor() || !dni_apto_para_foto(dni)) return;
+    if (!conexion.motor_de_datos().fotos_en_la_base() || !dni_apto_para_foto(dni)) return;
     quitar_de_la_base(conexion, dni + QStringLiteral(".jpg"));
 }

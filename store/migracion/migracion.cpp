@@ -3,13 +3,14 @@
 #include "archivos.h"
 #include "base.h"
 #include "db.h"
-#include "tablas_del_servidor.h"
+#include "tablas_completas.h"
 #include "fotos.h"
 #include "fotos_con_conexion.h"
 #include "indices.h"
 #include "intentos.h"
 #include "intentos_con_conexion.h"
 #include "motor.h"
+#include "motor_de_datos.h"
 #include "ultimos_accesos.h"
 
 #include <QDir>
@@ -385,10 +386,10 @@ struct Copia {
 // and its triggers: they go until the copy is in (a trigger per copied entry
 // would double the copy's time) and are made again, filled, after it.
 void crear_esquema(Destino& destino) {
-    for (const QString& tabla : tablas_completas_del_servidor()) destino.ejecutar(tabla);
-    for (const QString& sentencia : quitar_ultimos_accesos(true)) destino.ejecutar(sentencia);
-    destino.ejecutar(sentencia_tabla_intentos_en_servidor());
-    destino.ejecutar(sentencia_tabla_claves_en_servidor());
+    for (const QString& tabla : tablas_completas(motor_de_datos(Motor::postgresql))) destino.ejecutar(tabla);
+    for (const QString& sentencia : motor_de_datos(Motor::postgresql).quitar_ultimos_accesos()) destino.ejecutar(sentencia);
+    destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
+    destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_fotos());
 }
 
@@ -399,7 +400,7 @@ void crear_indices(Destino& destino) {
                                   QString::fromLatin1(indice.columnas)));
     }
     destino.ejecutar(sentencia_indice_intentos());
-    for (const QString& sentencia : definicion_en_el_servidor()) destino.ejecutar(sentencia);
+    for (const QString& sentencia : motor_de_datos(Motor::postgresql).ultimos_accesos()) destino.ejecutar(sentencia);
     destino.ejecutar(llenado_completo());
 }
 

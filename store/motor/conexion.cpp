@@ -728,13 +728,11 @@ Consulta Conexion::lectura(const QString& sql) {
     return consulta;
 }
 
-QString Conexion::bloqueo_de_fila() const {
-    return en_servidor() ? QStringLiteral(" FOR UPDATE") : QString();
-}
+QString Conexion::bloqueo_de_fila() const { return motor_de_datos().bloqueo_de_fila(); }
 
 void Conexion::dejar_de_esperar() {
     sesion_->sin_espera = true;  // given back when the operation lets the connection go
-    ejecutar(en_servidor() ? QStringLiteral("SET lock_timeout = '1ms'") : QStringLiteral("PRAGMA busy_timeout = 0"));
+    ejecutar(motor_de_datos().sin_espera_de_bloqueo());
 }
 
 QVariant Conexion::manija() const {
@@ -745,14 +743,6 @@ QVariant Conexion::manija() const {
 // ---- Transaccion ----
 
 namespace {
-QString inicio_de(Motor motor, Transaccion::Tipo tipo) {
-    if (motor == Motor::sqlite) {
-        return tipo == Transaccion::Tipo::escritura ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    }
-    return tipo == Transaccion::Tipo::lectura ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")
-                                              : QStringLiteral("BEGIN");
-}
-
 // A check at the door on a server: its lock wait and the server's bound on
 // each statement fit in what is left of the check's time, so that the server
 // itself gives up in time and says why; sent with the BEGIN, in its round trip.
@@ -770,7 +760,7 @@ QString esperas_de_la_puerta(const Sesion& sesion) {
 }  // namespace
 
 Transaccion::Transaccion(Conexion& conexion, Tipo tipo) : conexion_(conexion) {
-    QString inicio = inicio_de(conexion_.motor(), tipo);
+    QString inicio = conexion_.motor_de_datos().inicio_de(tipo);
     const Sesion& sesion = conexion_.sesion();
     if (sesion.motor == Motor::postgresql && sesion.espera == Espera::puerta) inicio += esperas_de_la_puerta(sesion);
     conexion_.ejecutar(inicio);
@@ -800,24 +790,14 @@ bool hay_fila(Consulta&& consulta) { return consulta.ejecutar().siguiente(); }
 }  // namespace
 
 bool existe_tabla(Conexion& conexion, const QString& tabla) {
-    const char* sql = conexion.en_servidor()
-                          ? "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                            "AND table_name = ?"
-                          : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?";
-    return hay_fila(std::move(conexion.consulta(QString::fromLatin1(sql)).vincular(tabla)));
+    return hay_fila(std::move(conexion.consulta(conexion.motor_de_datos().consulta_de_tabla()).vincular(tabla)));
 }
 
 bool existe_columna(Conexion& conexion, const QString& tabla, const QString& columna) {
-    const char* sql = conexion.en_servidor()
-                          ? "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                            "AND table_name = ? AND column_name = ?"
-                          : "SELECT 1 FROM pragma_table_info(?) WHERE name = ?";
-    return hay_fila(std::move(conexion.consulta(QString::fromLatin1(sql)).vincular(tabla).vincular(columna)));
+    return hay_fila(
+        std::move(conexion.consulta(conexion.motor_de_datos().consulta_de_columna()).vincular(tabla).vincular(columna)));
 }
 
 bool existe_indice(Conexion& conexion, const QString& indice) {
-    const char* sql = conexion.en_servidor()
-                          ? "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"
-                          : "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?";
-    return hay_fila(std::move(conexion.consulta(QString::fromLatin1(sql)).vincular(indice)));
+    return hay_fila(std::move(conexion.consulta(conexion.motor_de_datos().consulta_de_indice()).vincular(indice)));
 }

@@ -242,3 +242,11 @@ QString nombre_de_la_base() {
     }
     return ruta_db();
 }
+
+QString nombre_breve_de_la_base() {
+    try {
+        if (configuracion().motor == Motor::postgresql) return nombre_de_la_base();
+    } catch (const ErrorDeConfiguracion&) {
+    }
+    return QStringLiteral("gimnasio.db");
+}

@@ -58,3 +58,7 @@ QString ocultar_clave_en(const QString& texto, const QString& conexion);
 // What the messages call the database: the file's path, or the server's
 // connection with its password hidden.
 QString nombre_de_la_base();
+// The same for the kiosk's messages: the file by its name alone
+// ("gimnasio.db"), as always; a server by its connection, password hidden;
+// the file's name too when the configuration cannot be read.
+QString nombre_breve_de_la_base();

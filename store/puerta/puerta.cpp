@@ -172,7 +172,7 @@ EscrituraHecha ControlDePuerta::escribir_sin_vigilar(const QString& dni, const E
             if (anterior) return {EscrituraHecha::Estado::ya_escrita, *anterior};
         }
     } catch (const ErrorBase& error) {
-        if (error.es_bloqueo() && !e.con_bloqueo && !e.conexion.en_servidor()) {
+        if (error.es_bloqueo() && !e.con_bloqueo && e.conexion.motor_de_datos().un_escritor_a_la_vez()) {
             return {EscrituraHecha::Estado::repetir, {}};
         }
         if (error.clase() == ErrorBase::Clase::sin_conexion || error.es_bloqueo()) throw;
@@ -185,7 +185,7 @@ EscrituraHecha ControlDePuerta::escribir_sin_vigilar(const QString& dni, const E
     } catch (const ErrorBase& error) {
         // The file's shared lock cannot become the write lock while another
         // program holds that one: the engine answers at once, without waiting.
-        if (e.con_bloqueo || !error.es_bloqueo() || e.conexion.en_servidor()) throw;
+        if (e.con_bloqueo || !error.es_bloqueo() || !e.conexion.motor_de_datos().un_escritor_a_la_vez()) throw;
         return {EscrituraHecha::Estado::repetir, {}};
     }
     if (!decision.mensaje.isEmpty() && !e.sin_intento) {

@@ -114,7 +114,10 @@ void leer_candidatos(Conexion& conexion, const Tramo& tramo, const QDateTime& co
 // put one after the other give the same rows in the same order, and their
 // lines are said in that order too.
 bool leer_candidatos_en_dos_mitades(Conexion& conexion, const QDateTime& corte, QList<Usuario>& candidatos) {
-    if (conexion.en_servidor() || !existe_indice(conexion, QStringLiteral("idx_usuarios_lista"))) return false;
+    if (!conexion.motor_de_datos().lee_por_el_indice_de_la_lista() ||
+        !existe_indice(conexion, QStringLiteral("idx_usuarios_lista"))) {
+        return false;
+    }
     qint64 socios = 0;
     const std::optional<QString> medio = dni_del_medio(conexion, socios);
     if (!medio) return false;
@@ -150,7 +153,8 @@ QList<Usuario> buscar_inactivos() {
     // The count and the rows of one moment. On a server, one scan in the
     // table's order: workers sharing a long read hand their rows in interleaved.
     Transaccion lectura(conexion, Transaccion::Tipo::lectura);
-    if (conexion.en_servidor()) conexion.ejecutar(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
+    const QString en_orden = conexion.motor_de_datos().lectura_en_orden();
+    if (!en_orden.isEmpty()) conexion.ejecutar(en_orden);
     QList<Usuario> candidatos;
     // In the order the plain read of every member gives them: the engine's
     // choice, the table's order or, on the file, the members' index of the
@@ -194,12 +198,12 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
         // On a server the photos go in this transaction; in the folder they are
         // removed after the commit, once each has been seen removable.
         for (const QString& dni : eliminados) {
-            if (conexion.en_servidor()) eliminar_foto_jpg(conexion, dni);
+            if (conexion.motor_de_datos().fotos_en_la_base()) eliminar_foto_jpg(conexion, dni);
             else comprobar_foto_removible(dni);
         }
         borrar_intentos_viejos(conexion);
         transaccion.confirmar();
-        if (conexion.en_servidor()) eliminados_en_la_base = true;
+        if (conexion.motor_de_datos().fotos_en_la_base()) eliminados_en_la_base = true;
     } catch (const std::exception& e) {
         return {false, 0, QString::fromUtf8(e.what())};
     }

@@ -372,18 +372,16 @@ QString donde(const Tramo& tramo) {
 // keeps each DNI's last entry in a table of its own, it is read from there:
 // one small table instead of a leaf page of the index per member.
 //
-// The server joins the two tables by walking both keys side by side (71 ms
-// of its time at 100,000 members, against 389 ms for a lookup per member and
-// some 150 ms more to compile that plan); the file looks each one up (0.15 s
-// with the sqlite3 tool, against 0.29-0.35 s for the join).
+// Whether that table is joined to the members or looked up once per member is
+// the engine's choice (MotorDeDatos::une_ultimos_accesos): each is the faster
+// on its engine (docs/rendimiento.md).
 //
 // Where the members' index of the list's columns is there, both engines read
-// the members from it, already in order, without the table: on the file the
-// statement then walks it (0.13 s with the lookups, against 0.21 s with the
-// sort, raw SQLite at 100,000 members); the server's join walks it instead of
-// the key (104 ms of its time, against 201 ms).
+// the members from it, already in order, without the table (the server's
+// join walks it instead of the key), which is faster than reading the table
+// and sorting.
 QString primera_lectura(const Conexion& conexion, bool con_ultimos, bool con_lista, const Tramo& tramo) {
-    if (con_ultimos && conexion.en_servidor()) {
+    if (con_ultimos && conexion.motor_de_datos().une_ultimos_accesos()) {
         return QStringLiteral("SELECT ") + columnas_de_usuario +
                QStringLiteral(", t.fecha_acceso FROM usuarios u LEFT JOIN ultimos_accesos t ON t.dni = u.dni") +
                donde(tramo) + QStringLiteral(" ORDER BY u.dni");

@@ -15,7 +15,7 @@
 namespace fotos_prueba {
 // Stores `bytes` under `nombre` ("123.png"), replacing what was there.
 inline void sembrar(const QString& nombre, const QByteArray& bytes) {
-    if (fotos_en_la_base()) {
+    if (motor_configurado().fotos_en_la_base()) {
         Conexion conexion;
         conexion
             .consulta(QStringLiteral("INSERT INTO fotos (nombre, datos) VALUES (?, ?) "
@@ -33,7 +33,7 @@ inline void sembrar(const QString& nombre, const QByteArray& bytes) {
 
 // The bytes stored under `nombre`, or nothing.
 inline std::optional<QByteArray> leer(const QString& nombre) {
-    if (fotos_en_la_base()) {
+    if (motor_configurado().fotos_en_la_base()) {
         Conexion conexion;
         Consulta consulta = conexion.consulta(QStringLiteral("SELECT datos FROM fotos WHERE nombre = ?"));
         if (!consulta.vincular(nombre).ejecutar().siguiente()) return std::nullopt;
@@ -47,7 +47,7 @@ inline std::optional<QByteArray> leer(const QString& nombre) {
 // Every name stored, sorted; hidden files (a copy under way) included.
 inline QStringList nombres() {
     QStringList lista;
-    if (fotos_en_la_base()) {
+    if (motor_configurado().fotos_en_la_base()) {
         Conexion conexion;
         Consulta consulta = conexion.lectura(QStringLiteral("SELECT nombre FROM fotos ORDER BY nombre"));
         while (consulta.siguiente()) lista << consulta.texto(0);

@@ -192,7 +192,7 @@ void TestUltimosAccesos::sin_el_indice_de_los_socios() {
     comparar_primera_lectura(QStringLiteral("sin el índice de los socios"));
     {
         Conexion conexion;
-        for (const QString& sentencia : quitar_ultimos_accesos(conexion.en_servidor())) conexion.ejecutar(sentencia);
+        for (const QString& sentencia : conexion.motor_de_datos().quitar_ultimos_accesos()) conexion.ejecutar(sentencia);
     }
     comparar_primera_lectura(QStringLiteral("sin el índice ni la tabla"));
     QVERIFY(crear_indices());
@@ -205,7 +205,7 @@ void TestUltimosAccesos::sin_la_tabla_se_lee_del_indice() {
     QVERIFY(crear_indices());
     {
         Conexion conexion;
-        for (const QString& sentencia : quitar_ultimos_accesos(conexion.en_servidor())) conexion.ejecutar(sentencia);
+        for (const QString& sentencia : conexion.motor_de_datos().quitar_ultimos_accesos()) conexion.ejecutar(sentencia);
     }
     referencia::cambiar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-20 08:00:00')"));
     QVERIFY(faltan_indices());

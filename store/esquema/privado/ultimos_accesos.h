@@ -35,10 +35,8 @@ bool faltan_ultimos_accesos(Conexion& conexion);
 // done (0 to 1) after each. Nothing when the table is there. Throws ErrorBase.
 void crear_ultimos_accesos(Conexion& conexion, const std::function<void(double)>& parte = {});
 
-// The table and its triggers, for a server being filled by other means (the
-// migration): made empty, to be filled with llenado_completo().
-QStringList definicion_en_el_servidor();
-// Fills the empty table in one statement.
+// The table and its triggers in each engine's words, for a database being
+// filled by other means (the migration), and their removal: the engine's
+// ultimos_accesos() and quitar_ultimos_accesos() (motor_de_datos.h). The
+// empty table is filled in one statement:
 QString llenado_completo();
-// Removes the table and its triggers (where there are none, nothing).
-QStringList quitar_ultimos_accesos(bool en_servidor);

@@ -3,13 +3,11 @@
 // holds (its transaction), and the server's photo table: for the store's
 // libraries only. The rest is fotos.h.
 #include "fotos.h"
+#include "motor_de_datos.h"
 
 #include <QString>
 
 class Conexion;
-
-// Whether the photos live in the database (a server) rather than in the folder.
-bool fotos_en_la_base();
 
 // Both start-ups: the server's photo table where missing; nothing on the file.
 void crear_tabla_fotos(Conexion& conexion);

@@ -30,6 +30,7 @@
 // "canceling statement due to lock timeout".
 #include "esperas.h"
 #include "motor.h"
+#include "motor_de_datos.h"
 
 #include <QByteArray>
 #include <QList>
@@ -150,6 +151,10 @@ public:
     Conexion& operator=(const Conexion&) = delete;
 
     Motor motor() const;
+    // What differs between the engines, asked of the engine itself.
+    const MotorDeDatos& motor_de_datos() const { return ::motor_de_datos(motor()); }
+    // For the tests' fixtures, which seed and read either engine; the store
+    // asks motor_de_datos() instead.
     bool en_servidor() const { return motor() == Motor::postgresql; }
 
     // A statement to bind and run. It stays prepared on this thread's
@@ -161,8 +166,8 @@ public:
     // fetched as they are read (the member list).
     Consulta lectura(const QString& sql);
 
-    // " FOR UPDATE" on the server, empty on the file: after a SELECT that reads
-    // a row the transaction will change. The file's write lock covers it.
+    // After a SELECT that reads a row the transaction will change
+    // (MotorDeDatos::bloqueo_de_fila).
     QString bloqueo_de_fila() const;
 
     // For the rest of this operation, a statement that meets another program's
@@ -181,16 +186,7 @@ private:
 
 class Transaccion {
 public:
-    enum class Tipo {
-        // Writes: the file's write lock from the start (BEGIN IMMEDIATE), so
-        // that the other program waits for this one, not the other way round.
-        escritura,
-        // Several reads that see one moment of the database.
-        lectura,
-        // Reads that may lead to a write: the file's write lock only at the
-        // first write; on the server the rows read with bloqueo_de_fila() are locked.
-        lectura_y_luego_escritura,
-    };
+    using Tipo = TipoDeTransaccion;  // motor_de_datos.h
     Transaccion(Conexion& conexion, Tipo tipo);  // throws ErrorBase
     ~Transaccion();                              // undoes what was not confirmed
     Transaccion(const Transaccion&) = delete;

@@ -9,12 +9,13 @@
 #include <optional>
 
 class Conexion;
+class MotorDeDatos;
 
-// The server's tables and the index, each a CREATE ... IF NOT EXISTS, for the
-// copy of a file to a server.
-QString sentencia_tabla_intentos_en_servidor();
+// The tables in `motor`'s words and the index, each a CREATE ... IF NOT
+// EXISTS, for the copy of a file to a server.
+QString sentencia_tabla_intentos(const MotorDeDatos& motor);
 QString sentencia_indice_intentos();
-QString sentencia_tabla_claves_en_servidor();
+QString sentencia_tabla_claves(const MotorDeDatos& motor);
 
 // Marks the check's key as written, inside the transaction on `conexion`:
 // nothing (and the check writes nothing more) when it was written before.

@@ -1,7 +1,0 @@
-#pragma once
-// For the store's libraries only.
-#include <QStringList>
-
-// ADMIN's three tables in the server's words (CREATE TABLE IF NOT EXISTS), for
-// a tool that builds a server's database on a connection of its own.
-QStringList tablas_completas_del_servidor();
