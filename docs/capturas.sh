@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots from the real programs: installs the build into
+# Takes the screenshots of README.md and docs/uso.md from the real programs: installs the build into
 # a temporary folder, fills a small demo database, starts both programs under
 # Xvfb, clicks through every window with xdotool and grabs each with ImageMagick.
 # Needs: xvfb xdotool imagemagick sqlite3, and a build in ./build.

@@ -164,14 +164,12 @@ int columnas_de(const IndiceDelSistema& indice) {
 }
 
 // The time an index takes per row of its table, relative to a one-column
-// index: the weight of each index in the bar. On the first 5,000,000
-// generated entries (members in no order, dates in order) the (dni,
-// fecha_acceso) index took 5.3 s of CPU and the (fecha_acceso) one 2.4 s.
+// index: the weight of each index in the bar (measured: docs/rendimiento.md).
 double costo_por_fila(const IndiceDelSistema& indice) { return columnas_de(indice) == 1 ? 1.0 : 2.2; }
 
-// The table of last entries, filled from the (dni, fecha_acceso) index, per
-// row of the entries: 7.2 s on the chain's 25,000,000 generated entries, where
-// the three indexes (weights 2.2 and 1 per entry, 1 per movement) took 36-39 s.
+// The table of last entries, filled from the (dni, fecha_acceso) index: its
+// weight per row of the entries, against the indexes' 2.2 and 1 per entry
+// (measured: docs/rendimiento.md).
 constexpr double costo_por_fila_de_ultimos = 0.65;
 
 // The file: SQLite calls a handler every `paso` instructions of its virtual
@@ -281,14 +279,10 @@ private:
     std::thread vigia_;
 };
 
-// The server's sort in memory instead of in temporary files while it builds,
-// given back after (the connection outlives the build). The file keeps
-// SQLite's own settings: measured on the first 5,000,000 generated entries,
-// the (dni, fecha_acceso) index took 5.3-5.4 s of CPU with them (2 MB of page
-// cache, no helper threads), 7.0-7.6 s with two helper threads, 6.2-10.2 s
-// with 8-32 MB of cache, 16-19 s with 512 MB-2 GB (its sorter then sorts one
-// huge list instead of merging small sorted runs) and 17-21 s with the
-// temporary files in memory; a memory-mapped read changed nothing.
+// The engine's setting for the build (the server's sort in memory instead of
+// in temporary files), given back after: the connection outlives the build.
+// The file keeps SQLite's own settings, which built fastest of those tried
+// (docs/rendimiento.md).
 class AjustesDeCreacion {
 public:
     explicit AjustesDeCreacion(Conexion& conexion) : conexion_(conexion) {
@@ -390,9 +384,6 @@ bool otro_programa_crea_indices() {
     }
 }
 
-// On the generated file of 25,000,000 entries and 100,000 members (SQLite
-// 3.40, 2 cores) the three indexes take some 51-56 s of CPU; see
-// AjustesDeCreacion for the settings tried.
 bool crear_indices(const AvisoDeIndices& aviso) {
     try {
         Conexion conexion;

@@ -58,7 +58,7 @@ const Tabla tablas[] = {
     {"accesos", {"id", "dni", "fecha_acceso"}, true},
     {"historial_pagos", {"id", "dni", "nombre_completo", "tipo_movimiento", "detalle_membresia", "fecha_pago"}, true},
     // The door's attempts. A kiosk started on the new server before the move
-    // (the README's step 2 comes before its step 3) has written some there:
+    // (docs/servidor.md's step 2 comes before its step 3) has written some there:
     // refusals, the server having no members yet. Refusing the move for them
     // would leave two bad ways on, deleting them by hand or staying on the
     // file; both logs are kept instead, the server's rows as they are and the
@@ -301,7 +301,7 @@ struct Copia {
     // rows: the server's highest id. The file's rows keep their order and
     // their gaps. 0 on an empty table, the common case: the file's ids are
     // kept as the other tables' are. The programs are closed during the move
-    // (README), so no row is written between this read and the commit.
+    // (docs/servidor.md), so no row is written between this read and the commit.
     qint64 hueco_tras_el_servidor(const QString& tabla) {
         const qint64 filas = destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla));
         if (filas == 0) return 0;

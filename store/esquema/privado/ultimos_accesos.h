@@ -6,8 +6,7 @@
 //                                        of them (no date once all are gone)
 //
 // The member list shows every member's last entry; looking each one up in
-// the entries' index costs one leaf page per member (some 0.3 s at 100,000
-// members on 25,000,000 entries), this table one small read. Triggers on
+// the entries' index costs one leaf page per member, this table one small read. Triggers on
 // accesos keep it equal to MAX(fecha_acceso) on every insert, change and
 // removal, whoever makes them (the door, the desk, a hand in a SQL tool).
 // An entry without a DNI has no row. A database without the table (an older

@@ -11,11 +11,11 @@
 //
 // Every failure is thrown as ErrorBase, with the engine's own text.
 //
-// Connections. Each thread keeps one for the program's life and each Conexion
-// borrows it: on a server a connection costs a backend start (30-50 ms); on the
-// file, opening is cheap but each new connection reads the schema and every
-// page again (a day of the movement report at 100,000 members: 0.41 against
-// 0.60 ms of SQLite's own time). Between operations nothing is held: no
+// Connections. Each thread keeps its connections until the program's owner
+// closes them (propietario_conexiones.h) and each Conexion borrows one: on a
+// server a connection costs a backend start; on the file, opening is cheap but
+// each new connection reads the schema and every page again
+// (docs/rendimiento.md). Between operations nothing is held: no
 // transaction, no lock. A connection the server dropped is opened again by the
 // next operation; so is the file's, when the file at its path is another one
 // (removed, or put in its place), the file itself changed outside the
