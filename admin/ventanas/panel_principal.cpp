@@ -1,5 +1,6 @@
 #include "panel_principal.h"
 
+#include "area_desplazable.h"
 #include "copias_automaticas.h"
 #include "diagnostico.h"
 #include "dialogos.h"
@@ -23,11 +24,8 @@
 #include <QProgressBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <utility>
 
 namespace {
@@ -36,34 +34,6 @@ const QColor& fondo_oscuro = colores::admin_fondo;
 // A count that takes longer than this shows the counter's waiting mark.
 constexpr int conteo_lento_ms = 1000;
 const QString marca_de_espera = QStringLiteral(" …");
-constexpr int paso_rueda = 120;  // one notch of a mouse wheel
-
-// The scrolling area: one wheel notch moves a tenth of the visible height, and
-// so does one step of its scroll bar. Wheel events reach it only while the
-// pointer is over it.
-class AreaDesplazable : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    void wheelEvent(QWheelEvent* evento) override {
-        if (evento->angleDelta().y() == 0) return QScrollArea::wheelEvent(evento);
-        acumulado_ += evento->angleDelta().y();  // touchpads send fractions of a notch
-        const int muescas = acumulado_ / paso_rueda;
-        acumulado_ -= muescas * paso_rueda;
-        QScrollBar* barra = verticalScrollBar();
-        barra->setValue(barra->value() - muescas * unidad());
-        evento->accept();
-    }
-    void resizeEvent(QResizeEvent* evento) override {
-        QScrollArea::resizeEvent(evento);
-        verticalScrollBar()->setSingleStep(unidad());
-    }
-
-private:
-    int unidad() const { return std::max(1, viewport()->height() / 10); }
-    int acumulado_ = 0;
-};
 
 // Width of `caracteres` digits of the widget's font, as entries and buttons size themselves.
 int ancho_en_caracteres(const QWidget* widget, int caracteres) {
