@@ -18,7 +18,8 @@ QString texto_periodo(const QDate& desde, const QDate& hasta) {
     return QStringLiteral("Del %1 al %2").arg(texto_fecha(desde), texto_fecha(hasta));
 }
 
-TablaExportable tabla_de_movimientos(const QDate& desde, const QDate& hasta, const QList<MovimientoFechado>& movimientos) {
+TablaExportable tabla_de_movimientos(const QDate& desde, const QDate& hasta,
+                                     const QList<MovimientoFechado>& movimientos) {
     TablaExportable tabla;
     tabla.titulo = QStringLiteral("Movimientos de caja");
     tabla.periodo = texto_periodo(desde, hasta);
@@ -57,18 +58,21 @@ int exportar_movimientos_desde_linea(const QStringList& valores, std::ostream& s
     const QString ruta = valores.value(2);
     for (const auto& [fecha, texto] : {std::pair{desde, valores.value(0)}, std::pair{hasta, valores.value(1)}}) {
         if (fecha) continue;
-        errores << prefijo << QStringLiteral("fecha inválida «%1»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.").arg(texto)
+        errores << prefijo
+                << QStringLiteral("fecha inválida «%1»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.").arg(texto)
                 << std::endl;
         return salida_valores_incorrectos;
     }
     if (*desde > *hasta) {
         errores << prefijo
-                << QStringLiteral("la fecha DESDE (%1) es posterior a HASTA (%2).").arg(texto_fecha(*desde), texto_fecha(*hasta))
+                << QStringLiteral("la fecha DESDE (%1) es posterior a HASTA (%2).")
+                       .arg(texto_fecha(*desde), texto_fecha(*hasta))
                 << std::endl;
         return salida_valores_incorrectos;
     }
     if (!formato_por_extension(ruta)) {
-        errores << prefijo << QStringLiteral("el ARCHIVO «%1» tiene que terminar en .csv o .pdf.").arg(ruta) << std::endl;
+        errores << prefijo << QStringLiteral("el ARCHIVO «%1» tiene que terminar en .csv o .pdf.").arg(ruta)
+                << std::endl;
         return salida_valores_incorrectos;
     }
     try {
@@ -77,7 +81,8 @@ int exportar_movimientos_desde_linea(const QStringList& valores, std::ostream& s
                << QStringLiteral(" a %1 (%2).").arg(ruta, texto_periodo(*desde, *hasta)) << std::endl;
         return 0;
     } catch (const ErrorArchivo& e) {
-        errores << prefijo << QStringLiteral("no se pudo escribir el archivo: ") << QString::fromUtf8(e.what()) << std::endl;
+        errores << prefijo << QStringLiteral("no se pudo escribir el archivo: ") << QString::fromUtf8(e.what())
+                << std::endl;
     } catch (const std::exception& e) {
         errores << prefijo << QStringLiteral("no se pudieron leer los movimientos: ") << QString::fromUtf8(e.what())
                 << std::endl;

@@ -15,7 +15,8 @@ QString texto_periodo(const QDate& desde, const QDate& hasta);
 
 // Fecha, Hora, Movimiento, Nombre, DNI, Membresía: one row per movement, in
 // the order given.
-TablaExportable tabla_de_movimientos(const QDate& desde, const QDate& hasta, const QList<MovimientoFechado>& movimientos);
+TablaExportable tabla_de_movimientos(const QDate& desde, const QDate& hasta,
+                                     const QList<MovimientoFechado>& movimientos);
 
 // Reads the movements of the days from `desde` to `hasta` (both included,
 // oldest first) and writes them to `ruta` in the format its extension names.
