@@ -16,8 +16,8 @@ constexpr int rangos_del_llenado = 100;
 // give back as it is) is skipped: the ranges stay one after the other.
 std::vector<QString> bordes(Conexion& conexion) {
     Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
-    const qint64 socios = cuenta.ejecutar().siguiente() ? cuenta.entero(0) : 0;
-    const qint64 paso = std::max<qint64>(1, socios / rangos_del_llenado);
+    const qint64 cantidad_de_usuarios = cuenta.ejecutar().siguiente() ? cuenta.entero(0) : 0;
+    const qint64 paso = std::max<qint64>(1, cantidad_de_usuarios / rangos_del_llenado);
     std::vector<QString> lista;
     QByteArray anterior;
     Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni FROM usuarios WHERE dni IS NOT NULL ORDER BY dni"));

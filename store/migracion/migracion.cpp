@@ -407,11 +407,11 @@ void crear_indices(Destino& destino) {
 // Only into an empty database: the copy keeps the file's ids and keys. The
 // door's attempts are not asked for: the server's are kept beside the file's.
 void comprobar_vacia(Destino& destino) {
-    const qint64 socios = destino.entero(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
-    if (socios > 0) {
+    const qint64 cantidad_de_usuarios = destino.entero(QStringLiteral("SELECT COUNT(*) FROM usuarios"));
+    if (cantidad_de_usuarios > 0) {
         fallar(QStringLiteral("La base de datos del servidor ya tiene %1 socios: la copia se hace solo a una base "
                               "vacía. No se copió nada.")
-                   .arg(socios));
+                   .arg(cantidad_de_usuarios));
     }
     for (const char* tabla : {"accesos", "historial_pagos", "fotos"}) {
         const qint64 filas = destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)));

@@ -63,28 +63,28 @@ void agregar_segmento(QString& texto, const Usuario& u) {
     texto += separador;
 }
 
-std::atomic<qsizetype> socios_por_bloque{0};
-constexpr qsizetype socios_por_bloque_de_siempre = 512;
+std::atomic<qsizetype> usuarios_por_bloque{0};
+constexpr qsizetype usuarios_por_bloque_de_siempre = 512;
 
 }  // namespace
 
 // The index of every member and of each block's first one.
-void indexar(UsuariosEnMemoria& foto) {
+void indexar(UsuariosEnMemoria& instantanea) {
     qsizetype cantidad = 0;
-    for (const auto& bloque : std::as_const(foto.bloques)) cantidad += bloque->usuarios.size();
-    foto.en_orden.clear();
-    foto.en_orden.reserve(cantidad);
-    foto.primeras_filas.clear();
-    foto.primeras_filas.reserve(foto.bloques.size());
-    for (const auto& bloque : std::as_const(foto.bloques)) {
-        foto.primeras_filas.append(foto.en_orden.size());
-        for (const Usuario& usuario : bloque->usuarios) foto.en_orden.append(&usuario);
+    for (const auto& bloque : std::as_const(instantanea.bloques)) cantidad += bloque->usuarios.size();
+    instantanea.en_orden.clear();
+    instantanea.en_orden.reserve(cantidad);
+    instantanea.primeras_filas.clear();
+    instantanea.primeras_filas.reserve(instantanea.bloques.size());
+    for (const auto& bloque : std::as_const(instantanea.bloques)) {
+        instantanea.primeras_filas.append(instantanea.en_orden.size());
+        for (const Usuario& usuario : bloque->usuarios) instantanea.en_orden.append(&usuario);
     }
 }
 
 qsizetype tamano_de_bloque() {
-    const qsizetype fijado = socios_por_bloque.load();
-    return fijado > 0 ? fijado : socios_por_bloque_de_siempre;
+    const qsizetype fijado = usuarios_por_bloque.load();
+    return fijado > 0 ? fijado : usuarios_por_bloque_de_siempre;
 }
 
 std::shared_ptr<BloqueDeUsuarios> armar_bloque(QList<Usuario> usuarios) {
@@ -106,7 +106,7 @@ std::shared_ptr<BloqueDeUsuarios> armar_bloque(QList<Usuario> usuarios) {
     return bloque;
 }
 
-Armado::Armado(UsuariosEnMemoria& foto) : foto_(foto), tamano_(tamano_de_bloque()) { actual_.reserve(tamano_); }
+Armado::Armado(UsuariosEnMemoria& instantanea) : instantanea_(instantanea), tamano_(tamano_de_bloque()) { actual_.reserve(tamano_); }
 
 void Armado::agregar(Usuario usuario) {
     actual_.append(std::move(usuario));
@@ -115,11 +115,11 @@ void Armado::agregar(Usuario usuario) {
 
 void Armado::terminar() {
     if (!actual_.isEmpty()) cerrar_bloque();
-    indexar(foto_);
+    indexar(instantanea_);
 }
 
 void Armado::cerrar_bloque() {
-    foto_.bloques.append(armar_bloque(std::move(actual_)));
+    instantanea_.bloques.append(armar_bloque(std::move(actual_)));
     actual_ = {};
     actual_.reserve(tamano_);
 }
@@ -156,22 +156,22 @@ bool Arreglo::cambiado() const {
 }
 
 std::shared_ptr<UsuariosEnMemoria> Arreglo::terminar() {
-    auto foto = std::make_shared<UsuariosEnMemoria>();
+    auto instantanea = std::make_shared<UsuariosEnMemoria>();
     const qsizetype tamano = tamano_de_bloque();
     for (std::size_t b = 0; b < propios_.size(); ++b) {
         if (!propios_[b]) {
-            foto->bloques.append(bloques_.at(static_cast<qsizetype>(b)));
+            instantanea->bloques.append(bloques_.at(static_cast<qsizetype>(b)));
             continue;
         }
         const QList<Usuario>& usuarios = propios_[b]->usuarios;
         const qsizetype partes = usuarios.size() > 2 * tamano ? (usuarios.size() + tamano - 1) / tamano : 1;
         const qsizetype por_parte = (usuarios.size() + partes - 1) / std::max<qsizetype>(partes, 1);
         for (qsizetype desde = 0; desde < usuarios.size(); desde += por_parte) {
-            foto->bloques.append(armar_bloque(usuarios.mid(desde, por_parte)));
+            instantanea->bloques.append(armar_bloque(usuarios.mid(desde, por_parte)));
         }
     }
-    indexar(*foto);
-    return foto;
+    indexar(*instantanea);
+    return instantanea;
 }
 
 // The first block whose last DNI is not below `dni` (the last one that holds
@@ -182,15 +182,15 @@ Arreglo::Lugar Arreglo::buscar(const QString& dni) {
         propios_.emplace_back();
     }
     qsizetype elegido = -1;
-    qsizetype ultimo_con_socios = 0;
+    qsizetype ultimo_con_usuarios = 0;
     for (qsizetype b = 0; b < bloques_.size() && elegido < 0; ++b) {
         const QList<Usuario>& usuarios = bloques_.at(b)->usuarios;
         if (usuarios.isEmpty()) continue;
-        ultimo_con_socios = b;
+        ultimo_con_usuarios = b;
         if (comparar_como_la_base(dni, usuarios.constLast().dni) <= 0) elegido = b;
     }
     Lugar lugar;
-    lugar.bloque = elegido >= 0 ? elegido : ultimo_con_socios;
+    lugar.bloque = elegido >= 0 ? elegido : ultimo_con_usuarios;
     const QList<Usuario>& usuarios = bloques_.at(lugar.bloque)->usuarios;
     lugar.fila = posicion_de(usuarios, dni);
     lugar.esta = lugar.fila < usuarios.size() && usuarios.at(lugar.fila).dni == dni;
@@ -255,11 +255,11 @@ QList<qsizetype> UsuariosEnMemoria::vencimientos_ilegibles() const {
 }
 
 std::shared_ptr<const UsuariosEnMemoria> armar_usuarios_en_memoria(QList<Usuario> usuarios) {
-    auto foto = std::make_shared<UsuariosEnMemoria>();
-    Armado armado(*foto);
+    auto instantanea = std::make_shared<UsuariosEnMemoria>();
+    Armado armado(*instantanea);
     for (Usuario& usuario : usuarios) armado.agregar(std::move(usuario));
     armado.terminar();
-    return foto;
+    return instantanea;
 }
 
-void fijar_socios_por_bloque(qsizetype cantidad) { socios_por_bloque = cantidad; }
+void fijar_usuarios_por_bloque(qsizetype cantidad) { usuarios_por_bloque = cantidad; }

@@ -6,10 +6,10 @@
 #include <thread>
 
 namespace {
-std::atomic<qint64> socios_fijados{0};
+std::atomic<qint64> usuarios_fijados{0};
 // Below this the whole read takes a few tens of milliseconds, and a second
 // connection would cost more than it saves.
-constexpr qint64 socios_de_siempre = 20000;
+constexpr qint64 usuarios_de_siempre = 20000;
 }  // namespace
 
 QString Tramo::condicion(const QString& columna) const {
@@ -24,14 +24,14 @@ void Tramo::vincular(Consulta& consulta) const {
     if (hasta) consulta.vincular(*hasta);
 }
 
-std::optional<QString> dni_del_medio(Conexion& conexion, qint64& socios) {
+std::optional<QString> dni_del_medio(Conexion& conexion, qint64& cantidad_de_usuarios) {
     Consulta cuenta = conexion.consulta(
         QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM usuarios WHERE dni IS NULL) FROM usuarios"));
     cuenta.ejecutar().siguiente();
-    socios = cuenta.entero(0);
-    if (cuenta.entero(1) > 0 || socios < std::max<qint64>(minimo_para_dos_mitades(), 2)) return std::nullopt;
+    cantidad_de_usuarios = cuenta.entero(0);
+    if (cuenta.entero(1) > 0 || cantidad_de_usuarios < std::max<qint64>(minimo_para_dos_mitades(), 2)) return std::nullopt;
     Consulta medio = conexion.consulta(QStringLiteral("SELECT dni FROM usuarios ORDER BY dni LIMIT 1 OFFSET ?"));
-    if (!medio.vincular(socios / 2).ejecutar().siguiente()) return std::nullopt;
+    if (!medio.vincular(cantidad_de_usuarios / 2).ejecutar().siguiente()) return std::nullopt;
     return medio.texto_opcional(0);
 }
 
@@ -52,9 +52,9 @@ std::exception_ptr leer_a_la_par(const std::function<void()>& abajo, const std::
     return fallo_de_arriba;
 }
 
-void fijar_socios_para_dos_mitades(qint64 cantidad) { socios_fijados = cantidad; }
+void fijar_usuarios_para_dos_mitades(qint64 cantidad) { usuarios_fijados = cantidad; }
 
 qint64 minimo_para_dos_mitades() {
-    const qint64 fijado = socios_fijados.load();
-    return fijado > 0 ? fijado : socios_de_siempre;
+    const qint64 fijado = usuarios_fijados.load();
+    return fijado > 0 ? fijado : usuarios_de_siempre;
 }

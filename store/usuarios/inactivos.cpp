@@ -118,10 +118,10 @@ bool leer_candidatos_en_dos_mitades(Conexion& conexion, const QDateTime& corte, 
         !existe_indice(conexion, QStringLiteral("idx_usuarios_lista"))) {
         return false;
     }
-    qint64 socios = 0;
-    const std::optional<QString> medio = dni_del_medio(conexion, socios);
+    qint64 cantidad_de_usuarios = 0;
+    const std::optional<QString> medio = dni_del_medio(conexion, cantidad_de_usuarios);
     if (!medio) return false;
-    candidatos.reserve(socios);
+    candidatos.reserve(cantidad_de_usuarios);
     QList<Usuario> de_arriba;
     QStringList lineas_de_abajo;
     QStringList lineas_de_arriba;

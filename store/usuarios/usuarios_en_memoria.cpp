@@ -51,7 +51,7 @@ struct Memoria {
     bool con_indice = false;    // and the index of the entries
     Marca cambios;
     Marca ingresos;
-    std::shared_ptr<const UsuariosEnMemoria> foto;
+    std::shared_ptr<const UsuariosEnMemoria> instantanea;
     quint64 ultima_version = 0;
 };
 
@@ -132,7 +132,7 @@ Marca marca_de(Conexion& conexion, const QString& tabla, const QString& columnas
 // One statement: without the index of the entries the join lets the engine
 // build its own lookup once for all members; with it, one lookup per member.
 std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_indice) {
-    auto foto = std::make_shared<UsuariosEnMemoria>();
+    auto instantanea = std::make_shared<UsuariosEnMemoria>();
     const QString sql = con_indice
                             ? QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
                                   ultimo_ingreso_de_cada_uno + QStringLiteral(" FROM usuarios u ORDER BY u.dni")
@@ -141,10 +141,10 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
                                                  "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
     Consulta consulta = conexion.lectura(sql);
     TextosRepetidos tipos;
-    Armado armado(*foto);
+    Armado armado(*instantanea);
     while (consulta.siguiente()) armado.agregar(leer_fila(consulta, tipos));
     armado.terminar();
-    return foto;
+    return instantanea;
 }
 
 // " WHERE" and the range of `tramo` over the members' DNIs, or nothing.
@@ -201,8 +201,8 @@ Consulta ejecutar_primera_lectura(Conexion& conexion, const QString& sql, const 
 std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos, bool con_lista,
                                                           const Tramo& tramo = {}) {
     Consulta consulta = ejecutar_primera_lectura(conexion, primera_lectura(conexion, con_ultimos, con_lista, tramo), tramo);
-    auto foto = std::make_shared<UsuariosEnMemoria>();
-    Armado armado(*foto);
+    auto instantanea = std::make_shared<UsuariosEnMemoria>();
+    Armado armado(*instantanea);
     TextosRepetidos tipos;
     std::optional<QString> anterior;
     while (consulta.siguiente()) {
@@ -212,7 +212,7 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bo
         armado.agregar(std::move(usuario));
     }
     armado.terminar();
-    return foto;
+    return instantanea;
 }
 
 // The first read in two halves (dos_mitades.h). Null when the members are
@@ -222,8 +222,8 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bo
 // is in the change log above the marks taken before this read, and is read
 // again at the next look.
 std::shared_ptr<UsuariosEnMemoria> leer_en_dos_mitades(Conexion& conexion, bool con_ultimos, bool con_lista) {
-    qint64 socios = 0;
-    const std::optional<QString> medio = dni_del_medio(conexion, socios);
+    qint64 cantidad_de_usuarios = 0;
+    const std::optional<QString> medio = dni_del_medio(conexion, cantidad_de_usuarios);
     if (!medio) return nullptr;
     const Tramo de_abajo{std::nullopt, medio};
     const Tramo de_arriba{medio, std::nullopt};
@@ -235,24 +235,24 @@ std::shared_ptr<UsuariosEnMemoria> leer_en_dos_mitades(Conexion& conexion, bool 
     if (!abajo) return nullptr;
     // Its connection failed: read on this one.
     if (fallo_de_arriba) arriba = leer_ordenados_primero(conexion, con_ultimos, con_lista, de_arriba);
-    if (!arriba || abajo->size() + arriba->size() != socios) return nullptr;
+    if (!arriba || abajo->size() + arriba->size() != cantidad_de_usuarios) return nullptr;
     if (abajo->size() > 0 && arriba->size() > 0 &&
         comparar_como_la_base(abajo->en_orden.constLast()->dni, arriba->en_orden.constFirst()->dni) >= 0) {
         return nullptr;
     }
-    auto foto = std::make_shared<UsuariosEnMemoria>();
-    foto->bloques = abajo->bloques + arriba->bloques;
-    indexar(*foto);
-    return foto;
+    auto instantanea = std::make_shared<UsuariosEnMemoria>();
+    instantanea->bloques = abajo->bloques + arriba->bloques;
+    indexar(*instantanea);
+    return instantanea;
 }
 
 std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
     if (con_indice) {
         const bool con_ultimos = existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
         const bool con_lista = existe_indice(conexion, QStringLiteral("idx_usuarios_lista"));
-        std::shared_ptr<UsuariosEnMemoria> foto = leer_en_dos_mitades(conexion, con_ultimos, con_lista);
-        if (!foto) foto = leer_ordenados_primero(conexion, con_ultimos, con_lista);
-        if (foto) return foto;
+        std::shared_ptr<UsuariosEnMemoria> instantanea = leer_en_dos_mitades(conexion, con_ultimos, con_lista);
+        if (!instantanea) instantanea = leer_ordenados_primero(conexion, con_ultimos, con_lista);
+        if (instantanea) return instantanea;
     }
     return leer_de_una_vez(conexion, con_indice);
 }
@@ -265,9 +265,9 @@ void releer(Conexion& conexion, Memoria& m) {
         m.cambios = marca_de(conexion, QStringLiteral("cambios_usuarios"), QStringLiteral("dni"));
         m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
     }
-    std::shared_ptr<UsuariosEnMemoria> foto = leer_todo(conexion, m.con_indice);
-    foto->version = ++m.ultima_version;
-    m.foto = std::move(foto);
+    std::shared_ptr<UsuariosEnMemoria> instantanea = leer_todo(conexion, m.con_indice);
+    instantanea->version = ++m.ultima_version;
+    m.instantanea = std::move(instantanea);
 }
 
 // The members named in cambios_usuarios above `desde`, read again as they are
@@ -349,7 +349,7 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
         releer(conexion, m);
         return;
     }
-    Arreglo arreglo(*m.foto);
+    Arreglo arreglo(*m.instantanea);
     if (!cambios_iguales && !releer_cambiados(conexion, desde_lo_nuevo(conexion, m.cambios, cambios_usuarios), arreglo)) {
         releer(conexion, m);
         return;
@@ -360,9 +360,9 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
     // block was touched; an untouched picture keeps its version, so that no
     // window refills for nothing.
     if (arreglo.cambiado()) {
-        std::shared_ptr<UsuariosEnMemoria> foto = arreglo.terminar();
-        foto->version = ++m.ultima_version;
-        m.foto = std::move(foto);
+        std::shared_ptr<UsuariosEnMemoria> instantanea = arreglo.terminar();
+        instantanea->version = ++m.ultima_version;
+        m.instantanea = std::move(instantanea);
     }
     m.cambios = marca_de(conexion, QStringLiteral("cambios_usuarios"), QStringLiteral("dni"));
     m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
@@ -376,7 +376,7 @@ std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia() {
     Transaccion lectura(conexion, Transaccion::Tipo::lectura);
     const QString base = obtener_ruta_base();
     const QString texto_conexion = configuracion().conexion;
-    if (!m.foto || m.base != base || m.conexion != texto_conexion || !m.con_registro) {
+    if (!m.instantanea || m.base != base || m.conexion != texto_conexion || !m.con_registro) {
         m.base = base;
         m.conexion = texto_conexion;
         releer(conexion, m);
@@ -384,11 +384,11 @@ std::shared_ptr<const UsuariosEnMemoria> usuarios_al_dia() {
         poner_al_dia(conexion, m);
     }
     lectura.confirmar();
-    return m.foto;
+    return m.instantanea;
 }
 
 void olvidar_usuarios_leidos() {
     std::lock_guard<std::mutex> guarda(cerrojo());
-    memoria().foto.reset();
+    memoria().instantanea.reset();
 }
 

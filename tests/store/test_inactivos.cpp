@@ -214,10 +214,10 @@ void TestInactivos::en_dos_mitades_en_el_mismo_orden() {
     base_prueba::sembrar_usuarios(filas);
     QVERIFY(crear_indices());
     auto leer = [](qint64 socios_para_dos_mitades) {
-        fijar_socios_para_dos_mitades(socios_para_dos_mitades);
+        fijar_usuarios_para_dos_mitades(socios_para_dos_mitades);
         SalidaCapturada salida;
         const QStringList candidatos = dnis(buscar_inactivos());
-        fijar_socios_para_dos_mitades(0);
+        fijar_usuarios_para_dos_mitades(0);
         return std::pair{candidatos, salida.lineas()};
     };
     const auto [enteros, lineas] = leer(0);

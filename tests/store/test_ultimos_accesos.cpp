@@ -47,11 +47,11 @@ void comparar_primera_lectura(const QString& paso) {
     const QStringList esperados = pares(QStringLiteral("SELECT u.dni, MAX(a.fecha_acceso) FROM usuarios u "
                                                        "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni"));
     for (const qint64 socios_para_dos_mitades : {0, 2}) {
-        fijar_socios_para_dos_mitades(socios_para_dos_mitades);
+        fijar_usuarios_para_dos_mitades(socios_para_dos_mitades);
         olvidar_usuarios_leidos();
         QStringList leidos;
         for (const Usuario& u : obtener_usuarios()) leidos << u.dni + u'|' + u.ultimo_ingreso.value_or(QStringLiteral("<null>"));
-        fijar_socios_para_dos_mitades(0);
+        fijar_usuarios_para_dos_mitades(0);
         QVERIFY2(leidos == esperados, qPrintable(paso + (socios_para_dos_mitades ? QStringLiteral(", en dos mitades") : QString())));
     }
 }

@@ -148,8 +148,8 @@ void TestUsuariosEnMemoria::init() {
 }
 
 void TestUsuariosEnMemoria::cleanup() {
-    fijar_socios_por_bloque(0);
-    fijar_socios_para_dos_mitades(0);
+    fijar_usuarios_por_bloque(0);
+    fijar_usuarios_para_dos_mitades(0);
     entorno_.reset();
 }
 
@@ -157,7 +157,7 @@ void TestUsuariosEnMemoria::cleanup() {
 // blocks it touches: with tiny blocks every change lands on a block's edge,
 // empties one or grows one past its size.
 void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio_data() {
-    QTest::addColumn<int>("socios_por_bloque");
+    QTest::addColumn<int>("usuarios_por_bloque");
     QTest::addColumn<bool>("en_dos_mitades");
     QTest::newRow("bloques de siempre") << 0 << false;
     QTest::newRow("de a un socio") << 1 << false;
@@ -168,10 +168,10 @@ void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio_data() {
 }
 
 void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio() {
-    QFETCH(int, socios_por_bloque);
+    QFETCH(int, usuarios_por_bloque);
     QFETCH(bool, en_dos_mitades);
-    fijar_socios_por_bloque(socios_por_bloque);
-    fijar_socios_para_dos_mitades(en_dos_mitades ? 2 : 0);
+    fijar_usuarios_por_bloque(usuarios_por_bloque);
+    fijar_usuarios_para_dos_mitades(en_dos_mitades ? 2 : 0);
     agregar_columna_numero_emergencia();
     crear_tablas();
     referencia::sembrar_todo();
@@ -241,7 +241,7 @@ void TestUsuariosEnMemoria::dnis_que_se_leen_igual() {
     if (base_prueba::en_servidor()) QSKIP("el servidor no guarda un DNI nulo, ni bytes, ni texto que no sea UTF-8");
     QFETCH(QString, socios);
     QFETCH(bool, en_dos_mitades);
-    fijar_socios_para_dos_mitades(en_dos_mitades ? 2 : 0);
+    fijar_usuarios_para_dos_mitades(en_dos_mitades ? 2 : 0);
     agregar_columna_numero_emergencia();
     crear_tablas();
     referencia::sembrar_todo();

@@ -13,12 +13,12 @@
 // before, with or after `b` in that order.
 int comparar_como_la_base(const QString& a, const QString& b);
 
-// The members in the blocks' size, at least one (fijar_socios_por_bloque).
+// The members in the blocks' size, at least one (fijar_usuarios_por_bloque).
 qsizetype tamano_de_bloque();
 
 // The picture's index of every member and of each block's first one, made
 // again from its blocks.
-void indexar(UsuariosEnMemoria& foto);
+void indexar(UsuariosEnMemoria& instantanea);
 
 // A block of `usuarios` (in DNI order) with its search text.
 std::shared_ptr<BloqueDeUsuarios> armar_bloque(QList<Usuario> usuarios);
@@ -26,13 +26,13 @@ std::shared_ptr<BloqueDeUsuarios> armar_bloque(QList<Usuario> usuarios);
 // Members read one after the other, in order, cut into blocks as they come.
 class Armado {
 public:
-    explicit Armado(UsuariosEnMemoria& foto);
+    explicit Armado(UsuariosEnMemoria& instantanea);
     void agregar(Usuario usuario);
     void terminar();  // the last block closed and the picture indexed
 
 private:
     void cerrar_bloque();
-    UsuariosEnMemoria& foto_;
+    UsuariosEnMemoria& instantanea_;
     qsizetype tamano_;
     QList<Usuario> actual_;
 };

@@ -27,7 +27,7 @@ struct Tramo {
 // Where the members split in two halves: the middle member's DNI, once they
 // are at least as many as minimo_para_dos_mitades() and every one has a DNI
 // (a NULL is in no range). None otherwise. `socios`: how many were counted.
-std::optional<QString> dni_del_medio(Conexion& conexion, qint64& socios);
+std::optional<QString> dni_del_medio(Conexion& conexion, qint64& cantidad_de_usuarios);
 
 // Runs `arriba` in another thread, on a connection of its own inside a read
 // transaction, while `abajo` runs on this thread; returns when both ended.
@@ -37,5 +37,5 @@ std::exception_ptr leer_a_la_par(const std::function<void()>& abajo, const std::
 
 // From how many members on a long read is split (test seam: a handful sends
 // every such read that way). 0 goes back to the default.
-void fijar_socios_para_dos_mitades(qint64 cantidad);
+void fijar_usuarios_para_dos_mitades(qint64 cantidad);
 qint64 minimo_para_dos_mitades();
