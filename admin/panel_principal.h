@@ -1,6 +1,8 @@
 #pragma once
 // ADMIN's main window: the member registration form, the buttons that open
 // the other windows, and the live count of today's entries.
+#include "registros.h"
+
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +11,10 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class CopiasAutomaticas;
+class EsperaDeVentana;
 class QGridLayout;
 class QProgressBar;
 class QVBoxLayout;
@@ -22,7 +26,9 @@ public:
 
     // "📷 Seleccionar Foto": the chosen file becomes the pending photo.
     void seleccionar_foto();
-    // "✅ Registrar Usuario": checks the form, registers, writes a class pack's count.
+    // "✅ Registrar Usuario": checks the form, then registers and writes a class
+    // pack's count away from the window's thread (the button waits disabled);
+    // the boxes follow when the registration answers.
     void registrar_usuario_gui();
     // Row "Clases disponibles:" shown only while "clases mensuales" is selected.
     void actualizar_visibilidad_clases_disponibles();
@@ -55,6 +61,7 @@ private:
                                int columna);
     void instalar_atajos();
     void ordenar_tabulacion();
+    void mostrar_registro(const Resultado& alta, const std::optional<Resultado>& clases);
     void vaciar_formulario();
     bool clases_validas(const QString& texto) const;
 
@@ -67,6 +74,7 @@ private:
     QWidget* celda_clases_ = nullptr;  // holds the class-count entry
     QButtonGroup* tipos_ = nullptr;
     QGridLayout* grilla_botones_ = nullptr;
+    EsperaDeVentana* registro_ = nullptr;
     QLabel* etiqueta_ingresos_ = nullptr;
     QTimer temporizador_ingresos_;
     CopiasAutomaticas* copias_ = nullptr;

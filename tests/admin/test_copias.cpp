@@ -80,9 +80,12 @@ struct Escena {
     }
     QLabel* linea() const { return en_panel<QLabel>("etiqueta_copias"); }
     QColor color_de_la_linea() const { return linea()->palette().color(QPalette::WindowText); }
+    // The window once its list of copies has been read.
     VentanaCopias* abrir_ventana() const {
         QTest::mouseClick(en_panel<QPushButton>("boton_copias"), Qt::LeftButton);
-        return panel->findChild<VentanaCopias*>();
+        VentanaCopias* ventana = panel->findChild<VentanaCopias*>();
+        if (ventana != nullptr && !QTest::qWaitFor([ventana] { return !ventana->leyendo(); })) return nullptr;
+        return ventana;
     }
 };
 
@@ -122,7 +125,7 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 1);
     const QString carpeta = QDir(escena.entorno.carpeta()).filePath(QStringLiteral("copias/2026-06-10_091200"));
     QCOMPARE(mensaje(escena.mensajes.tomar().first()), QStringLiteral("informacion|Copia hecha y verificada: ") + carpeta);
-    QCOMPARE(tabla->model()->rowCount(), 1);
+    QTRY_COMPARE(tabla->model()->rowCount(), 1);
     QStringList fila;
     for (int columna = 0; columna < tabla->model()->columnCount(); ++columna) {
         fila << tabla->model()->index(0, columna).data().toString();
@@ -146,7 +149,7 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
                                                 "El estado anterior quedó guardado en la copia 2026-06-11_091200."));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("30111222")});
     QCOMPARE(leer_archivo(QDir(escena.entorno.fotos()).filePath(QStringLiteral("30111222.jpg"))), QByteArray("cara"));
-    QCOMPARE(tabla->model()->rowCount(), 2);  // with the copy of the state it replaced
+    QTRY_COMPARE(tabla->model()->rowCount(), 2);  // with the copy of the state it replaced
     QCOMPARE(escena.linea()->text(), QStringLiteral("Última copia: hoy 09:12"));
 }
 
