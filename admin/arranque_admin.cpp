@@ -51,8 +51,8 @@ bool preparar_base_admin() {
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }
-    agregar_columna_fecha_registro();
     preparar_indices_al_arrancar();
+    olvidar_claves_viejas();  // after the other program's index build, if one was under way
     activar_registro();
     return true;
 }

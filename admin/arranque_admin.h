@@ -5,7 +5,9 @@
 #include <memory>
 
 // Reads the database file once and completes its tables: the emergency-number
-// column, the three tables, and `fecha_registro` on a table the kiosk made.
+// column, the three tables, and on a member table the kiosk made (before, or
+// while this runs: both programs may start at the same moment) the columns
+// ADMIN needs, so that the first registration works.
 // A file that cannot be opened, is not a database or is damaged gets an error
 // box and false; nothing is written to it then. A file that is only locked does
 // not stop the start-up.

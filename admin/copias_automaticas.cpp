@@ -37,7 +37,7 @@ void CopiasAutomaticas::revisar() {
         emit estado_cambiado();  // the line follows the copies another ADMIN makes
         return;
     }
-    copiar_ahora();
+    copiar(OrigenDeCopia::automatica);
 }
 
 AvanceDeCopia CopiasAutomaticas::informar() {
@@ -58,12 +58,14 @@ void CopiasAutomaticas::empezar(const std::function<void()>& trabajo) {
     (void)QtConcurrent::run(trabajo);
 }
 
-bool CopiasAutomaticas::copiar_ahora() {
+bool CopiasAutomaticas::copiar_ahora() { return copiar(OrigenDeCopia::a_mano); }
+
+bool CopiasAutomaticas::copiar(OrigenDeCopia origen) {
     if (ocupada_) return false;
     const AvanceDeCopia avance = informar();
     QPointer<CopiasAutomaticas> yo(this);
-    empezar([yo, avance] {
-        const ResultadoCopia resultado = hacer_copia(avance);
+    empezar([yo, avance, origen] {
+        const ResultadoCopia resultado = hacer_copia(avance, origen);
         QMetaObject::invokeMethod(yo, [yo, resultado] {
             if (yo) yo->terminar_copia(resultado);
         }, Qt::QueuedConnection);

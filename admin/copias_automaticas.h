@@ -21,6 +21,7 @@ public:
     void arrancar(int intervalo_ms = 15 * 60 * 1000);
     // A copy when the newest verified one is 24 hours old or more (or there is none).
     void revisar();
+    // A copy by hand ("Copiar ahora"), which the rotation keeps for 30 days.
     // False when a copy or a restore is running already.
     bool copiar_ahora();
     bool restaurar(const QString& carpeta);
@@ -41,6 +42,7 @@ Q_SIGNALS:
     void estado_cambiado();
 
 private:
+    bool copiar(OrigenDeCopia origen);
     void empezar(const std::function<void()>& trabajo);
     void terminar_copia(const ResultadoCopia& resultado);
     AvanceDeCopia informar();

@@ -4,6 +4,7 @@
 #include "copias_automaticas.h"
 #include "diagnostico.h"
 #include "dialogos.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
@@ -32,7 +33,9 @@
 namespace {
 using colores::blanco;
 const QColor& fondo_oscuro = colores::admin_fondo;
-constexpr int intervalo_ingresos_ms = 5000;
+// A count that takes longer than this shows the counter's waiting mark.
+constexpr int conteo_lento_ms = 1000;
+const QString marca_de_espera = QStringLiteral(" …");
 constexpr int paso_rueda = 120;  // one notch of a mouse wheel
 
 // The scrolling area: one wheel notch moves a tenth of the visible height, and
@@ -119,6 +122,14 @@ PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre), copias_(new Cop
 
     temporizador_ingresos_.setSingleShot(true);
     connect(&temporizador_ingresos_, &QTimer::timeout, this, &PanelPrincipal::actualizar_ingresos);
+    aviso_conteo_lento_.setSingleShot(true);
+    aviso_conteo_lento_.setInterval(conteo_lento_ms);
+    connect(&aviso_conteo_lento_, &QTimer::timeout, this, [this] {
+        if (contando_ && !etiqueta_ingresos_->text().endsWith(marca_de_espera)) {
+            etiqueta_ingresos_->setText(etiqueta_ingresos_->text() + marca_de_espera);
+            etiqueta_ingresos_->setToolTip(QStringLiteral("Contando los ingresos de hoy…"));
+        }
+    });
     instalar_atajos();
     ordenar_tabulacion();
     actualizar_visibilidad_clases_disponibles();
@@ -432,15 +443,35 @@ void PanelPrincipal::vaciar_formulario() {
 }
 
 void PanelPrincipal::actualizar_ingresos() {
-    int total = 0;
-    try {
-        total = obtener_ingresos_hoy();
-    } catch (const std::exception& e) {
-        // A damaged file or one that is no database: the count shows 0 and keeps trying.
-        escribir_linea(QStringLiteral("Error al contar los ingresos de hoy: ") + QString::fromUtf8(e.what()));
+    if (contando_) return;  // one count at a time; the next follows this one
+    contando_ = true;
+    temporizador_ingresos_.stop();
+    aviso_conteo_lento_.start();
+    leer_en_segundo_plano<int>(this, &contar_ingresos_de_hoy, [this](const Leido<int>& leido) {
+        contando_ = false;
+        aviso_conteo_lento_.stop();
+        mostrar_ingresos(leido.valor, leido.error);
+        temporizador_ingresos_.start(static_cast<int>(esperas().refresco_de_ingresos.count()));
+    });
+}
+
+// A count that could not be read says so, and keeps trying; its reason goes
+// to standard output once, not at every refresh.
+void PanelPrincipal::mostrar_ingresos(const std::optional<int>& total, const QString& error) {
+    if (total) {
+        ingresos_mostrados_ = *total;
+        ultimo_fallo_.clear();
+        etiqueta_ingresos_->setText(QStringLiteral("Ingresos hoy: %1").arg(*total));
+        etiqueta_ingresos_->setToolTip(QString());
+        pintar(etiqueta_ingresos_, fondo_oscuro, colores::admin_contador);
+        return;
     }
-    etiqueta_ingresos_->setText(QStringLiteral("Ingresos hoy: %1").arg(total));
-    temporizador_ingresos_.start(intervalo_ingresos_ms);
+    ingresos_mostrados_ = -1;
+    if (error != ultimo_fallo_) escribir_linea(QStringLiteral("Error al contar los ingresos de hoy: ") + error);
+    ultimo_fallo_ = error;
+    etiqueta_ingresos_->setText(QStringLiteral("Ingresos hoy: no se pudo leer"));
+    etiqueta_ingresos_->setToolTip(QStringLiteral("No se pudieron contar los ingresos de hoy: ") + error);
+    pintar(etiqueta_ingresos_, fondo_oscuro, colores::admin_alarma_contador);
 }
 
 // A double click on a refusal in the live window opens the renewal with that DNI.

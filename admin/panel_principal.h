@@ -32,8 +32,12 @@ public:
     void registrar_usuario_gui();
     // Row "Clases disponibles:" shown only while "clases mensuales" is selected.
     void actualizar_visibilidad_clases_disponibles();
-    // Sets "Ingresos hoy: {total}" and runs again 5000 ms later.
+    // Counts today's entries away from the window's thread and sets
+    // "Ingresos hoy: {total}" (or says the count could not be read); the next
+    // count starts esperas().refresco_de_ingresos after this one ends.
     void actualizar_ingresos();
+    // True while a count is under way.
+    bool contando_ingresos() const { return contando_; }
     // The copies' line near the counter: "Última copia: hoy 09:12", red with the reason.
     void actualizar_estado_copias();
     // After a restore: the counter read again, the other windows closed (they show the old data).
@@ -56,6 +60,7 @@ private:
     QWidget* crear_botones();
     QWidget* crear_franja_contador();
     void crear_estado_copias(QVBoxLayout* columna);
+    void mostrar_ingresos(const std::optional<int>& total, const QString& error);
     void estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna);
     QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila,
                                int columna);
@@ -77,6 +82,10 @@ private:
     EsperaDeVentana* registro_ = nullptr;
     QLabel* etiqueta_ingresos_ = nullptr;
     QTimer temporizador_ingresos_;
+    QTimer aviso_conteo_lento_;  // the counter's quiet mark, when a count is slow to come
+    bool contando_ = false;
+    int ingresos_mostrados_ = -1;  // the last count shown; -1 when none could be read
+    QString ultimo_fallo_;         // the last failure's text, written once on standard output
     CopiasAutomaticas* copias_ = nullptr;
     QLabel* etiqueta_copias_ = nullptr;
     QProgressBar* barra_copias_ = nullptr;

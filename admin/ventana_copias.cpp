@@ -1,5 +1,6 @@
 #include "ventana_copias.h"
 
+#include "base.h"
 #include "colores.h"
 #include "copias_automaticas.h"
 #include "estilo.h"
@@ -27,7 +28,7 @@ VentanaCopias::VentanaCopias(QWidget* ventana_principal, CopiasAutomaticas* copi
     : QWidget(ventana_principal, Qt::Window), copias_(copias) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titulo_ventana);
-    resize(760, 460);
+    resize(1000, 460);
     pintar_fondo(this, fondo_ventana);
 
     auto* disposicion = new QVBoxLayout(this);
@@ -107,7 +108,7 @@ void VentanaCopias::llenar() {
 bool VentanaCopias::leyendo() const { return lectura_->en_curso(); }
 
 void VentanaCopias::mostrar_lista(QList<CopiaListada> copias) {
-    modelo_->llenar(std::move(copias));
+    modelo_->llenar(std::move(copias), ahora());
     ajustar_columnas(tabla_, [this](int columna) {
         QString largo = modelo_->headerData(columna, Qt::Horizontal).toString();
         for (int fila = 0; fila < modelo_->rowCount(); ++fila) {

@@ -30,14 +30,11 @@ void crear_tabla_de_intentos() {
 }
 }  // namespace
 
-std::unique_ptr<VentanaKiosco> abrir_kiosco() {
+QString preparar_base_kiosco() {
     try {
         inicializar_db_cliente();
     } catch (const std::exception& e) {
-        mensajes::error(nullptr, QStringLiteral("Error"),
-                        QStringLiteral("No se pudo abrir la base de datos %1: ").arg(base_nombrada()) +
-                            QString::fromUtf8(e.what()));
-        return nullptr;
+        return QStringLiteral("No se pudo abrir la base de datos %1: ").arg(base_nombrada()) + QString::fromUtf8(e.what());
     }
     crear_tabla_de_intentos();
     preparar_indices_al_arrancar();
@@ -46,6 +43,14 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
     // the plain journal, twice through the log.
     const QString sin_registro = activar_registro_anticipado();
     if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
+    return {};
+}
+
+std::unique_ptr<VentanaKiosco> abrir_kiosco() {
+    if (const QString error = preparar_base_kiosco(); !error.isEmpty()) {
+        mensajes::error(nullptr, QStringLiteral("Error"), error);
+        return nullptr;
+    }
     return std::make_unique<VentanaKiosco>();
 }
 

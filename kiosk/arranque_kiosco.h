@@ -4,7 +4,13 @@
 
 #include <memory>
 
-// Creates the kiosk's tables where missing and builds the window (not shown).
+// The kiosk's tables where missing, its record of attempts, the indexes and
+// the write-ahead log, as the start-up makes them before any window. Empty
+// when the database can be used, else the text of the error box ("No se pudo
+// abrir la base de datos gimnasio.db: {e}"). Safe from any thread.
+QString preparar_base_kiosco();
+
+// preparar_base_kiosco, then the window, built (not shown).
 // A database that cannot be opened, is not a database or stays locked gives an
 // error box with the engine's text and no window; the file is left as it was.
 std::unique_ptr<VentanaKiosco> abrir_kiosco();

@@ -8,6 +8,7 @@
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
+#include "puerta_en_segundo_plano.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -27,6 +28,8 @@ namespace {
 const QString titulo_ventana = QStringLiteral("Control de Acceso - Gimnasio");
 const QSize tamano_foto(300, 300);
 constexpr int borde_marcador = 5;
+const QString texto_verificando = QStringLiteral("Verificando…");
+constexpr int espera_antes_del_aviso_ms = 150;
 
 using namespace colores;
 
@@ -64,7 +67,8 @@ QColor color_de_aviso(const QString& aviso) {
 }
 }  // namespace
 
-VentanaKiosco::VentanaKiosco(QWidget* padre) : QWidget(padre), marcador_(crear_marcador()) {
+VentanaKiosco::VentanaKiosco(QWidget* padre)
+    : QWidget(padre), marcador_(crear_marcador()), puerta_(new PuertaEnSegundoPlano(this)) {
     setObjectName(QStringLiteral("ventana_kiosco"));
     setWindowTitle(titulo_ventana);
     pintar_fondo(this, kiosco_fondo);
@@ -87,6 +91,13 @@ VentanaKiosco::VentanaKiosco(QWidget* padre) : QWidget(padre), marcador_(crear_m
 
     instalar_teclas();
     campo_dni_->setFocus();
+
+    connect(puerta_, &PuertaEnSegundoPlano::decidido, this, &VentanaKiosco::decidido);
+    aviso_de_espera_.setSingleShot(true);
+    aviso_de_espera_.setInterval(espera_antes_del_aviso_ms);
+    connect(&aviso_de_espera_, &QTimer::timeout, this, [this] {
+        if (verificando()) mostrar_mensaje(texto_verificando, kiosco_espera);
+    });
 }
 
 QWidget* VentanaKiosco::crear_encabezado() {
@@ -223,25 +234,39 @@ void VentanaKiosco::ingresar_dni() {
         preparar_siguiente(true);
         return;
     }
-    const Decision decision = verificar_acceso(dni);
-    const QDateTime momento = ahora();
-    mostrar_decision(decision);
+    ++pendientes_;
+    puerta_->verificar(++turno_control_, dni, nueva_clave_de_control(), ahora());
     preparar_siguiente(true);
+    aviso_de_espera_.start();
+}
+
+// Checks answer in the order they were asked for; each one's decision shows
+// as it comes, so the last one stays on screen.
+void VentanaKiosco::decidido(quint64 turno, const QString& dni, const QString& clave, const QDateTime& momento,
+                             const Decision& decision) {
+    Q_UNUSED(turno);
+    --pendientes_;
+    if (!verificando()) aviso_de_espera_.stop();
+    mostrar_decision(decision);
     cargar_foto(dni);
+    Q_EMIT decision_mostrada();
     // An admission was kept with its entry; a refusal (or an admission whose
     // entry could not be written) is kept now that it is on screen.
-    if (!decision.intento_anotado) anotar_intento(dni, decision.admitido, decision.mensaje, momento);
+    if (!decision.intento_anotado) anotar_intento(dni, clave, decision, momento);
 }
 
 // Away from the window's thread, like the photo: a write that meets the staff's
 // lock waits there, never at the door. A failure is only a diagnostic line.
-void VentanaKiosco::anotar_intento(const QString& dni, bool admitido, const QString& mensaje, const QDateTime& momento) {
+void VentanaKiosco::anotar_intento(const QString& dni, const QString& clave, const Decision& decision,
+                                   const QDateTime& momento) {
     auto* vigia = new QFutureWatcher<void>(this);
     connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia] {
         vigia->deleteLater();
         Q_EMIT intento_anotado();
     });
-    vigia->setFuture(QtConcurrent::run(&registrar_intento, dni, admitido, mensaje, momento));
+    vigia->setFuture(QtConcurrent::run([dni, clave, decision, momento] {
+        registrar_intento(dni, decision.admitido, decision.mensaje, momento, clave);
+    }));
 }
 
 void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {

@@ -5,8 +5,11 @@
 
 #include <QDateTime>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
+
+class PuertaEnSegundoPlano;
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +21,12 @@ public:
     explicit VentanaKiosco(QWidget* padre = nullptr);
 
     // Submits the DNI field: Return in the field and the "Ingresar" button.
+    // The check runs away from the window's thread; the field is ready for
+    // the next member at once, and the decision shows when it comes.
     void ingresar_dni();
+
+    // True from a submission until its decision is on screen.
+    bool verificando() const { return pendientes_ > 0; }
 
     // The member's photo scaled to 300 × 300, or none when the photo folder has
     // no readable photo for the DNI.
@@ -33,6 +41,8 @@ public:
     bool esperando_foto() const { return esperando_foto_; }
 
 Q_SIGNALS:
+    // A check's decision is on screen.
+    void decision_mostrada();
     void foto_mostrada();
     // An attempt the window kept itself (a refusal's, or an admission's whose
     // entry could not be written) was written, or its failure said.
@@ -50,10 +60,12 @@ private:
     void alternar_pantalla_completa();
 
     void mostrar_mensaje(const QString& texto, const QColor& color);
+    void decidido(quint64 turno, const QString& dni, const QString& clave, const QDateTime& momento,
+                  const Decision& decision);
     void mostrar_decision(const Decision& decision);
     void mostrar_aviso(const std::optional<QString>& aviso);
     void cargar_foto(const QString& dni);
-    void anotar_intento(const QString& dni, bool admitido, const QString& mensaje, const QDateTime& momento);
+    void anotar_intento(const QString& dni, const QString& clave, const Decision& decision, const QDateTime& momento);
     void mostrar_foto(const std::optional<QImage>& foto);
     void preparar_siguiente(bool limpiar);
     void ajustar_tamano();
@@ -67,4 +79,10 @@ private:
     QPixmap marcador_;
     quint64 turno_foto_ = 0;  // the check whose photo the area is waiting for
     bool esperando_foto_ = false;
+    PuertaEnSegundoPlano* puerta_ = nullptr;
+    quint64 turno_control_ = 0;  // the last check asked for
+    int pendientes_ = 0;         // checks asked for and not yet answered
+    // "Verificando…" shows only when an answer is slow to come: a check that
+    // answers at once does not flash it.
+    QTimer aviso_de_espera_;
 };

@@ -1,6 +1,8 @@
 #include "conexion.h"
 
 #include "base.h"
+#include "esperas.h"
+#include "vigilante.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <libpq-fe.h>
 #include <optional>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -21,12 +24,17 @@
 #include <vector>
 
 namespace {
-constexpr int espera_bloqueo_ms = 5000;
-// The 5 s wait for another program's lock; and the server's notices ("relation
-// already exists, skipping") kept off the programs' standard error.
-const char* const ajustes_servidor = "SET lock_timeout = '5s'; SET client_min_messages = warning";
-// An unreachable server is given up on after this long unless the connection says otherwise.
-const char* const espera_conexion_s = "5";
+qint64 milisegundos(std::chrono::milliseconds espera) { return static_cast<qint64>(espera.count()); }
+
+// The server's notices ("relation already exists, skipping") are kept off the
+// programs' standard error.
+const char* const avisos_del_servidor = "SET client_min_messages = warning";
+
+// A staff operation's longest wait for one answer; the server gives up on a
+// statement a second before, so that it says why itself when it can.
+std::chrono::milliseconds espera_normal() { return esperas().respuesta_del_servidor + std::chrono::seconds(1); }
+// An index build or the like: its work takes as long as the history is long.
+constexpr std::chrono::minutes espera_larga{30};
 
 // SQLite keeps a count of every allocation under one lock that all its
 // connections share: two threads reading the file (the list's first read
@@ -100,10 +108,40 @@ QString citado_para_libpq(const QString& valor) {
     return QLatin1Char('\'') + citado + QLatin1Char('\'');
 }
 
+// What a connection text already says of the waits: libpq's own keys, and
+// settings passed to the server in `options` ("-c lock_timeout=..."), which
+// the programs then leave as written.
+struct AjustesPropios {
+    QStringList claves;
+    QString opciones;
+    bool tiene(const char* clave) const { return claves.contains(QString::fromLatin1(clave)); }
+    bool fija(const char* ajuste) const { return opciones.contains(QString::fromLatin1(ajuste)); }
+};
+
+// The waits a server connection gets unless its text sets them: a bounded
+// connect, TCP keepalives that find a silently dropped link while the
+// connection is idle, and tcp_user_timeout, which gives up on data the other
+// end never acknowledged. Together with the watch on each answer
+// (vigilante.h) they bound every wait on the network.
+QStringList esperas_de_red(const AjustesPropios& propios) {
+    QStringList agregadas;
+    const auto agregar = [&](const char* clave, const QString& valor) {
+        if (!propios.tiene(clave)) agregadas << QString::fromLatin1(clave) + QLatin1Char('=') + valor;
+    };
+    const Esperas e = esperas();
+    agregar("connect_timeout", QString::number(std::max<qint64>(2, e.conexion.count())));
+    agregar("keepalives", QStringLiteral("1"));
+    agregar("keepalives_idle", QStringLiteral("5"));
+    agregar("keepalives_interval", QStringLiteral("1"));
+    agregar("keepalives_count", QStringLiteral("3"));
+    agregar("tcp_user_timeout", QString::number(milisegundos(e.respuesta_de_puerta)));
+    return agregadas;
+}
+
 // libpq reads the URI or key=value text; QPSQL takes no URI, so it gets the
 // parts: host, database, user and password through its setters, everything
 // else (the port included, which libpq then checks) as connection options.
-void configurar_servidor(QSqlDatabase& db, const QString& conexion) {
+AjustesPropios configurar_servidor(QSqlDatabase& db, const QString& conexion) {
     char* error = nullptr;
     PQconninfoOption* opciones = PQconninfoParse(conexion.toUtf8().constData(), &error);
     if (opciones == nullptr) {
@@ -113,8 +151,7 @@ void configurar_servidor(QSqlDatabase& db, const QString& conexion) {
                         ErrorBase::Clase::sin_conexion);
     }
     QStringList resto;
-    bool con_espera = false;
-    bool con_nombre = false;
+    AjustesPropios propios;
     for (PQconninfoOption* o = opciones; o->keyword != nullptr; ++o) {
         if (o->val == nullptr) continue;
         const QString clave = QString::fromUtf8(o->keyword);
@@ -124,16 +161,30 @@ void configurar_servidor(QSqlDatabase& db, const QString& conexion) {
         else if (clave == QLatin1String("user")) db.setUserName(valor);
         else if (clave == QLatin1String("password")) db.setPassword(valor);
         else resto << clave + QLatin1Char('=') + citado_para_libpq(valor);
-        con_espera = con_espera || clave == QLatin1String("connect_timeout");
-        con_nombre = con_nombre || clave == QLatin1String("application_name") ||
-                     clave == QLatin1String("fallback_application_name");
+        propios.claves << clave;
+        if (clave == QLatin1String("options")) propios.opciones = valor;
     }
     PQconninfoFree(opciones);
-    if (!con_espera) resto << QStringLiteral("connect_timeout=") + QLatin1String(espera_conexion_s);
-    if (!con_nombre && QCoreApplication::instance() != nullptr) {
+    resto << esperas_de_red(propios);
+    if (!propios.tiene("application_name") && !propios.tiene("fallback_application_name") &&
+        QCoreApplication::instance() != nullptr) {
         resto << QStringLiteral("fallback_application_name=") + citado_para_libpq(QCoreApplication::applicationName());
     }
     db.setConnectOptions(resto.join(QLatin1Char(' ')));
+    return propios;
+}
+
+// The session's settings, sent once the connection is open: the lock wait and
+// the server's own bound on a statement, unless the text set them.
+QString ajustes_de_sesion(const AjustesPropios& propios) {
+    QStringList ajustes{QString::fromLatin1(avisos_del_servidor)};
+    if (!propios.fija("lock_timeout")) {
+        ajustes << QStringLiteral("SET lock_timeout = '%1ms'").arg(milisegundos(esperas().bloqueo));
+    }
+    if (!propios.fija("statement_timeout")) {
+        ajustes << QStringLiteral("SET statement_timeout = '%1ms'").arg(milisegundos(esperas().respuesta_del_servidor));
+    }
+    return ajustes.join(QStringLiteral("; "));
 }
 
 PGconn* conexion_libpq(const QSqlDatabase& db) {
@@ -177,18 +228,24 @@ struct Sesion {
     std::unordered_map<QString, Guardada> preparadas;
     bool en_uso = false;
     bool intacta = true;  // nothing run yet in the operation that borrows it
+    bool sin_tiempo = false;  // a wait of the operation passed its limit: nothing more is tried
     bool rota = false;    // the server said it is closing it, or it was found closed
     bool sin_espera = false;  // its lock wait was taken away for one operation
+    AjustesPropios propios;   // what the server's connection text set itself
+    // The bound on the waits of the operation that borrows it (a server's).
+    Espera espera = Espera::normal;
+    Reloj::time_point limite_de_la_operacion = Reloj::time_point::max();
 
-    Sesion(Motor m, const QString& texto) : motor(m), conexion(texto) {
+    Sesion(Motor m, const QString& texto, Espera e, Reloj::time_point limite)
+        : motor(m), conexion(texto), espera(e), limite_de_la_operacion(limite) {
         db = QSqlDatabase::addDatabase(m == Motor::postgresql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
                                        nombre);
         try {
             if (motor == Motor::postgresql) {
-                configurar_servidor(db, conexion);
+                propios = configurar_servidor(db, conexion);
             } else {
                 db.setDatabaseName(conexion);
-                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(espera_bloqueo_ms));
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(milisegundos(esperas().bloqueo)));
             }
             abrir();
             if (motor == Motor::sqlite) ::stat(ruta_local.constData(), &archivo);
@@ -204,9 +261,49 @@ struct Sesion {
     void abrir() {
         if (!db.open()) throw error_al_abrir();
         if (motor == Motor::postgresql) {
+            const EsperaVigilada vigilada = vigilar();
             QSqlQuery ajuste(db);
-            if (!ajuste.exec(QString::fromLatin1(ajustes_servidor))) throw error_de(ajuste.lastError());
+            if (!ajuste.exec(ajustes_de_sesion(propios))) throw error_de(ajuste.lastError(), vigilada);
         }
+    }
+
+    // The server's socket while the connection is open; -1 for the file.
+    int socket() const {
+        if (motor != Motor::postgresql || !db.isOpen()) return -1;
+        PGconn* pg = conexion_libpq(db);
+        return pg != nullptr ? PQsocket(pg) : -1;
+    }
+
+    // The moment past which the wait that begins now is given up.
+    Reloj::time_point limite_de_espera() const {
+        switch (espera) {
+            case Espera::puerta: return limite_de_la_operacion;
+            case Espera::larga: return Reloj::now() + espera_larga;
+            case Espera::normal: break;
+        }
+        return std::min(limite_de_la_operacion, Reloj::now() + espera_normal());
+    }
+
+    // Watches the server's socket while the caller waits on it (nothing on the file).
+    EsperaVigilada vigilar() const { return EsperaVigilada(socket(), limite_de_espera()); }
+
+    // An idle connection that the server closed meanwhile (a restart, a
+    // stopped server, a network that came back after the server gave up on
+    // it) has its socket readable: what it reads then is the server's last
+    // word and the end of the stream. Found here, the connection is opened
+    // again before the operation, instead of failing in its middle.
+    bool cerrada_por_el_servidor() {
+        const int fd = socket();
+        if (fd < 0) return false;
+        pollfd sondeo{fd, POLLIN, 0};
+        if (::poll(&sondeo, 1, 0) <= 0) return false;
+        PGconn* pg = conexion_libpq(db);
+        for (int i = 0; i < 2 && PQstatus(pg) != CONNECTION_BAD; ++i) {
+            if (PQconsumeInput(pg) == 0) break;
+            sondeo.revents = 0;
+            if (::poll(&sondeo, 1, 0) <= 0) break;
+        }
+        return PQstatus(pg) == CONNECTION_BAD || (sondeo.revents & (POLLHUP | POLLERR)) != 0;
     }
 
     // The file at its path is another one (removed, or replaced), or was
@@ -231,7 +328,7 @@ struct Sesion {
 
     // A lost connection is opened again only before the operation has run
     // anything on it: then nothing of the operation was lost with it.
-    bool puede_reintentar() const { return intacta && perdida(); }
+    bool puede_reintentar() const { return intacta && !sin_tiempo && perdida(); }
 
     void reabrir() {
         db.close();  // first: the kept statements then go without trying to free themselves on the server
@@ -243,7 +340,12 @@ struct Sesion {
     void cerrar() {
         // A live connection frees its kept statements on the server; a lost one
         // is closed first, so that they go without trying.
-        if (!perdida()) preparadas.clear();
+        if (!perdida()) {
+            espera = Espera::normal;
+            limite_de_la_operacion = Reloj::time_point::max();
+            const EsperaVigilada vigilada = vigilar();
+            preparadas.clear();
+        }
         db.close();
         preparadas.clear();
         db = QSqlDatabase();
@@ -258,7 +360,8 @@ struct Sesion {
         // connection busy until its next statement: the kept statements, whose
         // results are small, take theirs whole.
         nueva->setForwardOnly(motor == Motor::sqlite);
-        if (!nueva->prepare(sql)) throw error_de(nueva->lastError());
+        const EsperaVigilada vigilada = vigilar();
+        if (!nueva->prepare(sql)) throw error_de(nueva->lastError(), vigilada);
         return nueva;
     }
 
@@ -275,6 +378,7 @@ struct Sesion {
     void devolver(const QString& sql, QSqlQuery* consulta) {
         const auto hallada = preparadas.find(sql);
         if (hallada == preparadas.end() || hallada->second.consulta.get() != consulta) return;
+        const EsperaVigilada vigilada = vigilar();
         consulta->finish();  // its rows let go; it stays prepared
         hallada->second.prestada = false;
     }
@@ -290,10 +394,11 @@ struct Sesion {
         if (!db.isOpen()) return;
         PGconn* pg = conexion_libpq(db);
         if (pg == nullptr) return;
+        const EsperaVigilada vigilada = vigilar();
         if (sin_espera) {
             sin_espera = false;
             QSqlQuery espera(db);
-            if (!espera.exec(QString::fromLatin1(ajustes_servidor))) rota = true;
+            if (!espera.exec(ajustes_de_sesion(propios))) rota = true;
         }
         // ACTIVE: the rest of a forward-only read, which the driver finishes
         // before the next statement.
@@ -310,7 +415,8 @@ struct Sesion {
         if (!db.isOpen()) return;
         if (sin_espera) {
             sin_espera = false;
-            if (!QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera_bloqueo_ms))) rota = true;
+            const QString espera = QStringLiteral("PRAGMA busy_timeout = %1").arg(milisegundos(esperas().bloqueo));
+            if (!QSqlQuery(db).exec(espera)) rota = true;
         }
         sqlite3* base = conexion_sqlite(db);
         if (base != nullptr && sqlite3_get_autocommit(base) == 0 && !QSqlQuery(db).exec(QStringLiteral("ROLLBACK"))) {
@@ -331,6 +437,24 @@ struct Sesion {
         const int codigo = e.nativeErrorCode().toInt(&numero);
         return ErrorBase(motor, texto, e.nativeErrorCode(),
                          numero ? clase_sqlite(codigo) : ErrorBase::Clase::sin_conexion);
+    }
+
+    // The failure of a wait that was watched: given up on past its limit, it
+    // says so in the staff's words rather than as the socket's end.
+    ErrorBase error_de(const QSqlError& e, const EsperaVigilada& vigilada) {
+        if (!vigilada.vencida()) return error_de(e);
+        rota = true;
+        sin_tiempo = true;
+        return ErrorBase(motor, sin_respuesta(), e.nativeErrorCode(), ErrorBase::Clase::sin_conexion);
+    }
+
+    QString sin_respuesta() const {
+        const std::chrono::milliseconds plazo =
+            espera == Espera::puerta ? esperas().respuesta_de_puerta : espera == Espera::larga
+                                                                           ? std::chrono::milliseconds(espera_larga)
+                                                                           : espera_normal();
+        const qint64 segundos = std::max<qint64>(1, (milisegundos(plazo) + 999) / 1000);
+        return QStringLiteral("el servidor no respondió en %1 s").arg(segundos);
     }
 
     ErrorBase error_de(const QSqlError& e) {
@@ -363,7 +487,7 @@ struct SesionesDelHilo {
 };
 thread_local SesionesDelHilo sesiones_del_hilo;
 
-Sesion& sesion_del_hilo(Motor motor, const QString& conexion) {
+Sesion& sesion_del_hilo(Motor motor, const QString& conexion, Espera espera, Reloj::time_point limite) {
     auto& lista = sesiones_del_hilo.lista;
     // A connection to another server or file (the base folder or the engine
     // changed), to a file no longer there, or broken, is of no more use.
@@ -374,10 +498,13 @@ Sesion& sesion_del_hilo(Motor motor, const QString& conexion) {
     });
     for (const std::unique_ptr<Sesion>& s : lista) {
         if (s->en_uso) continue;
-        if (s->perdida()) s->reabrir();
+        s->espera = espera;
+        s->limite_de_la_operacion = limite;
+        s->sin_tiempo = false;
+        if (s->perdida() || s->cerrada_por_el_servidor()) s->reabrir();
         return *s;
     }
-    lista.push_back(std::make_unique<Sesion>(motor, conexion));
+    lista.push_back(std::make_unique<Sesion>(motor, conexion, espera, limite));
     return *lista.back();
 }
 
@@ -394,7 +521,8 @@ Consulta::Consulta(Consulta&& otra) noexcept
       forma_(otra.forma_),
       valores_(std::move(otra.valores_)),
       propia_(std::move(otra.propia_)),
-      consulta_(otra.consulta_) {
+      consulta_(otra.consulta_),
+      lectura_vigilada_(std::move(otra.lectura_vigilada_)) {
     otra.consulta_ = nullptr;
 }
 
@@ -402,6 +530,7 @@ Consulta::~Consulta() { soltar(); }
 
 // Gives a kept statement back to its connection.
 void Consulta::soltar() {
+    lectura_vigilada_.reset();
     if (consulta_ != nullptr && consulta_ != propia_.get()) sesion_->devolver(sql_, consulta_);
     consulta_ = nullptr;
 }
@@ -451,12 +580,17 @@ Consulta& Consulta::ejecutar() {
         std::optional<QSqlError> error;
         try {
             QSqlQuery& q = sentencia();
+            const EsperaVigilada vigilada = sesion_->vigilar();
             bool hecho = false;
             if (forma_ == Forma::directa) {
                 hecho = q.exec(sql_);
             } else {
                 for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
                 hecho = q.exec();
+            }
+            if (!hecho && vigilada.vencida()) {
+                sesion_->intacta = false;
+                throw sesion_->error_de(q.lastError(), vigilada);
             }
             if (!hecho) error = q.lastError();
         } catch (const ErrorBase&) {
@@ -486,13 +620,21 @@ Consulta& Consulta::ejecutar() {
 
 bool Consulta::siguiente() {
     if (consulta_ == nullptr) return false;
+    // A server's long read waits for its rows as they come: one watch for the
+    // whole read, its limit moved on at each row.
+    if (lectura_vigilada_) {
+        lectura_vigilada_->extender(sesion_->limite_de_espera());
+    } else {
+        lectura_vigilada_ = std::make_unique<EsperaVigilada>(sesion_->socket(), sesion_->limite_de_espera());
+    }
     if (consulta_->next()) return true;
     // The rows' end, or a failure on the way (a damaged page, a lost disk): a
     // read cut short must not pass for a whole one.
     const QSqlError error = consulta_->lastError();
+    const std::unique_ptr<EsperaVigilada> vigilada = std::move(lectura_vigilada_);
     if (error.type() != QSqlError::NoError) {
         sesion_->intacta = false;
-        throw sesion_->error_de(error);
+        throw sesion_->error_de(error, *vigilada);
     }
     return false;
 }
@@ -536,10 +678,10 @@ qint64 Consulta::filas_afectadas() const { return consulta_ != nullptr ? consult
 
 // ---- Conexion ----
 
-Conexion::Conexion() {
+Conexion::Conexion(Espera espera, Reloj::time_point limite) {
     const Configuracion actual = configuracion();
-    sesion_ = actual.motor == Motor::postgresql ? &sesion_del_hilo(Motor::postgresql, actual.conexion)
-                                                : &sesion_del_hilo(Motor::sqlite, ruta_db());
+    sesion_ = actual.motor == Motor::postgresql ? &sesion_del_hilo(Motor::postgresql, actual.conexion, espera, limite)
+                                                : &sesion_del_hilo(Motor::sqlite, ruta_db(), espera, limite);
     sesion_->en_uso = true;
     sesion_->intacta = true;
 }
@@ -582,10 +724,28 @@ QString inicio_de(Motor motor, Transaccion::Tipo tipo) {
     return tipo == Transaccion::Tipo::lectura ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")
                                               : QStringLiteral("BEGIN");
 }
+
+// A check at the door on a server: its lock wait and the server's bound on
+// each statement fit in what is left of the check's time, so that the server
+// itself gives up in time and says why; sent with the BEGIN, in its round trip.
+QString esperas_de_la_puerta(const Sesion& sesion) {
+    using namespace std::chrono;
+    const Esperas e = esperas();
+    const milliseconds queda = duration_cast<milliseconds>(sesion.limite_de_la_operacion - Reloj::now());
+    const milliseconds bloqueo = std::clamp(std::min(e.bloqueo, e.respuesta_de_puerta - milliseconds(500)),
+                                            milliseconds(1), e.bloqueo);
+    const milliseconds sentencia = std::max(milliseconds(1), queda - milliseconds(250));
+    return QStringLiteral("; SET LOCAL lock_timeout = '%1ms'; SET LOCAL statement_timeout = '%2ms'")
+        .arg(milisegundos(std::min(bloqueo, sentencia)))
+        .arg(milisegundos(sentencia));
+}
 }  // namespace
 
 Transaccion::Transaccion(Conexion& conexion, Tipo tipo) : conexion_(conexion) {
-    conexion_.ejecutar(inicio_de(conexion_.motor(), tipo));
+    QString inicio = inicio_de(conexion_.motor(), tipo);
+    const Sesion& sesion = conexion_.sesion();
+    if (sesion.motor == Motor::postgresql && sesion.espera == Espera::puerta) inicio += esperas_de_la_puerta(sesion);
+    conexion_.ejecutar(inicio);
 }
 
 Transaccion::~Transaccion() { deshacer(); }

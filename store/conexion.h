@@ -28,6 +28,7 @@
 // busy wait, the server's lock_timeout. Then the statement fails
 // (ErrorBase::es_bloqueo) with the engine's text: "database is locked",
 // "canceling statement due to lock timeout".
+#include "esperas.h"
 #include "motor.h"
 
 #include <QByteArray>
@@ -39,6 +40,7 @@
 #include <stdexcept>
 
 class QSqlQuery;
+class EsperaVigilada;
 
 class ErrorBase : public std::runtime_error {
 public:
@@ -122,14 +124,27 @@ private:
     QList<QVariant> valores_;
     std::unique_ptr<QSqlQuery> propia_;  // when not kept by the connection
     QSqlQuery* consulta_ = nullptr;
+    std::unique_ptr<EsperaVigilada> lectura_vigilada_;  // a server's read row by row, while it lasts
+};
+
+// What bounds an operation's waits for a server's answer (esperas.h). On the
+// file there is no such wait: only the lock wait.
+enum class Espera {
+    normal,  // each wait up to respuesta_del_servidor (and a second)
+    // A check at the door: the whole operation until its limit, and another
+    // program's lock waited for only as long as fits in it.
+    puerta,
+    larga,   // an index build and the like, as long as the history makes it
 };
 
 class Conexion {
 public:
     // Opens the database the configuration names (a new file is created
     // empty). Throws ErrorBase (Clase::sin_conexion) with the engine's or
-    // libpq's text, password hidden, and ErrorDeConfiguracion.
-    Conexion();
+    // libpq's text, password hidden, and ErrorDeConfiguracion. A connection
+    // this thread keeps is looked at first: one that the server closed while
+    // idle is opened again now, before the operation runs anything.
+    explicit Conexion(Espera espera = Espera::normal, Reloj::time_point limite = Reloj::time_point::max());
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;

@@ -6,13 +6,12 @@
 #include "base.h"
 #include "copias_fotos.h"
 #include "copias_internas.h"
-#include "rotacion.h"
+#include "ini.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,13 +39,14 @@ void escribir_manifiesto(const CopiaListada& copia) {
     if (!archivo.open(QIODevice::WriteOnly)) fallar(archivo.errorString());
     const QString contenido = QStringLiteral(
                                   "[copia]\nfecha=%1\nsocios=%2\ningresos=%3\nmovimientos=%4\nfotos=%5\nbytes=%6\n"
-                                  "verificada=true\n")
+                                  "origen=%7\nverificada=true\n")
                                   .arg(copia.momento.toString(patron_fecha))
                                   .arg(copia.filas.usuarios)
                                   .arg(copia.filas.accesos)
                                   .arg(copia.filas.movimientos)
                                   .arg(copia.fotos)
-                                  .arg(copia.bytes);
+                                  .arg(copia.bytes)
+                                  .arg(palabra_de_origen(copia.origen));
     archivo.write(contenido.toUtf8());
     if (!archivo.commit()) fallar(archivo.errorString());
 }
@@ -76,11 +76,9 @@ void crear_carpeta(const QString& carpeta) {
 
 void rotar(const QString& carpeta) {
     const QList<CopiaListada> copias = listar_copias(carpeta);
-    QList<QDateTime> momentos;
-    for (const CopiaListada& c : copias) momentos.append(c.momento);
-    const QList<QDateTime> conservar = copias_a_conservar(momentos, ahora());
-    for (const CopiaListada& c : copias) {
-        if (!conservar.contains(c.momento)) QDir(c.carpeta).removeRecursively();
+    const QList<QList<MotivoDeConservar>> motivos = motivos_para_conservar(copias, ahora());
+    for (qsizetype i = 0; i < copias.size(); ++i) {
+        if (motivos[i].isEmpty()) QDir(copias[i].carpeta).removeRecursively();
     }
 }
 
@@ -133,8 +131,9 @@ CopiaListada llenar_copia(const QString& parcial, const QString& base_origen, co
 
 // One copy into `carpeta`: made in a hidden folder, checked, described, written
 // to disk, then named. Returns its folder; a failure removes what was written.
-CopiaListada copiar_en(const QString& carpeta, const QDateTime& momento, const QString& base_origen,
-                       const QString& fotos_origen, const AvanceDeCopia& avance, int desde, int hasta) {
+CopiaListada copiar_en(const QString& carpeta, const QDateTime& momento, OrigenDeCopia origen,
+                       const QString& base_origen, const QString& fotos_origen, const AvanceDeCopia& avance, int desde,
+                       int hasta) {
     crear_carpeta(carpeta);
     quitar_copias_a_medias(carpeta);
     const QString nombre = nombre_libre(carpeta, momento);
@@ -147,6 +146,7 @@ CopiaListada copiar_en(const QString& carpeta, const QDateTime& momento, const Q
         CopiaListada copia =
             llenar_copia(parcial, base_origen, fotos_origen, fotos_de_la_anterior(carpeta), avance, desde, hasta);
         copia.momento = momento;
+        copia.origen = origen;
         escribir_manifiesto(copia);
         asentar_carpeta(parcial);
         copia.carpeta = QDir(carpeta).filePath(nombre);
@@ -215,20 +215,19 @@ void asentar_carpeta(const QString& carpeta) {
 }
 
 std::optional<CopiaListada> leer_copia(const QString& carpeta) {
-    if (clase_de_archivo(ruta_manifiesto(carpeta)) != ClaseDeArchivo::comun) return std::nullopt;
-    QSettings manifiesto(ruta_manifiesto(carpeta), QSettings::IniFormat);
-    manifiesto.beginGroup(QStringLiteral("copia"));
-    if (manifiesto.status() != QSettings::NoError || manifiesto.value(QStringLiteral("verificada")).toString() != QLatin1String("true")) {
-        return std::nullopt;
-    }
+    const std::optional<QHash<QString, QString>> manifiesto =
+        leer_seccion_de_archivo(ruta_manifiesto(carpeta), QStringLiteral("copia"));
+    if (!manifiesto || manifiesto->value(QStringLiteral("verificada")) != QLatin1String("true")) return std::nullopt;
+    const auto numero = [&](const char* clave) { return manifiesto->value(QString::fromLatin1(clave)).toLongLong(); };
     CopiaListada copia;
     copia.carpeta = QDir(carpeta).absolutePath();
-    copia.momento = QDateTime::fromString(manifiesto.value(QStringLiteral("fecha")).toString(), patron_fecha);
-    copia.filas.usuarios = manifiesto.value(QStringLiteral("socios")).toLongLong();
-    copia.filas.accesos = manifiesto.value(QStringLiteral("ingresos")).toLongLong();
-    copia.filas.movimientos = manifiesto.value(QStringLiteral("movimientos")).toLongLong();
-    copia.fotos = manifiesto.value(QStringLiteral("fotos")).toLongLong();
-    copia.bytes = manifiesto.value(QStringLiteral("bytes")).toLongLong();
+    copia.momento = QDateTime::fromString(manifiesto->value(QStringLiteral("fecha")), patron_fecha);
+    copia.filas.usuarios = numero("socios");
+    copia.filas.accesos = numero("ingresos");
+    copia.filas.movimientos = numero("movimientos");
+    copia.fotos = numero("fotos");
+    copia.bytes = numero("bytes");
+    copia.origen = origen_de_palabra(manifiesto->value(QStringLiteral("origen")));
     if (!copia.momento.isValid()) return std::nullopt;
     return copia;
 }
@@ -237,10 +236,8 @@ QString carpeta_copias() { return QDir(obtener_ruta_base()).filePath(QStringLite
 
 QString carpeta_copias_adicional() {
     const QString ini = QDir(obtener_ruta_base()).filePath(QStringLiteral("gimnasio.ini"));
-    if (clase_de_archivo(ini) != ClaseDeArchivo::comun) return {};
-    QSettings ajustes(ini, QSettings::IniFormat);
-    // A comma in a folder's name makes QSettings read a list: joined back.
-    const QString carpeta = ajustes.value(QStringLiteral("copias/carpeta")).toStringList().join(QLatin1Char(',')).trimmed();
+    const std::optional<QHash<QString, QString>> copias = leer_seccion_de_archivo(ini, QStringLiteral("copias"));
+    const QString carpeta = copias ? copias->value(QStringLiteral("carpeta")) : QString();
     if (carpeta.isEmpty()) return {};
     return QDir::cleanPath(QDir(obtener_ruta_base()).absoluteFilePath(carpeta));
 }
@@ -275,13 +272,19 @@ std::optional<CopiaListada> copia_mas_reciente() {
     return copias.first();
 }
 
-ResultadoCopia hacer_copia_bloqueada(const AvanceDeCopia& avance) {
+QList<QList<MotivoDeConservar>> motivos_para_conservar(const QList<CopiaListada>& copias, const QDateTime& ahora) {
+    QList<CopiaParaRotar> para_rotar;
+    for (const CopiaListada& copia : copias) para_rotar.append({copia.momento, copia.origen});
+    return motivos_para_conservar(para_rotar, ahora);
+}
+
+ResultadoCopia hacer_copia_bloqueada(const AvanceDeCopia& avance, OrigenDeCopia origen) {
     ResultadoCopia resultado;
     const QString adicional = carpeta_copias_adicional();
     const int fin_principal = adicional.isEmpty() ? 100 : 80;
     CopiaListada copia;
     try {
-        copia = copiar_en(carpeta_copias(), ahora(), {}, ruta_fotos(), avance, 0, fin_principal);
+        copia = copiar_en(carpeta_copias(), ahora(), origen, {}, ruta_fotos(), avance, 0, fin_principal);
     } catch (const std::exception& e) {
         resultado.motivo = texto(e);
         return resultado;
@@ -291,7 +294,7 @@ ResultadoCopia hacer_copia_bloqueada(const AvanceDeCopia& avance) {
     rotar(carpeta_copias());
     if (adicional.isEmpty()) return resultado;
     try {
-        copiar_en(adicional, copia.momento, QDir(copia.carpeta).filePath(QStringLiteral("gimnasio.db")),
+        copiar_en(adicional, copia.momento, origen, QDir(copia.carpeta).filePath(QStringLiteral("gimnasio.db")),
                   QDir(copia.carpeta).filePath(QStringLiteral("fotos")), avance, fin_principal, 100);
         rotar(adicional);
     } catch (const std::exception& e) {
@@ -300,11 +303,11 @@ ResultadoCopia hacer_copia_bloqueada(const AvanceDeCopia& avance) {
     return resultado;
 }
 
-ResultadoCopia hacer_copia(const AvanceDeCopia& avance) {
+ResultadoCopia hacer_copia(const AvanceDeCopia& avance, OrigenDeCopia origen) {
     if (const QString servidor = copias_a_cargo_del_servidor(); !servidor.isEmpty()) return {false, {}, servidor, {}};
     try {
         BloqueoDeCopias bloqueo;
-        return hacer_copia_bloqueada(avance);
+        return hacer_copia_bloqueada(avance, origen);
     } catch (const std::exception& e) {
         ResultadoCopia resultado;
         resultado.motivo = texto(e);

@@ -1,7 +1,8 @@
 #pragma once
 // Copies of the database and the photos, each a folder {base}/copias/AAAA-MM-DD_HHMMSS
 // (the local time of the copy) holding gimnasio.db, fotos/ and copia.ini, what
-// the copy holds. A copy is made in a hidden folder beside the others and gets
+// the copy holds and how it came to be (by hand, before a restore, or
+// automatic), which the rotation weighs (rotacion.h). A copy is made in a hidden folder beside the others and gets
 // its name only once its database passed the engine's integrity check and holds
 // the row counts of the snapshot it was taken from: a copy that failed or was
 // interrupted is never listed, and the next copy removes what it left.
@@ -14,6 +15,7 @@
 // previous copy of a folder are hard links to it where the file system allows.
 // One copy at a time among the programs of one base folder (copias/.bloqueo).
 #include "copia_base.h"
+#include "rotacion.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,6 +29,7 @@ struct CopiaListada {
     FilasDeLaBase filas;
     qint64 fotos = 0;
     qint64 bytes = 0;  // the database and the photos, as if none were shared
+    OrigenDeCopia origen = OrigenDeCopia::automatica;
 };
 
 struct ResultadoCopia {
@@ -54,6 +57,9 @@ QString copias_a_cargo_del_servidor();
 QList<CopiaListada> listar_copias(const QString& carpeta = carpeta_copias());
 std::optional<CopiaListada> copia_mas_reciente();
 
+// Why the rotation keeps each of `copias` (in their order; see rotacion.h), now.
+QList<QList<MotivoDeConservar>> motivos_para_conservar(const QList<CopiaListada>& copias, const QDateTime& ahora);
+
 // A verified copy of the database and the photos, then the rotation of both
-// folders' copies. Never throws.
-ResultadoCopia hacer_copia(const AvanceDeCopia& avance = {});
+// folders' copies. `origen` is written in its copia.ini. Never throws.
+ResultadoCopia hacer_copia(const AvanceDeCopia& avance = {}, OrigenDeCopia origen = OrigenDeCopia::automatica);

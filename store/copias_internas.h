@@ -18,7 +18,7 @@ private:
 };
 
 // hacer_copia for a caller that holds the lock already.
-ResultadoCopia hacer_copia_bloqueada(const AvanceDeCopia& avance);
+ResultadoCopia hacer_copia_bloqueada(const AvanceDeCopia& avance, OrigenDeCopia origen);
 
 // What copia.ini says of the copy in `carpeta`; no value when it has none or
 // does not call the copy verified.

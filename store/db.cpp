@@ -2,9 +2,12 @@
 
 #include "base.h"
 #include "conexion.h"
+#include "creacion.h"
 #include "diagnostico.h"
 #include "fotos.h"
 #include "usuarios_en_memoria.h"
+
+#include <mutex>
 
 namespace {
 // The tables in each engine's words. The same tables, columns and order on
@@ -21,7 +24,6 @@ struct Esquema {
     const char* historial;
     const char* accesos_reducida;
     const char* usuarios_reducida;
-    const char* columna_fecha_registro;
 };
 
 const Esquema esquema_sqlite = {
@@ -69,7 +71,6 @@ CREATE TABLE IF NOT EXISTS usuarios (
     accesos INTEGER DEFAULT 0,
     clases_disponibles INTEGER DEFAULT 0
 ))",
-    "ALTER TABLE usuarios ADD COLUMN fecha_registro DATETIME",
 };
 
 // Without a FOREIGN KEY clause the server's entries table is one shape for both programs.
@@ -114,26 +115,66 @@ CREATE TABLE IF NOT EXISTS usuarios (
     accesos BIGINT DEFAULT 0,
     clases_disponibles BIGINT DEFAULT 0
 ))",
-    R"(ALTER TABLE usuarios ADD COLUMN fecha_registro TEXT COLLATE "C")",
+};
+
+// The columns of `usuarios` that ADMIN's operations need and the kiosk's
+// reduced table lacks, in the order a table the kiosk made gets them (the
+// emergency column first, as the start-up's first step adds it).
+struct ColumnaDeAdmin {
+    const char* nombre;
+    const char* tipo_en_el_archivo;
+    const char* tipo_en_el_servidor;
+};
+const ColumnaDeAdmin columnas_de_admin[] = {
+    {"numero_emergencia", "TEXT", "TEXT"},
+    {"fecha_registro", "DATETIME", R"(TEXT COLLATE "C")"},
 };
 
 const Esquema& esquema_de(const Conexion& conexion) {
     return conexion.en_servidor() ? esquema_postgresql : esquema_sqlite;
 }
 
-void crear_si_falta(Conexion& conexion, const char* sql) {
-    try {
-        conexion.ejecutar(QString::fromUtf8(sql));
-    } catch (const ErrorBase& e) {
-        // Two programs starting at once on a new server: the one that lost the
-        // race to create the table finds it made.
-        if (!e.es_restriccion()) throw;
-        conexion.ejecutar(QString::fromUtf8(sql));
+std::mutex mutex_pausa;
+std::function<void(const QString&)> pausa_de_esquema;
+
+void pausar_antes_de(const char* paso) {
+    std::function<void(const QString&)> pausa;
+    {
+        std::lock_guard bloqueo(mutex_pausa);
+        pausa = pausa_de_esquema;
+    }
+    if (pausa) pausa(QString::fromUtf8(paso));
+}
+
+// Adds to a member table the kiosk made the columns ADMIN needs. A column that
+// cannot be added says why, unless it is there after all (another ADMIN
+// starting at the same moment added it first).
+void completar_usuarios(Conexion& conexion) {
+    const QString tabla = QStringLiteral("usuarios");
+    if (!existe_tabla(conexion, tabla)) return;
+    for (const ColumnaDeAdmin& columna : columnas_de_admin) {
+        const QString nombre = QString::fromLatin1(columna.nombre);
+        if (existe_columna(conexion, tabla, nombre)) continue;
+        const char* tipo = conexion.en_servidor() ? columna.tipo_en_el_servidor : columna.tipo_en_el_archivo;
+        try {
+            conexion.ejecutar(QStringLiteral("ALTER TABLE usuarios ADD COLUMN %1 %2").arg(nombre, QString::fromUtf8(tipo)));
+            escribir_linea(QStringLiteral("Columna '%1' agregada correctamente.").arg(nombre));
+        } catch (const std::exception& e) {
+            if (!existe_columna(conexion, tabla, nombre)) {
+                escribir_linea(QStringLiteral("Error al agregar la columna: ") + QString::fromUtf8(e.what()));
+            }
+        }
     }
 }
 }  // namespace
 
+void fijar_pausa_de_esquema(std::function<void(const QString& paso)> pausa) {
+    std::lock_guard bloqueo(mutex_pausa);
+    pausa_de_esquema = std::move(pausa);
+}
+
 void agregar_columna_numero_emergencia() {
+    pausar_antes_de("ADMIN: numero_emergencia");
     try {
         Conexion conexion;
         conexion.ejecutar(QStringLiteral("ALTER TABLE usuarios ADD COLUMN numero_emergencia TEXT"));
@@ -143,27 +184,20 @@ void agregar_columna_numero_emergencia() {
     }
 }
 
-void agregar_columna_fecha_registro() {
-    try {
-        Conexion conexion;
-        if (!existe_tabla(conexion, QStringLiteral("usuarios")) ||
-            existe_columna(conexion, QStringLiteral("usuarios"), QStringLiteral("fecha_registro"))) {
-            return;
-        }
-        conexion.ejecutar(QString::fromUtf8(esquema_de(conexion).columna_fecha_registro));
-        escribir_linea(QStringLiteral("Columna 'fecha_registro' agregada correctamente."));
-    } catch (const std::exception& e) {
-        escribir_linea(QStringLiteral("Error al agregar la columna: ") + QString::fromUtf8(e.what()));
-    }
-}
-
 void crear_tablas() {
     try {
         Conexion conexion;
         const Esquema& esquema = esquema_de(conexion);
-        for (const char* tabla : {esquema.usuarios_completa, esquema.accesos_completa, esquema.historial}) {
-            crear_si_falta(conexion, tabla);
-        }
+        pausar_antes_de("ADMIN: usuarios");
+        crear_si_falta(conexion, QString::fromUtf8(esquema.usuarios_completa));
+        pausar_antes_de("ADMIN: accesos");
+        crear_si_falta(conexion, QString::fromUtf8(esquema.accesos_completa));
+        pausar_antes_de("ADMIN: historial_pagos");
+        crear_si_falta(conexion, QString::fromUtf8(esquema.historial));
+        // Whatever made the member table, and whenever: before anything reads
+        // or writes its columns (the change log's trigger names them too).
+        pausar_antes_de("ADMIN: completar usuarios");
+        completar_usuarios(conexion);
         crear_tabla_fotos(conexion);
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
@@ -180,8 +214,10 @@ void crear_tablas() {
 void inicializar_db_cliente() {
     Conexion conexion;
     const Esquema& esquema = esquema_de(conexion);
-    crear_si_falta(conexion, esquema.accesos_reducida);
-    crear_si_falta(conexion, esquema.usuarios_reducida);
+    pausar_antes_de("usuario: accesos");
+    crear_si_falta(conexion, QString::fromUtf8(esquema.accesos_reducida));
+    pausar_antes_de("usuario: usuarios");
+    crear_si_falta(conexion, QString::fromUtf8(esquema.usuarios_reducida));
     crear_tabla_fotos(conexion);
 }
 

@@ -2,11 +2,16 @@
 // The database file: both programs' tables and the start-up checks and migrations.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // ADMIN's start-up. Each writes its outcome or the engine's error to standard
 // output and never throws.
 void agregar_columna_numero_emergencia();
-void agregar_columna_fecha_registro();  // only where a kiosk-made table lacks it
+// The three tables where missing; then the member table completed with every
+// column ADMIN's operations need, where the kiosk made it (before this
+// start-up, or during it: between the emergency column's step and this one),
+// each column added writing "Columna '{c}' agregada correctamente."; then the
+// photos' table and the members' change log.
 void crear_tablas();
 
 // The kiosk's start-up: the two reduced tables where missing. Throws
@@ -28,3 +33,11 @@ EstadoDeLaBase comprobar_db();
 // ADMIN's three tables in the server's words (CREATE TABLE IF NOT EXISTS), for
 // a tool that builds a server's database on a connection of its own.
 QStringList tablas_completas_del_servidor();
+
+// Tests: called on the thread that runs it before each schema step of both
+// start-ups (agregar_columna_numero_emergencia, crear_tablas and
+// inicializar_db_cliente) with the step's name: "ADMIN: numero_emergencia",
+// "ADMIN: usuarios", "ADMIN: accesos", "ADMIN: historial_pagos",
+// "ADMIN: completar usuarios", "usuario: accesos", "usuario: usuarios". An
+// empty function removes it.
+void fijar_pausa_de_esquema(std::function<void(const QString& paso)> pausa);

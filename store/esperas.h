@@ -6,6 +6,9 @@
 // time it does not need. Safe from any thread.
 #include <chrono>
 
+// The clock of every wait: steady, whatever is done to the wall clock.
+using Reloj = std::chrono::steady_clock;
+
 struct Esperas {
     // Another program's lock: the file's busy wait, the server's lock_timeout.
     std::chrono::milliseconds bloqueo{5000};

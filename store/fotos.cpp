@@ -2,6 +2,7 @@
 
 #include "base.h"
 #include "conexion.h"
+#include "creacion.h"
 #include "diagnostico.h"
 #include "dni.h"
 #include "motor.h"
@@ -186,14 +187,7 @@ QString sentencia_tabla_fotos() {
 
 void crear_tabla_fotos(Conexion& conexion) {
     if (!conexion.en_servidor()) return;
-    const QString tabla = sentencia_tabla_fotos();
-    try {
-        conexion.ejecutar(tabla);
-    } catch (const ErrorBase& e) {
-        // Two programs starting at once: the one that lost the race finds it made.
-        if (!e.es_restriccion()) throw;
-        conexion.ejecutar(tabla);
-    }
+    crear_si_falta(conexion, sentencia_tabla_fotos());
 }
 
 bool dni_apto_para_foto(const QString& dni) { return es_dni(dni); }

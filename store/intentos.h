@@ -24,21 +24,53 @@ struct IntentoDeAcceso {
 // Attempts older than this many days go with the inactive purge.
 inline constexpr int dias_de_conservacion_de_intentos = 400;
 
-// Creates intentos_acceso and its index where missing (both programs, at
-// start-up). Throws with the engine's text.
+// Each check at the door carries a key of its own, made by the kiosk, kept in
+// `claves_de_puerta` in the same transaction as what the check writes: a
+// check written again with its key (a retry after its commit's answer was
+// lost, a queued check delivered twice) finds it there and writes nothing.
+// Keys older than this many days are of no more use and are dropped.
+inline constexpr int dias_de_conservacion_de_claves = 30;
+QString nueva_clave_de_control();
+
+// Creates intentos_acceso and its index, and claves_de_puerta, where missing
+// (both programs, at start-up). Throws with the engine's text.
 void crear_tabla_intentos();
-// The server's table and its index, each a CREATE ... IF NOT EXISTS, for the
+// The server's tables and the index, each a CREATE ... IF NOT EXISTS, for the
 // copy of a file to a server.
 QString sentencia_tabla_intentos_en_servidor();
 QString sentencia_indice_intentos();
+QString sentencia_tabla_claves_en_servidor();
+
+// What a check with this key wrote before, if it did.
+struct ControlYaEscrito {
+    bool admitido = false;
+    QString mensaje;
+    std::optional<QString> aviso;
+};
+
+// Marks the check's key as written, inside the transaction on `conexion`:
+// nothing (and the check writes nothing more) when it was written before.
+// Throws ErrorBase.
+std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,
+                                             bool admitido, const QString& mensaje,
+                                             const std::optional<QString>& aviso, const QDateTime& momento);
+
+// What the check of this key wrote, if it did. Throws ErrorBase.
+std::optional<ControlYaEscrito> control_escrito(Conexion& conexion, const QString& clave);
+
+// Drops the keys older than dias_de_conservacion_de_claves. Never throws: a
+// failure writes "Error al limpiar las claves de la puerta: {e}".
+void olvidar_claves_viejas();
 
 // Writes one attempt dated `momento` on `conexion`, inside whatever
 // transaction it has open. Throws ErrorBase with the engine's text.
 void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento);
 
-// Keeps one attempt dated `momento` on a connection of its own, committed.
-// Never throws: a failure writes "Error al registrar intento: {e}".
-void registrar_intento(const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento);
+// Keeps one attempt dated `momento` on a connection of its own, committed;
+// with the check's `clave`, once only however often it is kept. Never throws:
+// a failure writes "Error al registrar intento: {e}".
+void registrar_intento(const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento,
+                       const QString& clave = {});
 
 // The attempts of `dia` from `desde` on (the whole day by default), oldest
 // first, each with its member's name. Throws on a database failure.

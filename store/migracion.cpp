@@ -385,6 +385,7 @@ void crear_esquema(Destino& destino) {
     for (const QString& tabla : tablas_completas_del_servidor()) destino.ejecutar(tabla);
     for (const QString& sentencia : quitar_ultimos_accesos(true)) destino.ejecutar(sentencia);
     destino.ejecutar(sentencia_tabla_intentos_en_servidor());
+    destino.ejecutar(sentencia_tabla_claves_en_servidor());
     destino.ejecutar(sentencia_tabla_fotos());
 }
 

@@ -1,6 +1,7 @@
 #include "motor.h"
 
 #include "base.h"
+#include "ini.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,31 +24,51 @@ QString en_el_archivo(const QString& ruta, const QString& clave) {
     return QStringLiteral("En %1, la clave «%2» de [%3]").arg(ruta, clave, seccion);
 }
 
-// The value of `clave` in [base_de_datos] exactly as written: QSettings would
-// make a list of a value with commas, end it at a ';' and drop its backslashes.
+// The value of `clave` in [base_de_datos] exactly as written (see ini.h).
 std::optional<QString> valor_tal_cual(const QByteArray& contenido, const QString& clave) {
-    std::optional<QString> valor;
-    bool en_la_seccion = false;
-    for (const QByteArray& crudo : contenido.split('\n')) {
-        const QString linea = QString::fromUtf8(crudo).trimmed();
-        if (linea.startsWith(QLatin1Char('['))) {
-            en_la_seccion = linea == QLatin1Char('[') + seccion + QLatin1Char(']');
-            continue;
-        }
-        if (!en_la_seccion || linea.startsWith(QLatin1Char(';')) || linea.startsWith(QLatin1Char('#'))) continue;
-        const qsizetype igual = linea.indexOf(QLatin1Char('='));
-        if (igual < 0 || linea.left(igual).trimmed() != clave) continue;
-        QString texto = linea.mid(igual + 1).trimmed();
-        if (texto.size() >= 2 && texto.startsWith(QLatin1Char('"')) && texto.endsWith(QLatin1Char('"'))) {
-            texto = texto.mid(1, texto.size() - 2);
-        }
-        valor = texto;  // the last one counts, as in QSettings
+    const QHash<QString, QString> valores = leer_seccion(contenido, seccion);
+    const auto valor = valores.constFind(clave);
+    if (valor == valores.constEnd()) return std::nullopt;
+    return *valor;
+}
+
+// A URI's user and password end at its first '@' before any '/' (libpq's
+// rule), its address at the '/' or '?' after: a password that holds '@', '/',
+// '?' or '#' as written makes libpq read another user, server or database,
+// and a '%' not followed by two hexadecimal digits is no character at all.
+bool clave_sin_codificar(const QString& conexion) {
+    const QString texto = conexion.trimmed();
+    qsizetype inicio = -1;
+    for (const QLatin1String esquema : {QLatin1String("postgresql://"), QLatin1String("postgres://")}) {
+        if (texto.startsWith(esquema, Qt::CaseInsensitive)) inicio = esquema.size();
     }
-    return valor;
+    if (inicio < 0) return false;
+    const QString resto = texto.mid(inicio);
+    const qsizetype arroba = resto.lastIndexOf(QLatin1Char('@'));
+    if (arroba < 0) return false;
+    const QString usuario_y_clave = resto.left(arroba);
+    if (usuario_y_clave.contains(QLatin1Char('@')) || usuario_y_clave.contains(QLatin1Char('/')) ||
+        usuario_y_clave.contains(QLatin1Char('?')) || usuario_y_clave.contains(QLatin1Char('#'))) {
+        // An '@' after a '?' may be a parameter's value (a path): only when no '=' comes before it.
+        const qsizetype pregunta = resto.indexOf(QLatin1Char('?'));
+        return pregunta < 0 || pregunta > arroba || !resto.mid(pregunta, arroba - pregunta).contains(u'=');
+    }
+    static const QRegularExpression por_ciento_suelto(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    return usuario_y_clave.contains(por_ciento_suelto);
 }
 
 // libpq's own reading of the text; its complaint, with the password hidden.
 void comprobar_conexion(const QString& ruta, const QString& conexion) {
+    if (clave_sin_codificar(conexion)) {
+        throw ErrorDeConfiguracion(
+            (en_el_archivo(ruta, clave_conexion) +
+             QStringLiteral(" tiene un usuario o una contraseña con caracteres que en una dirección postgresql:// "
+                            "hay que escribir codificados: @ como %40, / como %2F, ? como %3F, # como %23 y % como "
+                            "%25. Codifíquelos, o escriba la conexión en la forma clave=valor (host=servidor "
+                            "dbname=gimnasio user=usuario password='…'), o deje la contraseña en el archivo de "
+                            "contraseñas de PostgreSQL (~/.pgpass) y quítela de aquí."))
+                .toStdString());
+    }
     char* error = nullptr;
     PQconninfoOption* opciones = PQconninfoParse(conexion.toUtf8().constData(), &error);
     if (opciones != nullptr) {

@@ -7,12 +7,15 @@
 // class. On the file a refusal never takes the write lock, so a busy door does
 // not hold the staff's program back; on a server the check locks the member's
 // row alone from its first read. What the data means is the door's rules' business.
+#include "esperas.h"
+#include "intentos.h"
 #include "registros.h"
 
 #include <QDate>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // What a check reads.
 struct LecturaDePuerta {
@@ -27,28 +30,52 @@ struct EscrituraDePuerta {
     bool tomar_clase = false;     // one class less; only together with its entry
 };
 
+// The check's connection was lost on the way (the server stopped, restarted
+// or went out of reach, or did not answer in time): what was not committed
+// is gone with it. Thrown by ControlDePuerta's reads and writes.
+struct ConexionPerdida : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// How an admission's write ended.
+struct EscrituraHecha {
+    enum class Estado {
+        escrita,     // written and committed
+        repetir,     // nothing written: read and decide again after tomar_bloqueo()
+        ya_escrita,  // the check's key was written before: nothing new; `anterior` is what it decided
+    };
+    Estado estado = Estado::escrita;
+    ControlYaEscrito anterior;
+};
+
 class ControlDePuerta {
 public:
-    // Opens the check's connection and begins its transaction. Throws when the
-    // file cannot be opened.
-    ControlDePuerta();
+    // Opens the check's connection and begins its transaction. On a server
+    // the whole check gives up at `limite` (esperas.h). Throws when the
+    // database cannot be reached.
+    explicit ControlDePuerta(Reloj::time_point limite = Reloj::now() + esperas().respuesta_de_puerta);
     ~ControlDePuerta();  // undoes what was not committed and closes
     ControlDePuerta(const ControlDePuerta&) = delete;
     ControlDePuerta& operator=(const ControlDePuerta&) = delete;
+
+    // What an earlier pass of the check with this key wrote, if it did: a
+    // check made again answers as it was. Throws on a database failure.
+    std::optional<ControlYaEscrito> escrito_antes(const QString& clave);
 
     // The member row of `dni` and its entries between `inicio_semana` and `dia`.
     // Throws on a database failure.
     LecturaDePuerta leer(const QString& dni, const QDate& dia, const QDate& inicio_semana);
 
     // Writes what the admission asks for and commits, all or nothing. The
-    // admission's attempt, with `motivo` (the message shown; none when empty),
-    // goes in the same transaction. False when nothing was written and the
-    // check is to be read and decided again after tomar_bloqueo(): another
-    // program was writing at that moment, or the attempt could not be kept
-    // ("Error al registrar intento: {e}" is written, and every later call of
-    // this check writes its admission without an attempt). Throws on a
-    // failure; nothing is written then.
-    bool escribir(const QString& dni, const EscrituraDePuerta& escritura, const QString& motivo = {});
+    // admission's attempt, with `decision`'s message (none when it is empty),
+    // and the check's `clave` (none when empty) go in the same transaction.
+    // `repetir` when nothing was written and the check is to be read and
+    // decided again after tomar_bloqueo(): another program was writing at that
+    // moment, or the attempt or the key could not be kept ("Error al registrar
+    // intento: {e}" is written, and every later call of this check writes its
+    // admission without them). Throws on a failure; nothing is written then.
+    EscrituraHecha escribir(const QString& dni, const EscrituraDePuerta& escritura, const Decision& decision,
+                            const QString& clave = {});
 
     // Starts the check again holding the write lock, waiting up to 5 s for the
     // other program's; from then on escribir() answers false only for the
@@ -58,9 +85,16 @@ public:
     void tomar_bloqueo();
 
 private:
+    LecturaDePuerta leer_sin_vigilar(const QString& dni, const QDate& dia, const QDate& inicio_semana);
+    EscrituraHecha escribir_sin_vigilar(const QString& dni, const EscrituraDePuerta& escritura,
+                                        const Decision& decision, const QString& clave);
     struct Estado;
     std::unique_ptr<Estado> estado_;
 };
+
+// Tests: the next `veces` admissions lose the answer to their commit after it
+// stood, as a connection cut at that moment would (ConexionPerdida).
+void fijar_respuestas_perdidas_tras_confirmar(int veces);
 
 // One entry of the DNI at the current local time, on a connection of its own,
 // committed. A failure writes "Error al registrar ingreso: {e}" and is not thrown.

@@ -5,13 +5,13 @@
 #include "copia_base.h"
 #include "copias_fotos.h"
 #include "copias_internas.h"
+#include "ini.h"
 #include "usuarios_en_memoria.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QSettings>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,11 +43,12 @@ void escribir_pendiente(const Pendiente& pendiente) {
 }
 
 std::optional<Pendiente> leer_pendiente() {
-    if (clase_de_archivo(ruta_pendiente()) != ClaseDeArchivo::comun) return std::nullopt;
-    QSettings archivo(ruta_pendiente(), QSettings::IniFormat);
+    const std::optional<QHash<QString, QString>> archivo =
+        leer_seccion_de_archivo(ruta_pendiente(), QStringLiteral("restauracion"));
+    if (!archivo) return std::nullopt;
     bool marca_ok = false, anterior_ok = false;
-    Pendiente pendiente{archivo.value(QStringLiteral("restauracion/marca")).toLongLong(&marca_ok),
-                        archivo.value(QStringLiteral("restauracion/anterior")).toLongLong(&anterior_ok)};
+    Pendiente pendiente{archivo->value(QStringLiteral("marca")).toLongLong(&marca_ok),
+                        archivo->value(QStringLiteral("anterior")).toLongLong(&anterior_ok)};
     if (!marca_ok || !anterior_ok || pendiente.marca == 0) return std::nullopt;
     return pendiente;
 }
@@ -115,7 +116,7 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
     const AvanceDeCopia avance_previa = [&](int porcentaje, const QString&) {
         if (avance) avance(10 + porcentaje * 40 / 100, QStringLiteral("Copiando el estado actual…"));
     };
-    const ResultadoCopia previa = hacer_copia_bloqueada(avance_previa);
+    const ResultadoCopia previa = hacer_copia_bloqueada(avance_previa, OrigenDeCopia::antes_de_restaurar);
     if (!previa.exito) {
         QDir(preparacion()).removeRecursively();
         return {false, QStringLiteral("No se restauró nada: no se pudo copiar antes el estado actual: %1.").arg(previa.motivo)};

@@ -218,17 +218,21 @@ UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_esc
     return encontrados;
 }
 
+int contar_ingresos_de_hoy() {
+    Conexion conexion;
+    const QDate dia = hoy();
+    // The date range lets the fecha_acceso index answer. Every entry is
+    // written "%Y-%m-%d %H:%M:%S", so the texts from the day's date up to
+    // the next day's are exactly the day's entries.
+    Consulta consulta =
+        conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE fecha_acceso >= ? AND fecha_acceso < ?"));
+    consulta.vincular(texto_fecha(dia)).vincular(texto_fecha(dia.addDays(1))).ejecutar();
+    return consulta.siguiente() ? static_cast<int>(consulta.entero(0)) : 0;
+}
+
 int obtener_ingresos_hoy() {
     try {
-        Conexion conexion;
-        const QDate dia = hoy();
-        // The date range lets the fecha_acceso index answer. Every entry is
-        // written "%Y-%m-%d %H:%M:%S", so the texts from the day's date up to
-        // the next day's are exactly the day's entries.
-        Consulta consulta =
-            conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE fecha_acceso >= ? AND fecha_acceso < ?"));
-        consulta.vincular(texto_fecha(dia)).vincular(texto_fecha(dia.addDays(1))).ejecutar();
-        return consulta.siguiente() ? static_cast<int>(consulta.entero(0)) : 0;
+        return contar_ingresos_de_hoy();
     } catch (const ErrorBase& e) {
         if (e.es_operacional()) return 0;
         throw;

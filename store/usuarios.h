@@ -56,3 +56,6 @@ UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_esc
 // Entries logged today. 0 on the engine's operational failures; other failures
 // (a file that is not a database, a damaged one) are thrown.
 int obtener_ingresos_hoy();
+// The same count, every failure thrown (ErrorBase's text): the panel says the
+// count could not be read rather than show 0.
+int contar_ingresos_de_hoy();

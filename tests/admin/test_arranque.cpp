@@ -106,7 +106,7 @@ void TestArranque::base_creada_por_el_kiosco() {
 
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->findChild<QLabel*>("etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 0"));
+    QTRY_COMPARE(panel->findChild<QLabel*>("etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 0"));
     for (const auto& [campo, texto] : {std::pair{"campo_dni", "2"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
         QTest::keyClicks(panel->findChild<QLineEdit*>(campo), texto);
     }

@@ -95,6 +95,27 @@ T* hijo(QWidget* ventana, const char* nombre) {
     if (widget == nullptr) qFatal("no widget %s", nombre);
     return widget;
 }
+
+// Every row's texts under the headings named, joined by " | ", top to bottom.
+QStringList filas_de(QTableView* tabla, const QStringList& titulos) {
+    const QAbstractItemModel* modelo = tabla->model();
+    QList<int> columnas;
+    for (const QString& titulo : titulos) {
+        for (int columna = 0; columna < modelo->columnCount(); ++columna) {
+            if (modelo->headerData(columna, Qt::Horizontal).toString() == titulo) columnas.append(columna);
+        }
+    }
+    if (columnas.size() != titulos.size()) qFatal("a heading is missing: %s", qPrintable(titulos.join(u',')));
+    QStringList filas;
+    for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+        QStringList textos;
+        for (const int columna : columnas) textos << modelo->index(fila, columna).data().toString();
+        filas << textos.join(QStringLiteral(" | "));
+    }
+    return filas;
+}
+
+const QStringList fecha_origen_motivos{QStringLiteral("Fecha y hora"), QStringLiteral("Origen"), QStringLiteral("Se conserva")};
 }  // namespace
 
 class TestCopiasVentana : public QObject {
@@ -103,6 +124,7 @@ private Q_SLOTS:
     void initTestCase() { instalar_fuentes(); }
     void copiar_ahora_y_restaurar_desde_la_ventana();
     void restaurar_pide_confirmacion();
+    void copia_a_mano_tras_un_error();
     void linea_del_panel_data();
     void linea_del_panel();
     void fallo_superado_por_la_copia_de_otro_admin();
@@ -125,14 +147,17 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 1);
     const QString carpeta = QDir(escena.entorno.carpeta()).filePath(QStringLiteral("copias/2026-06-10_091200"));
     QCOMPARE(mensaje(escena.mensajes.tomar().first()), QStringLiteral("informacion|Copia hecha y verificada: ") + carpeta);
-    QTRY_COMPARE(tabla->model()->rowCount(), 1);
+    QTRY_VERIFY(!ventana->leyendo());
+    QCOMPARE(tabla->model()->rowCount(), 1);
     QStringList fila;
     for (int columna = 0; columna < tabla->model()->columnCount(); ++columna) {
         fila << tabla->model()->index(0, columna).data().toString();
     }
     QCOMPARE(fila.mid(0, 4), (QStringList{QStringLiteral("10/06/2026 09:12:00"), QStringLiteral("1"), QStringLiteral("0"),
                                           QStringLiteral("1")}));
-    QCOMPARE(fila.last(), QStringLiteral("✔ sí"));
+    QCOMPARE(fila.mid(5), (QStringList{QStringLiteral("✔ sí"), QStringLiteral("a mano"),
+                                       QStringLiteral("últimas 48 h, diaria, semanal, mensual, hecha a mano (hasta el "
+                                                      "10/07/2026), la más reciente")}));
     QVERIFY(hijo<QPushButton>(ventana, "boton_restaurar")->isEnabled());
     QCOMPARE(escena.linea()->text(), QStringLiteral("Última copia: hoy 09:12"));
 
@@ -149,8 +174,57 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
                                                 "El estado anterior quedó guardado en la copia 2026-06-11_091200."));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("30111222")});
     QCOMPARE(leer_archivo(QDir(escena.entorno.fotos()).filePath(QStringLiteral("30111222.jpg"))), QByteArray("cara"));
-    QTRY_COMPARE(tabla->model()->rowCount(), 2);  // with the copy of the state it replaced
+    QTRY_VERIFY(!ventana->leyendo());
+    // With the copy of the state it replaced; the one restored stays, though no longer the day's newest.
+    QCOMPARE(filas_de(tabla, fecha_origen_motivos),
+             (QStringList{QStringLiteral("11/06/2026 09:12:00 | antes de restaurar | últimas 48 h, diaria, semanal, "
+                                         "mensual, antes de restaurar (hasta el 11/07/2026), la más reciente"),
+                          QStringLiteral("10/06/2026 09:12:00 | a mano | últimas 48 h, diaria, hecha a mano (hasta el "
+                                         "10/07/2026)")}));
     QCOMPARE(escena.linea()->text(), QStringLiteral("Última copia: hoy 09:12"));
+}
+
+// The morning's automatic copy holds a member deleted by mistake at noon; the
+// staff press "Copiar ahora" to be safe, then restore the morning's copy.
+// Neither the copy by hand nor the restore's own copy takes the morning's away.
+void TestCopiasVentana::copia_a_mano_tras_un_error() {
+    Escena escena;
+    escena.panel->copias()->arrancar(3600 * 1000);  // the start-up's automatic copy, 09:12
+    QTRY_COMPARE(listar_copias().size(), 1);
+    QTRY_VERIFY(!escena.panel->copias()->ocupada());
+    fijar_reloj(manana_del_10.addSecs(3 * 3600));
+    QVERIFY(eliminar_usuario_desde_lista(QStringLiteral("30111222")).exito);
+    VentanaCopias* ventana = escena.abrir_ventana();
+    auto* tabla = hijo<QTableView>(ventana, "tabla_copias");
+    QTest::mouseClick(hijo<QPushButton>(ventana, "boton_copiar_ahora"), Qt::LeftButton);
+    QTRY_COMPARE(escena.mensajes.mostrados().size(), 1);
+    escena.mensajes.tomar();
+    QTRY_VERIFY(!ventana->leyendo());
+    QCOMPARE(filas_de(tabla, fecha_origen_motivos),
+             (QStringList{QStringLiteral("10/06/2026 12:12:00 | a mano | últimas 48 h, diaria, semanal, mensual, hecha "
+                                         "a mano (hasta el 10/07/2026), la más reciente"),
+                          QStringLiteral("10/06/2026 09:12:00 | automática | últimas 48 h")}));
+
+    fijar_reloj(manana_del_10.addSecs(3 * 3600 + 60));
+    tabla->selectRow(1);
+    escena.mensajes.responder(true);
+    QTest::mouseClick(hijo<QPushButton>(ventana, "boton_restaurar"), Qt::LeftButton);
+    QTRY_COMPARE(escena.mensajes.mostrados().size(), 2);
+    QVERIFY(mensaje(escena.mensajes.tomar().last()).startsWith(QStringLiteral("informacion|Se restauró la copia del 10/06/2026 09:12")));
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("30111222")});
+    QTRY_VERIFY(!ventana->leyendo());
+    QCOMPARE(filas_de(tabla, fecha_origen_motivos),
+             (QStringList{QStringLiteral("10/06/2026 12:13:00 | antes de restaurar | últimas 48 h, diaria, semanal, "
+                                         "mensual, antes de restaurar (hasta el 10/07/2026), la más reciente"),
+                          QStringLiteral("10/06/2026 12:12:00 | a mano | últimas 48 h, hecha a mano (hasta el 10/07/2026)"),
+                          QStringLiteral("10/06/2026 09:12:00 | automática | últimas 48 h")}));
+
+    // Three days on, before the next copy: the list says which one the next rotation takes.
+    fijar_reloj(manana_del_10.addDays(3));
+    ventana->llenar();
+    QTRY_VERIFY(!ventana->leyendo());
+    QCOMPARE(filas_de(tabla, fecha_origen_motivos).last(),
+             QStringLiteral("10/06/2026 09:12:00 | automática | no: se quita en la próxima copia"));
 }
 
 void TestCopiasVentana::restaurar_pide_confirmacion() {
@@ -272,6 +346,7 @@ void TestCopiasVentana::ordenes_sin_ventana() {
         salidas.soltar();
         QCOMPARE(codigo, 0);
         QCOMPARE(salidas.ultima_linea(), QDir(entorno.carpeta()).filePath(QStringLiteral("copias/2026-06-10_091200")));
+        QCOMPARE(listar_copias().first().origen, OrigenDeCopia::automatica);  // a scheduled task's, as ADMIN's own
     }
     fijar_reloj(manana_del_10.addDays(1));
     QVERIFY(eliminar_usuario_desde_lista(QStringLiteral("30111222")).exito);

@@ -144,6 +144,7 @@ void TestPanelPrincipal::cleanup() {
     QCOMPARE(escena_->mensajes.preguntas_sin_respuesta(), 0);
     QCOMPARE(escena_->mensajes.tomar().size(), 0);
     escena_.reset();
+    restablecer_esperas();
 }
 
 void TestPanelPrincipal::reglas_de_validacion_data() {
@@ -481,34 +482,51 @@ void TestPanelPrincipal::rueda_desplaza_un_decimo() {
     QCOMPARE(area->verticalScrollBar()->value(), 3 * unidad);
 }
 
+namespace {
+// The counter's refresh, short: the test waits for no real time it does not need.
+void refresco_corto() {
+    Esperas cortas;
+    cortas.refresco_de_ingresos = std::chrono::milliseconds(50);
+    fijar_esperas(cortas);
+}
+}  // namespace
+
 void TestPanelPrincipal::contador_sigue_al_kiosco() {
+    refresco_corto();
     Escena& escena = *escena_;
     QLabel* contador = escena.hijo<QLabel>("etiqueta_ingresos");
     base_prueba::sembrar_ingresos({{"1", "2026-06-10 08:00:00"}, {"1", "2026-06-09 08:00:00"}});
     escena.panel->actualizar_ingresos();
-    QCOMPARE(contador->text(), QStringLiteral("Ingresos hoy: 1"));
+    QTRY_COMPARE(contador->text(), QStringLiteral("Ingresos hoy: 1"));
     registrar_acceso("2");
     QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 2"), 6000);
-    base_prueba::borrar_tabla("accesos");  // an operational failure: 0, and the refresh goes on
-    QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 0"), 6000);
+    // A count that cannot be read says so, in amber, and the refresh goes on.
+    base_prueba::borrar_tabla("accesos");
+    QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: no se pudo leer"), 6000);
+    QCOMPARE(contador->palette().color(QPalette::WindowText), QColor(QStringLiteral("#FFCA28")));
+    QVERIFY(contador->toolTip().startsWith(QStringLiteral("No se pudieron contar los ingresos de hoy: ")));
     inicializar_db_cliente();
     registrar_acceso("3");
     QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 1"), 6000);
+    QCOMPARE(contador->palette().color(QPalette::WindowText), QColor(QStringLiteral("gray")));
 }
 
 void TestPanelPrincipal::contador_sobre_archivo_que_no_es_base() {
+    refresco_corto();
     Escena& escena = *escena_;
     QLabel* contador = escena.hijo<QLabel>("etiqueta_ingresos");
     registrar_acceso("1");
     escena.panel->actualizar_ingresos();
-    QCOMPARE(contador->text(), QStringLiteral("Ingresos hoy: 1"));
+    QTRY_COMPARE(contador->text(), QStringLiteral("Ingresos hoy: 1"));
+    QTRY_VERIFY(!escena.panel->contando_ingresos());
     QVERIFY(QFile::remove(ruta_db()));
     QFile basura(ruta_db());
     QVERIFY(basura.open(QIODevice::WriteOnly));
     basura.write(QByteArray("no es una base de datos ").repeated(50));
     basura.close();
     escena.panel->actualizar_ingresos();  // does not throw
-    QCOMPARE(contador->text(), QStringLiteral("Ingresos hoy: 0"));
+    QTRY_COMPARE(contador->text(), QStringLiteral("Ingresos hoy: no se pudo leer"));
+    QTRY_VERIFY(!escena.panel->contando_ingresos());
     QVERIFY(QFile::remove(ruta_db()));
     inicializar_db_cliente();
     registrar_acceso("2");

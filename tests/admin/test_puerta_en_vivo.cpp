@@ -1,6 +1,7 @@
 // "🚪 Puerta en vivo", driven as the staff use it: the door's attempts appear
 // by themselves, newest first, with photo and result; a busy day stays still
 // while it grows; a database that cannot be read is said and gets over it.
+#include "kiosco_prueba.h"
 #include "base_prueba.h"
 #include "colores.h"
 #include "entorno_prueba.h"
@@ -162,6 +163,7 @@ void TestPuertaEnVivo::un_rechazo_en_el_kiosco_aparece_con_su_foto() {
     auto* campo = kiosco.findChild<QLineEdit*>(QStringLiteral("campo_dni"));
     QTest::keyClicks(campo, QStringLiteral("222"));
     QTest::keyClick(campo, Qt::Key_Return);
+    QVERIFY(esperar_decision(kiosco));
     QCOMPARE(kiosco.findChild<QLabel*>(QStringLiteral("mensaje"))->text(),
              QStringLiteral("Juan Gómez \n Membresía vencida. No se puede ingresar."));
     QVERIFY(anotado.wait(10000));

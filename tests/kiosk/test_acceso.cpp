@@ -102,6 +102,9 @@ private Q_SLOTS:
     void registrar_acceso_anota_la_hora();
     void registrar_acceso_fallido_solo_avisa();
     void la_cuenta_se_planifica_una_vez();
+    void la_misma_clave_no_escribe_dos_veces_data();
+    void la_misma_clave_no_escribe_dos_veces();
+    void respuesta_perdida_tras_confirmar();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -428,6 +431,63 @@ void TestAcceso::registrar_acceso_fallido_solo_avisa() {
 // be such a statement: on a history of some size, one the server cannot
 // estimate (a row comparison of values it has not seen) is planned anew at
 // every check. The file prepares each statement once: nothing to plan again.
+// A check written again with its key (a retry, a queued check delivered
+// twice) writes nothing more: no second entry, class, attempt or key. A
+// monthly member's admission is answered as it was; a class pack's finds the
+// day's entry and is refused, with nothing taken.
+void TestAcceso::la_misma_clave_no_escribe_dos_veces_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("bienvenida");
+    QTest::addColumn<QString>("otra_vez");
+    QTest::newRow("mensual") << tipo_mensual << QStringLiteral("¡Bienvenido/a, Ana Pérez!")
+                             << QStringLiteral("¡Bienvenido/a, Ana Pérez!");
+    QTest::newRow("clases") << tipo_clases << QStringLiteral("¡Bienvenido/a! Te quedan 2 clases.")
+                            << QStringLiteral("Ana Pérez\nYa ingresó hoy.");
+}
+
+void TestAcceso::la_misma_clave_no_escribe_dos_veces() {
+    QFETCH(QString, tipo);
+    QFETCH(QString, bienvenida);
+    QFETCH(QString, otra_vez);
+    crear_tablas_de(Forma::KioscoLuegoAdmin);
+    alta(tipo, dia(5), 3);
+    const PedidoDeControl pedido{nueva_clave_de_control()};
+    const Decision primera = verificar_acceso(dni_socio, pedido);
+    compara_decision(primera, true, bienvenida, quedan(5));
+    QVERIFY(primera.intento_anotado);
+    for (int vez = 0; vez < 2; ++vez) {
+        const Decision repetida = verificar_acceso(dni_socio, pedido);
+        compara_decision(repetida, tipo == tipo_mensual, otra_vez, quedan(5));
+        // The window keeps a refusal's attempt with the check's key: once only.
+        if (!repetida.intento_anotado) {
+            registrar_intento(dni_socio, false, repetida.mensaje, ahora(), pedido.clave);
+        }
+    }
+    QCOMPARE(ingresos(), 1);
+    compara_clases(tipo == tipo_clases ? 2 : 3);
+    QCOMPARE(contar_filas("intentos_acceso"), 1);
+    QCOMPARE(contar_filas("claves_de_puerta"), 1);
+    // Another key is another check: a monthly member enters again the same day.
+    if (tipo == tipo_mensual) {
+        compara_decision(verificar_acceso(dni_socio), true, bienvenida, quedan(5));
+        QCOMPARE(ingresos(), 2);
+    }
+}
+
+// The commit stood but its answer was lost on the way: the check is made once
+// more with the same key, finds it written and answers as it was decided.
+void TestAcceso::respuesta_perdida_tras_confirmar() {
+    crear_tablas_de(Forma::Admin);
+    alta(tipo_clases, dia(20), 3);
+    fijar_respuestas_perdidas_tras_confirmar(1);
+    const Decision decision = verificar_acceso(dni_socio, PedidoDeControl{nueva_clave_de_control()});
+    fijar_respuestas_perdidas_tras_confirmar(0);
+    compara_decision(decision, true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."), QString());
+    QCOMPARE(ingresos(), 1);
+    compara_clases(2);
+    QCOMPARE(contar_filas("intentos_acceso"), 1);
+}
+
 void TestAcceso::la_cuenta_se_planifica_una_vez() {
     if (!en_servidor()) QSKIP("solo en un servidor");
     crear_tablas_de(Forma::Admin);

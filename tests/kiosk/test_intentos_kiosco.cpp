@@ -1,5 +1,6 @@
 // The door keeps every decision it takes on a DNI of digits, for the desk to
 // see; keeping a refusal never changes or holds back a decision.
+#include "kiosco_prueba.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
@@ -75,6 +76,7 @@ void TestIntentosKiosco::ingresar(const QString& texto) {
     auto* campo = ventana_->findChild<QLineEdit*>(QStringLiteral("campo_dni"));
     campo->setText(texto);
     QTest::keyClick(campo, Qt::Key_Return);
+    QVERIFY(esperar_decision(*ventana_));
 }
 
 void TestIntentosKiosco::una_admision_queda_con_su_ingreso() {

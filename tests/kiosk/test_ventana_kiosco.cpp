@@ -1,5 +1,6 @@
 // The kiosk window driven from the keyboard (and a barcode reader, which types
 // into whatever has the focus) on the offscreen platform.
+#include "kiosco_prueba.h"
 #include "arranque_kiosco.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
@@ -108,7 +109,9 @@ private:
     QLabel* etiqueta(const char* nombre) const { return ventana_->findChild<QLabel*>(QLatin1String(nombre)); }
     static QColor color(const QLabel* etiqueta) { return etiqueta->palette().color(QPalette::WindowText); }
     // What a barcode reader does: types into the focused widget, then Return.
-    static void escanear(const QString& texto);
+    void escanear(const QString& texto);
+    // The check runs away from the window: its decision shows a moment later.
+    void esperar_decision() { QVERIFY(::esperar_decision(*ventana_)); }
     void compara_foto(const QString& esperada);
 
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -167,6 +170,7 @@ void TestVentanaKiosco::escanear(const QString& texto) {
     QVERIFY(foco != nullptr);
     teclear(foco, texto);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    esperar_decision();
 }
 
 // "marcador": the placeholder with its caption; "inicial": the placeholder as
@@ -279,6 +283,7 @@ void TestVentanaKiosco::envio() {
 
     teclear(campo(), tecleado);
     QTest::keyClick(campo(), Qt::Key_Return);
+    esperar_decision();
     QCOMPARE(etiqueta("mensaje")->text(), mensaje);
     QCOMPARE(color(etiqueta("mensaje")), color_mensaje);
     QCOMPARE(etiqueta("aviso")->text(), aviso);
@@ -324,6 +329,7 @@ void TestVentanaKiosco::boton_igual_que_enter() {
     auto* boton = ventana_->findChild<QPushButton*>(QStringLiteral("boton_ingresar"));
     QTest::keyClicks(campo(), QStringLiteral("30111222"));
     QTest::mouseClick(boton, Qt::LeftButton);
+    esperar_decision();
     QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
     compara_foto(QStringLiteral("roja"));
     QCOMPARE(campo()->text(), QString());
@@ -345,6 +351,7 @@ void TestVentanaKiosco::lector_de_codigos_seguidos() {
     // Readers that end with the keypad's Enter key.
     teclear(QApplication::focusWidget(), QStringLiteral("30111222"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    esperar_decision();
     QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
     QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("30111222")), 2);
     QCOMPARE(campo()->text(), QString());

@@ -9,22 +9,34 @@
 //                                                N-th write (0: count the writes)
 //   ayudante copiar_pausado BASE N               one copy, stopped likewise
 //   ayudante restaurar_pausado BASE N CARPETA    one restore of CARPETA, stopped likewise
+//   ayudante arrancar_kiosco BASE            the kiosk's start-up, stopped before each schema
+//                                            step: "paso {step}" on standard output, then a
+//                                            line on standard input: "sigue" takes the step
+//                                            and stops before the next, "libre" runs to the
+//                                            end; then "fin" and the start-up's error, if any
 #include "acceso.h"
+#include "arranque_kiosco.h"
 #include "base_prueba.h"
 #include "base.h"
 #include "copias.h"
+#include "db.h"
 #include "restauracion.h"
 #include "escenario.h"
 #include "inactivos.h"
 #include "usuarios.h"
 #include "vfs_pausada.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
 
 namespace {
 void decir(const char* texto) {
@@ -157,11 +169,27 @@ int restaurar_pausado(const QStringList& args) {
     std::printf("resultado %d %s\neventos %d\n", r.exito ? 1 : 0, r.mensaje.toUtf8().constData(), eventos_vfs());
     return r.exito ? 0 : 1;
 }
+int arrancar_kiosco() {
+    bool libre = false;
+    fijar_pausa_de_esquema([&libre](const QString& paso) {
+        if (libre) return;
+        decir((QStringLiteral("paso ") + paso).toUtf8().constData());
+        std::string orden;
+        std::getline(std::cin, orden);
+        libre = orden != "sigue";
+    });
+    const QString error = preparar_base_kiosco();
+    decir((QStringLiteral("fin ") + error).toUtf8().constData());
+    return error.isEmpty() ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // The kiosk's start-up shows a window while the other program builds the indexes.
+    const bool con_ventanas = argc > 1 && std::strcmp(argv[1], "arrancar_kiosco") == 0;
+    const std::unique_ptr<QCoreApplication> app = con_ventanas ? std::make_unique<QApplication>(argc, argv)
+                                                               : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments().mid(1);
     if (args.size() < 2) return 2;
     const QString orden = args.takeFirst();
     fijar_ruta_base(args[0]);
@@ -171,5 +199,6 @@ int main(int argc, char** argv) {
     if (orden == QLatin1String("registrar_pausado") && args.size() == 4) return registrar_pausado(args);
     if (orden == QLatin1String("copiar_pausado") && args.size() == 2) return copiar_pausado(args);
     if (orden == QLatin1String("restaurar_pausado") && args.size() == 3) return restaurar_pausado(args);
+    if (orden == QLatin1String("arrancar_kiosco") && args.size() == 1) return arrancar_kiosco();
     return 2;
 }

@@ -42,9 +42,15 @@ public:
         return {};
     }
     bool terminar(int ms = 60000) {
-        const bool fin = proceso_->waitForFinished(ms);
+        // (waitForFinished answers false for a process that has ended already)
+        const bool fin = proceso_->state() == QProcess::NotRunning || proceso_->waitForFinished(ms);
         salida_ += QString::fromUtf8(proceso_->readAllStandardOutput());
         return fin && proceso_->exitStatus() == QProcess::NormalExit;
+    }
+    // A line to the helper's standard input.
+    void escribir(const QString& linea) {
+        proceso_->write((linea + QLatin1Char('\n')).toUtf8());
+        proceso_->waitForBytesWritten(5000);
     }
     int codigo() const { return proceso_->exitCode(); }
     void matar() {  // SIGKILL

@@ -90,7 +90,10 @@ private Q_SLOTS:
 void TestBloqueos::bloqueo_breve_se_espera() {
     EntornoPrueba entorno;
     sembrar();
-    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("3000")});
+    // A door on a server answers within its 3 s whatever happens on the way,
+    // so it waits for another program's lock only as long as fits in them.
+    const QString breve = base_prueba::en_servidor() ? QStringLiteral("1500") : QStringLiteral("3000");
+    ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), breve});
     QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
     const QList<Operacion> lista = operaciones();
     const QList<Resultado> resultados = llamar_todas(lista);

@@ -2,6 +2,7 @@
 // quotes, semicolons, SQL, accents, Ñ and emoji, search texts made of the same,
 // and DNIs that look like paths. Stored and shown exactly as typed; no input
 // changes what a statement or a file path does.
+#include "kiosco_prueba.h"
 #include "acceso.h"
 #include "base_prueba.h"
 #include "db.h"
@@ -92,6 +93,7 @@ QString texto_en_kiosco(VentanaKiosco& kiosco, const QString& dni) {
     QLineEdit* campo = hijo<QLineEdit>(&kiosco, "campo_dni");
     teclear(campo, dni);
     QTest::keyClick(campo, Qt::Key_Return);
+    if (!esperar_decision(kiosco)) return QStringLiteral("(sin decisión)");
     return hijo<QLabel>(&kiosco, "mensaje")->text();
 }
 }  // namespace

@@ -4,6 +4,7 @@
 // dangling symlink, a symlink loop. The kiosk shows the photo or its
 // placeholder and goes on to the next member, the viewer says it cannot read
 // it, nothing crashes or freezes and memory stays bounded.
+#include "kiosco_prueba.h"
 #include "base_prueba.h"
 #include "db.h"
 #include "dialogos.h"
@@ -94,6 +95,7 @@ void TestFotosFalsas::foto_que_miente() {
     QVERIFY(campo);
     QTest::keyClicks(campo, QStringLiteral("111"));
     QTest::keyClick(campo, Qt::Key_Return);
+    QVERIFY(esperar_decision(kiosco));
     QTRY_VERIFY(!kiosco.esperando_foto());
     auto* leyenda = kiosco.findChild<QLabel*>(QStringLiteral("leyenda_foto"));
     auto* area = kiosco.findChild<QLabel*>(QStringLiteral("foto"));
@@ -142,6 +144,7 @@ void escanear(VentanaKiosco& kiosco, const QString& dni) {
     auto* campo = hijo<QLineEdit>(&kiosco, "campo_dni");
     QTest::keyClicks(campo, dni);
     QTest::keyClick(campo, Qt::Key_Return);
+    QVERIFY(esperar_decision(kiosco));
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // each answers with the engine's "database is locked" in its own words, stays
 // usable, and works once the lock is gone. The start-ups: the kiosk refuses to
 // open on such a file and leaves it as it was; ADMIN only waits.
+#include "kiosco_prueba.h"
 #include "arranque_admin.h"
 #include "arranque_kiosco.h"
 #include "db.h"
@@ -39,6 +40,7 @@ QByteArray leer(const QString& ruta) {
 QString ingresar(VentanaKiosco& kiosco, const QString& dni) {
     QTest::keyClicks(hijo<QLineEdit>(&kiosco, "campo_dni"), dni);
     QTest::keyClick(hijo<QLineEdit>(&kiosco, "campo_dni"), Qt::Key_Return);
+    if (!esperar_decision(kiosco, 20000)) return QStringLiteral("(sin decisión)");
     return hijo<QLabel>(&kiosco, "mensaje")->text();
 }
 
@@ -92,7 +94,8 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Resultado"));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Error al actualizar los datos: ") + bloqueada);
     panel.actualizar_ingresos();
-    QCOMPARE(hijo<QLabel>(&panel, "etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(hijo<QLabel>(&panel, "etiqueta_ingresos")->text(),
+                              QStringLiteral("Ingresos hoy: no se pudo leer"), 20000);
     bloqueo.matar();
 
     // The same windows, once the lock is gone.
@@ -103,8 +106,10 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
     QVERIFY(modificacion);
     QVERIFY(pulsar_y_esperar(hijo<QPushButton>(modificacion, "boton_guardar")));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Datos actualizados exitosamente."));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.contando_ingresos(), 20000);
     panel.actualizar_ingresos();
-    QCOMPARE(hijo<QLabel>(&panel, "etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(hijo<QLabel>(&panel, "etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 1"),
+                              20000);
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("10"), "nombre"), QStringLiteral("Anabel"));
     QCOMPARE(base_prueba::contar_filas("historial_pagos"), 1);
 }

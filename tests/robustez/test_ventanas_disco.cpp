@@ -1,6 +1,7 @@
 // The windows on a read-only database and a read-only photo folder: each
 // answers with the engine's or the file system's text in its own box, and
 // keeps working.
+#include "kiosco_prueba.h"
 #include "db.h"
 #include "dialogos.h"
 #include "base_prueba.h"
@@ -75,6 +76,7 @@ void TestVentanasDisco::base_de_solo_lectura() {
         // The door still lets a valid member in; the entry cannot be logged.
         QTest::keyClicks(hijo<QLineEdit>(&kiosco, "campo_dni"), QStringLiteral("10"));
         QTest::keyClick(hijo<QLineEdit>(&kiosco, "campo_dni"), Qt::Key_Return);
+        QVERIFY(esperar_decision(kiosco));
         QCOMPARE(hijo<QLabel>(&kiosco, "mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
     }
     registrar(panel);

@@ -62,6 +62,9 @@ void TestConfiguracion::archivo_utilizable_data() {
         << ("; comentario\n[otra]\nconexion=nada\n[base_de_datos]\n# motor=sqlite\nmotor=postgresql\nconexion=" +
             uri.toUtf8() + "\n")
         << true << uri;
+    const QString codificada = QStringLiteral("postgresql://gym:p%40ss%2Fw%3F%23%25@h/g?sslrootcert=/etc/a@b.crt");
+    QTest::newRow("URI con la contraseña codificada")
+        << ("[base_de_datos]\nmotor=postgresql\nconexion=" + codificada.toUtf8() + "\n") << true << codificada;
 }
 
 void TestConfiguracion::archivo_utilizable() {
@@ -100,6 +103,11 @@ void TestConfiguracion::archivo_inutilizable_data() {
     QTest::newRow("clave=valor sin =") << ("[base_de_datos]\nmotor=postgresql\nconexion=host=h password=" + clave +
                                            " dbname\n")
                                        << QStringLiteral("conexion") << QStringLiteral("no es una conexión");
+    for (const char* caracter : {"@", "/", "?", "#", "%"}) {
+        QTest::addRow("contraseña con %s sin codificar", caracter)
+            << ("[base_de_datos]\nmotor=postgresql\nconexion=postgresql://u:" + clave + caracter + "x@h/g\n")
+            << QStringLiteral("conexion") << QStringLiteral("codificados: @ como %40");
+    }
     QTest::newRow("opción desconocida") << ("[base_de_datos]\nmotor=postgresql\nconexion=hots=h password='" + clave +
                                             "'\n")
                                         << QStringLiteral("conexion") << QStringLiteral("hots");

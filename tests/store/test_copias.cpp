@@ -67,6 +67,8 @@ private Q_SLOTS:
     void una_copia_a_la_vez();
     void copia_junto_a_una_escritura_en_curso();
     void restauracion_interrumpida_se_completa_o_se_descarta();
+    void origen_de_cada_copia();
+    void copia_a_mano_dura_treinta_dias();
 };
 
 void TestCopias::ida_y_vuelta() {
@@ -163,10 +165,17 @@ void TestCopias::restauracion_rechazada() {
         archivo.write(QByteArray(8192, '\x55'));
     }
     if (dano == QLatin1String("filas_de_menos")) {
-        QByteArray ini = leer_archivo(en(copia, QStringLiteral("copia.ini")));
+        // A text of the same length, with the same modification time: a reader
+        // that trusts a cache while both look unchanged would read the old count.
+        const QString manifiesto = en(copia, QStringLiteral("copia.ini"));
+        QVERIFY(leer_copia(copia).has_value());
+        const QDateTime modificado = QFileInfo(manifiesto).lastModified();
+        QByteArray ini = leer_archivo(manifiesto);
         ini.replace("socios=301", "socios=302");
-        QFile::remove(en(copia, QStringLiteral("copia.ini")));
-        escribir_archivo(en(copia, QStringLiteral("copia.ini")), ini);
+        QFile::remove(manifiesto);
+        escribir_archivo(manifiesto, ini);
+        QFile reescrito(manifiesto);
+        QVERIFY(reescrito.open(QIODevice::ReadWrite) && reescrito.setFileTime(modificado, QFileDevice::FileModificationTime));
     }
     if (dano == QLatin1String("foto_de_menos")) QVERIFY(QFile::remove(en(copia, QStringLiteral("fotos/555.jpg"))));
     if (dano == QLatin1String("base_tuberia")) {
@@ -304,6 +313,61 @@ void TestCopias::restauracion_interrumpida_se_completa_o_se_descarta() {
     QCOMPARE(QDir(entorno.fotos()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("10.jpg")});
     QCOMPARE(marca_de_la_base(ruta_db()), 0);
     QVERIFY(!QFileInfo::exists(preparacion));
+}
+
+// Each copy says how it came to be, in both folders; a copy made before copies
+// said it reads as automatic.
+void TestCopias::origen_de_cada_copia() {
+    EntornoPrueba entorno(QDateTime(QDate(2026, 6, 10), QTime(9, 0)));
+    crear_tablas();
+    activar_registro_anticipado();
+    QTemporaryDir afuera;
+    const QString usb = en(afuera.path(), QStringLiteral("usb"));
+    escribir_archivo(en(entorno.carpeta(), QStringLiteral("gimnasio.ini")), QStringLiteral("[copias]\ncarpeta=%1\n").arg(usb).toUtf8());
+    const ResultadoCopia automatica = hacer_copia();
+    fijar_reloj(ahora().addSecs(60));
+    const ResultadoCopia a_mano = hacer_copia({}, OrigenDeCopia::a_mano);
+    fijar_reloj(ahora().addSecs(60));
+    QVERIFY(restaurar_copia(automatica.carpeta).exito);
+    const auto origenes = [](const QString& carpeta) {
+        QList<OrigenDeCopia> dichos;
+        for (const CopiaListada& copia : listar_copias(carpeta)) dichos.prepend(copia.origen);
+        return dichos;
+    };
+    const QList<OrigenDeCopia> esperados{OrigenDeCopia::automatica, OrigenDeCopia::a_mano, OrigenDeCopia::antes_de_restaurar};
+    QCOMPARE(origenes(carpeta_copias()), esperados);
+    QCOMPARE(origenes(usb), esperados);
+    QVERIFY(leer_archivo(en(a_mano.carpeta, QStringLiteral("copia.ini"))).contains("\norigen=a_mano\n"));
+
+    const QString manifiesto = en(a_mano.carpeta, QStringLiteral("copia.ini"));
+    QByteArray antiguo = leer_archivo(manifiesto);
+    antiguo.replace("origen=a_mano\n", "");
+    QFile::remove(manifiesto);
+    escribir_archivo(manifiesto, antiguo);
+    QCOMPARE(leer_copia(a_mano.carpeta)->origen, OrigenDeCopia::automatica);
+}
+
+// "Copiar ahora" at noon, between the day's automatic copies, then an automatic
+// copy every morning: the copy by hand outlives the others of its day by the
+// rotation, up to its 30 days.
+void TestCopias::copia_a_mano_dura_treinta_dias() {
+    const QDateTime manana(QDate(2026, 6, 10), QTime(9, 0));
+    EntornoPrueba entorno(manana);
+    crear_tablas();
+    activar_registro_anticipado();
+    QVERIFY(hacer_copia().exito);
+    fijar_reloj(manana.addSecs(3 * 3600));
+    const QString a_mano = hacer_copia({}, OrigenDeCopia::a_mano).carpeta;
+    fijar_reloj(manana.addSecs(9 * 3600));
+    QVERIFY(hacer_copia().exito);
+    const auto hay = [](const QString& nombre) { return QFileInfo::exists(en(carpeta_copias(), nombre)); };
+    for (int dia = 1; dia <= 31; ++dia) {
+        fijar_reloj(manana.addDays(dia));
+        QVERIFY(hacer_copia().exito);
+        QCOMPARE(hay(QStringLiteral("2026-06-10_090000")), dia <= 2);  // 48 h to the minute, then not the day's newest
+        QCOMPARE(hay(QFileInfo(a_mano).fileName()), dia <= 30);
+        QCOMPARE(hay(QStringLiteral("2026-06-10_180000")), dia <= 6);  // the day's newest while one of the last 7
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCopias)

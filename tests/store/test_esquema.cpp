@@ -41,6 +41,8 @@ const QStringList historial_columnas = {"id INTEGER - 1",          "dni TEXT - 0
 const QString check_tipo =
     QStringLiteral("CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales'))");
 const QString columna_agregada = QStringLiteral("Columna 'numero_emergencia' agregada correctamente.\n");
+const QStringList columnas_de_admin = {"numero_emergencia TEXT - 0", "fecha_registro DATETIME - 0"};
+const QString columna_registro_agregada = QStringLiteral("Columna 'fecha_registro' agregada correctamente.\n");
 }  // namespace
 
 class TestEsquema : public QObject {
@@ -52,7 +54,7 @@ private Q_SLOTS:
     void admin_primero();
     void base_anterior_a_la_columna_de_emergencia();
     void kiosco_primero_luego_admin();
-    void fecha_registro_solo_donde_falta();
+    void tabla_del_kiosco_completada_al_crear_las_tablas();
     void kiosco_no_toca_tablas_existentes();
     void admin_sobre_un_archivo_que_no_es_base();
     void conexion();
@@ -107,32 +109,33 @@ void TestEsquema::kiosco_primero_luego_admin() {
     QVERIFY(sql_de("accesos").contains(QStringLiteral("AUTOINCREMENT")));
     QVERIFY(acepta_tipo(QStringLiteral("anual")));
 
-    QCOMPARE(arrancar_admin(), columna_agregada);
-    QCOMPARE(columnas("usuarios"), usuarios_reducida + QStringList{"numero_emergencia TEXT - 0"});
+    QCOMPARE(arrancar_admin(), columna_agregada + columna_registro_agregada);
+    QCOMPARE(columnas("usuarios"), usuarios_reducida + columnas_de_admin);
     QCOMPARE(columnas("accesos"), accesos_columnas);
     QCOMPARE(columnas("historial_pagos"), historial_columnas);
     QVERIFY(!sql_de("usuarios").contains(QStringLiteral("CHECK")));
     QVERIFY(!tiene_clave_foranea("accesos"));
 }
 
-// ADMIN's completion of a kiosk-made member table, so that registering works there.
-void TestEsquema::fecha_registro_solo_donde_falta() {
+// ADMIN's completion of a kiosk-made member table, so that registering works
+// there: also when the kiosk made it after ADMIN's first step had found no
+// table (both programs starting at once), within the same start-up.
+void TestEsquema::tabla_del_kiosco_completada_al_crear_las_tablas() {
     {
         SalidaCapturada salida;
-        agregar_columna_fecha_registro();  // no table yet
-        QCOMPARE(salida.texto(), QString());
+        agregar_columna_numero_emergencia();
+        QCOMPARE(salida.texto(), QStringLiteral("Error al agregar la columna: no such table: usuarios\n"));
     }
     arrancar_kiosco();
-    arrancar_admin();
     {
         SalidaCapturada salida;
-        agregar_columna_fecha_registro();
-        QCOMPARE(salida.texto(), QStringLiteral("Columna 'fecha_registro' agregada correctamente.\n"));
+        crear_tablas();
+        QCOMPARE(salida.texto(), columna_agregada + columna_registro_agregada);
     }
-    QCOMPARE(columnas("usuarios").constLast(), QStringLiteral("fecha_registro DATETIME - 0"));
+    QCOMPARE(columnas("usuarios"), usuarios_reducida + columnas_de_admin);
     const QString antes = esquema_entero();
     SalidaCapturada salida;
-    agregar_columna_fecha_registro();
+    crear_tablas();
     QCOMPARE(salida.texto(), QString());
     QCOMPARE(esquema_entero(), antes);
 }

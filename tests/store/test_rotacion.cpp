@@ -1,15 +1,44 @@
-// Which copies stay: the newest of each of the last 7 days, 4 weeks and 12
-// months, and always the newest of all; over 400 days of real copies made
-// through the pinned clock, and over the dates alone for the odd cases.
+// Which copies stay and why: the last 48 hours, the newest of each of the last
+// 7 days, 4 weeks and 12 months, copies by hand and before a restore for 30
+// days, and always the newest of all; over 400 days of real copies made
+// through the pinned clock, and over dates and kinds alone for the odd cases.
 #include "copias.h"
 #include "db.h"
 #include "entorno_prueba.h"
 #include "rotacion.h"
 
 #include <QTest>
+#include <cstring>
+#include <utility>
 
 namespace {
-QDateTime momento(const char* texto) { return QDateTime::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd HH:mm")); }
+QDateTime momento(const QString& texto) {
+    const QDateTime segundos = QDateTime::fromString(texto, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return segundos.isValid() ? segundos : QDateTime::fromString(texto, QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// "2026-06-10 12:30 mano": a moment, and "mano" or "restaurar" for a copy by
+// hand or before a restore; automatic without.
+CopiaParaRotar copia(const QString& texto) {
+    CopiaParaRotar leida;
+    QString fecha = texto;
+    for (const auto& [palabra, origen] : {std::pair{" mano", OrigenDeCopia::a_mano}, {" restaurar", OrigenDeCopia::antes_de_restaurar}}) {
+        if (!fecha.endsWith(QLatin1String(palabra))) continue;
+        fecha.chop(qsizetype(std::strlen(palabra)));
+        leida.origen = origen;
+    }
+    leida.momento = momento(fecha);
+    if (!leida.momento.isValid()) qFatal("bad moment in a case: %s", qPrintable(texto));
+    return leida;
+}
+
+// The reasons of one copy in the cases' short words; empty: removed.
+QString palabras(const QList<MotivoDeConservar>& motivos) {
+    static const char* const nombres[] = {"48h", "dia", "semana", "mes", "mano", "restaurar", "reciente", "futura"};
+    QStringList dichas;
+    for (const MotivoDeConservar motivo : motivos) dichas.append(QString::fromLatin1(nombres[static_cast<int>(motivo)]));
+    return dichas.join(QLatin1Char(' '));
+}
 }  // namespace
 
 class TestRotacion : public QObject {
@@ -50,33 +79,63 @@ void TestRotacion::cuatrocientos_dias_de_copias() {
     QCOMPARE(carpetas, esperadas);
 }
 
+// 2026-06-10 is a Wednesday: its week began on Monday 2026-06-08.
 void TestRotacion::casos_de_fechas_data() {
-    QTest::addColumn<QList<QDateTime>>("copias");
-    QTest::addColumn<QDateTime>("ahora");
-    QTest::addColumn<QList<QDateTime>>("quedan");
-    QTest::newRow("none") << QList<QDateTime>{} << momento("2026-06-10 10:00") << QList<QDateTime>{};
-    QTest::newRow("three of one day: the newest") << QList<QDateTime>{momento("2026-06-10 08:00"), momento("2026-06-10 09:30"),
-                                                                     momento("2026-06-10 09:00")}
-                                                  << momento("2026-06-10 10:00") << QList<QDateTime>{momento("2026-06-10 09:30")};
-    QTest::newRow("all older than a year: the newest stays")
-        << QList<QDateTime>{momento("2024-01-01 09:00"), momento("2024-03-05 09:00")} << momento("2026-06-10 10:00")
-        << QList<QDateTime>{momento("2024-03-05 09:00")};
-    QTest::newRow("a copy from a clock set ahead stays")
-        << QList<QDateTime>{momento("2026-06-09 09:00"), momento("2026-06-09 09:30"), momento("2027-01-01 09:00")}
-        << momento("2026-06-10 10:00") << QList<QDateTime>{momento("2026-06-09 09:30"), momento("2027-01-01 09:00")};
+    QTest::addColumn<QStringList>("copias");
+    QTest::addColumn<QString>("ahora");
+    QTest::addColumn<QStringList>("motivos");  // of each copy, in order; empty: removed
+    const auto fila = [](const char* nombre, QStringList copias, const char* ahora, QStringList motivos) {
+        QTest::newRow(nombre) << copias << QString::fromLatin1(ahora) << motivos;
+    };
+    fila("none", {}, "2026-06-10 10:00", {});
+    fila("three of one day, older than 48 h: the newest", {"2026-06-05 08:00", "2026-06-05 09:30", "2026-06-05 09:00"},
+         "2026-06-10 10:00", {"", "dia semana mes reciente", ""});
+    fila("three of one day within 48 h: all three", {"2026-06-10 08:00", "2026-06-10 09:30", "2026-06-10 09:00"},
+         "2026-06-10 10:00", {"48h", "48h dia semana mes reciente", "48h"});
+    fila("all older than a year: the newest stays", {"2024-01-01 09:00", "2024-03-05 09:00"}, "2026-06-10 10:00",
+         {"", "reciente"});
+    fila("a copy from a clock set ahead stays", {"2026-06-05 09:00", "2026-06-05 09:30", "2027-01-01 09:00"},
+         "2026-06-10 10:00", {"", "dia semana mes", "reciente futura"});
+    // A copy one second ahead lies in today: it is also the day's newest.
+    fila("a copy one second ahead of the clock", {"2026-06-10 10:00:00", "2026-06-10 10:00:01"}, "2026-06-10 10:00:00",
+         {"48h", "dia semana mes reciente futura"});
     // Week 2026-06-01..07 and the day 2026-06-03: two rules, one copy.
-    QTest::newRow("weeks run Monday to Sunday")
-        << QList<QDateTime>{momento("2026-05-31 09:00"), momento("2026-06-01 09:00"), momento("2026-06-07 09:00"),
-                            momento("2026-06-08 09:00")}
-        << momento("2026-06-20 10:00")
-        << QList<QDateTime>{momento("2026-05-31 09:00"), momento("2026-06-07 09:00"), momento("2026-06-08 09:00")};
+    fila("weeks run Monday to Sunday", {"2026-05-31 09:00", "2026-06-01 09:00", "2026-06-07 09:00", "2026-06-08 09:00"},
+         "2026-06-20 10:00", {"semana mes", "", "semana", "semana mes reciente"});
+    // A member deleted by mistake at 12:00, then "Copiar ahora": the morning's
+    // copy, the only one that holds the member, stays.
+    fila("a copy by hand after a mistake: the day's earlier copy stays", {"2026-06-10 09:00", "2026-06-10 12:30 mano"},
+         "2026-06-10 12:31", {"48h", "48h dia semana mes mano reciente"});
+    fila("a restore's copy of the state it replaced: the copy restored stays",
+         {"2026-06-10 09:00", "2026-06-10 12:30 restaurar"}, "2026-06-10 12:31",
+         {"48h", "48h dia semana mes restaurar reciente"});
+    fila("48 hours to the second", {"2026-06-08 09:59:59", "2026-06-08 10:00:00", "2026-06-08 12:00:00"},
+         "2026-06-10 10:00:00", {"", "48h", "48h dia semana mes reciente"});
+    // 2026-05-10 and 05-12 lie in no kept week, and May's newest is the 31st.
+    fila("by hand: 29 days old stays, 31 days old goes",
+         {"2026-05-10 10:00 mano", "2026-05-12 10:00 mano", "2026-05-31 09:00", "2026-06-10 09:00"},
+         "2026-06-10 10:00", {"", "mano", "semana mes", "48h dia semana mes reciente"});
+    fila("before a restore: 29 days old stays, 31 days old goes",
+         {"2026-05-10 10:00 restaurar", "2026-05-12 10:00 restaurar", "2026-05-31 09:00", "2026-06-10 09:00"},
+         "2026-06-10 10:00", {"", "restaurar", "semana mes", "48h dia semana mes reciente"});
+    fila("by hand: 30 days to the second",
+         {"2026-05-11 09:59:59 mano", "2026-05-11 10:00:00 mano", "2026-05-31 09:00", "2026-06-10 09:00"},
+         "2026-06-10 10:00:00", {"", "mano", "semana mes", "48h dia semana mes reciente"});
+    fila("by hand, 31 days old, still May's newest", {"2026-05-10 10:00 mano", "2026-06-10 09:00"}, "2026-06-10 10:00",
+         {"mes", "48h dia semana mes reciente"});
 }
 
 void TestRotacion::casos_de_fechas() {
-    QFETCH(QList<QDateTime>, copias);
-    QFETCH(QDateTime, ahora);
-    QFETCH(QList<QDateTime>, quedan);
-    QCOMPARE(copias_a_conservar(copias, ahora), quedan);
+    QFETCH(QStringList, copias);
+    QFETCH(QString, ahora);
+    QFETCH(QStringList, motivos);
+    QList<CopiaParaRotar> dadas;
+    for (const QString& texto : copias) dadas.append(copia(texto));
+    QStringList obtenidos;
+    for (const QList<MotivoDeConservar>& de_una : motivos_para_conservar(dadas, momento(ahora))) {
+        obtenidos.append(palabras(de_una));
+    }
+    QCOMPARE(obtenidos, motivos);
 }
 
 QTEST_GUILESS_MAIN(TestRotacion)

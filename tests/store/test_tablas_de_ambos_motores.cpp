@@ -33,7 +33,6 @@ const QStringList historial = {"id", "dni", "nombre_completo", "tipo_movimiento"
 void arrancar_admin_sin_ventanas() {
     agregar_columna_numero_emergencia();
     crear_tablas();
-    agregar_columna_fecha_registro();
     crear_indices();
 }
 }  // namespace

@@ -1,0 +1,17 @@
+#include "creacion.h"
+
+namespace {
+// The server's words for a thing another connection created at the same moment.
+bool creado_a_la_vez(const ErrorBase& e) {
+    return e.es_restriccion() || e.codigo() == QLatin1String("42P07") || e.codigo() == QLatin1String("42710");
+}
+}  // namespace
+
+void crear_si_falta(Conexion& conexion, const QString& sql) {
+    try {
+        conexion.ejecutar(sql);
+    } catch (const ErrorBase& e) {
+        if (!creado_a_la_vez(e)) throw;
+        conexion.ejecutar(sql);
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The schema's objects created where missing, by programs that may start at
+// the same moment.
+#include "conexion.h"
+
+#include <QString>
+
+// A CREATE ... IF NOT EXISTS on `conexion`. Two programs starting at once on
+// a new server may both find the thing missing and both create it; the one
+// that loses the race gets an error (a key of the server's catalogue taken,
+// "relation ... already exists", "type ... already exists") and runs the
+// statement again, which then finds it made. Throws ErrorBase otherwise.
+void crear_si_falta(Conexion& conexion, const QString& sql);
