@@ -109,7 +109,6 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     exportar->setObjectName(QStringLiteral("boton_exportar"));
     exportar->setFont(fuente_listado());
     connect(exportar, &QPushButton::clicked, this, &VentanaListado::exportar);
-    boton_exportar_ = exportar;
     auto* fila_botones = new QWidget;
     auto* botones = new QHBoxLayout(fila_botones);
     botones->setContentsMargins(0, 0, 0, 0);

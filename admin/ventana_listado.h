@@ -14,7 +14,6 @@
 class EsperaDeVentana;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class ModeloUsuarios;
 class VigiaUsuarios;
 
@@ -73,7 +72,6 @@ private:
     QPointer<QWidget> ventana_principal_;
     QLabel* contador_ = nullptr;
     QLineEdit* campo_busqueda_ = nullptr;
-    QPushButton* boton_exportar_ = nullptr;
     QLabel* linea_estado_ = nullptr;
     QString fallo_dicho_;  // the failure the line says, until a search succeeds
     TablaUsuarios* tabla_ = nullptr;
