@@ -13,6 +13,8 @@
 #include "restauracion.h"
 
 #include <QApplication>
+#include <QThreadPool>
+#include <algorithm>
 
 namespace {
 constexpr int salida_base_inutilizable = 1;
@@ -33,6 +35,17 @@ void completar_restauracion() {
 void activar_registro() {
     const QString sin_registro = activar_registro_anticipado();
     if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
+}
+
+// The windows' work away from their thread waits on the database and the
+// disk, not on the processor: a server that stopped answering holds one
+// thread per waiting read until its time-out (the live door asks for a photo
+// per row). Room for more waits than cores, so that the windows that read
+// meanwhile, and a copy under way, are not queued behind them.
+void dar_lugar_a_las_esperas() {
+    constexpr int esperas_a_la_vez = 16;
+    QThreadPool* hilos = QThreadPool::globalInstance();
+    hilos->setMaxThreadCount(std::max(hilos->maxThreadCount(), esperas_a_la_vez));
 }
 }  // namespace
 
@@ -66,6 +79,7 @@ std::unique_ptr<PanelPrincipal> abrir_panel_principal() {
 
 int arrancar_admin() {
     if (!preparar_base_admin()) return salida_base_inutilizable;
+    dar_lugar_a_las_esperas();
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
     panel->copias()->arrancar();  // a copy now when the newest is older than a day
     QFuture<void> lectura = leer_usuarios_de_antemano();  // the member list opens at once, whatever the size

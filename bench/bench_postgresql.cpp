@@ -110,6 +110,14 @@ std::vector<OperacionNombrada> operaciones() {
                              [rechazo, literal](benchmark::State& e, const Destino&) { medir_rechazo(e, rechazo, literal); }});
         }
     }
+    for (const Rechazo& rechazo : {rechazos().front(), rechazos().at(3)}) {
+        for (const bool en_su_hilo : {false, true}) {
+            lista.push_back({std::string(en_su_hilo ? "ventana_que_espera/" : "ventana/") + rechazo.nombre,
+                             [rechazo, en_su_hilo](benchmark::State& e, const Destino&) {
+                                 medir_rechazo_en_la_ventana(e, rechazo, en_su_hilo);
+                             }});
+        }
+    }
     lista.push_back({"commit_de_una_fila", [](benchmark::State& e, const Destino&) { costo_commit(e); }});
     lista.push_back({"commit_de_una_fila_sin_fsync", [](benchmark::State& e, const Destino&) {
                          sin_esperas_del_disco([&] { costo_commit(e); });
@@ -154,6 +162,11 @@ std::vector<Figura> figuras() {
     for (const Rechazo& rechazo : rechazos()) {
         lista.push_back({rechazo.nombre, "literal/" + rechazo.nombre, "≤ 1 ms; ≤ 1,5× chico", 1.0, 1.0, true});
     }
+    for (const Rechazo& rechazo : {rechazos().front(), rechazos().at(3)}) {
+        lista.push_back({"ventana/" + rechazo.nombre, "", "≤ la ventana que espera + 0,2 ms", 0.2, 0.2, false,
+                         "ventana_que_espera/" + rechazo.nombre});
+        lista.push_back({"ventana_que_espera/" + rechazo.nombre, "", "(referencia)"});
+    }
     lista.push_back({"commit_de_una_fila", "", "(commit del servidor)"});
     lista.push_back({"commit_de_una_fila_sin_fsync", "", ""});
     for (const Admision& admision : admisiones()) {
@@ -190,7 +203,9 @@ void registrar(const std::vector<Destino>& destinos) {
                                                                 situar(destino);
                                                                 operacion(estado, destino);
                                                             });
-            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
+            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime();
+            if (nombre.rfind("ventana", 0) == 0) registrado->UseManualTime();
+            else registrado->UseRealTime();
             if (una_vez && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(1);
             else if (escaneo && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(3);
             else if (dias_contados) registrado->Iterations(100)->Repetitions(5);

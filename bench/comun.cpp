@@ -3,7 +3,14 @@
 #include "acceso.h"
 #include "base.h"
 #include "casos.h"
+#include "intentos.h"
 #include "literal.h"
+#include "ventana_kiosco.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +57,32 @@ void medir_rechazo(benchmark::State& estado, const Rechazo& rechazo, bool litera
         if (literal) benchmark::DoNotOptimize(literal::verificar_acceso(rechazo.dni));
         else benchmark::DoNotOptimize(verificar_acceso(rechazo.dni));
     }
+}
+
+void medir_rechazo_en_la_ventana(benchmark::State& estado, const Rechazo& rechazo, bool en_el_hilo_de_la_ventana) {
+    VentanaKiosco ventana;
+    auto* campo = ventana.findChild<QLineEdit*>(QStringLiteral("campo_dni"));
+    const auto ingresar = [&] {
+        QEventLoop espera;
+        QObject::connect(&ventana, &VentanaKiosco::decision_mostrada, &espera, &QEventLoop::quit);
+        campo->setText(rechazo.dni);
+        QElapsedTimer reloj;
+        reloj.start();
+        if (en_el_hilo_de_la_ventana) {
+            const QString clave = nueva_clave_de_control();
+            ventana.mostrar_control(rechazo.dni, clave, ahora(), verificar_acceso(rechazo.dni, PedidoDeControl{clave}));
+        } else {
+            ventana.ingresar_dni();
+            if (ventana.verificando()) espera.exec();
+        }
+        const qint64 nanosegundos = reloj.nsecsElapsed();
+        // The refusal's attempt and the photo go on in the background: done
+        // before the next check, so that they never weigh on its time.
+        QThreadPool::globalInstance()->waitForDone();
+        return nanosegundos;
+    };
+    ingresar();
+    for (auto _ : estado) estado.SetIterationTime(static_cast<double>(ingresar()) / 1e9);
 }
 
 void medir_admision(benchmark::State& estado, const QDateTime& referencia, const DiasDeAdmision& dias,

@@ -36,6 +36,15 @@ using DiasDeAdmision = std::shared_ptr<int>;
 // check as first written instead.
 void medir_rechazo(benchmark::State& estado, const Rechazo& rechazo, bool literal = false);
 
+// The same refusal asked of the kiosk's window, timed from the key to the
+// decision on screen: the check on the door's own thread and the answer back
+// on the window's. Its difference with medir_rechazo is what running away from
+// the window's thread costs.
+// `en_el_hilo_de_la_ventana`: the check made on the window's own thread and
+// shown at once, as a window that waits for its check would: the reference
+// for that difference.
+void medir_rechazo_en_la_ventana(benchmark::State& estado, const Rechazo& rechazo, bool en_el_hilo_de_la_ventana);
+
 // One admission per iteration, each on the next day at the reference hour.
 void medir_admision(benchmark::State& estado, const QDateTime& referencia, const DiasDeAdmision& dias,
                     const Admision& admision, bool literal = false);

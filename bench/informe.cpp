@@ -150,7 +150,8 @@ void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, con
             alguna = alguna || !std::isnan(m.valor);
         }
         if (!alguna) continue;
-        salida << "| " << figura.operacion << (figura.restar.empty() ? "" : " − commit") << " |";
+        const bool commit = figura.restar.rfind("commit", 0) == 0;
+        salida << "| " << figura.operacion << (figura.restar.empty() ? "" : commit ? " − commit" : " − referencia") << " |";
         for (const ColumnaDelInforme& columna : columnas) {
             const Medida& m = medidas[columna.copia];
             salida << " " << con_extremos(m, vueltas) << " |";

@@ -247,6 +247,11 @@ void VentanaKiosco::decidido(quint64 turno, const QString& dni, const QString& c
     Q_UNUSED(turno);
     --pendientes_;
     if (!verificando()) aviso_de_espera_.stop();
+    mostrar_control(dni, clave, momento, decision);
+}
+
+void VentanaKiosco::mostrar_control(const QString& dni, const QString& clave, const QDateTime& momento,
+                                    const Decision& decision) {
     mostrar_decision(decision);
     cargar_foto(dni);
     Q_EMIT decision_mostrada();

@@ -28,6 +28,10 @@ public:
     // True from a submission until its decision is on screen.
     bool verificando() const { return pendientes_ > 0; }
 
+    // Shows a check's decision as the door's thread answers it: the message,
+    // the notice, the photo, and the attempt kept when the check did not keep it.
+    void mostrar_control(const QString& dni, const QString& clave, const QDateTime& momento, const Decision& decision);
+
     // The member's photo scaled to 300 × 300, or none when the photo folder has
     // no readable photo for the DNI.
     static std::optional<QPixmap> mostrar_foto_usuario(const QString& dni);

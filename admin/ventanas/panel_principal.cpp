@@ -1,10 +1,10 @@
 #include "panel_principal.h"
 
 #include "area_desplazable.h"
+#include "colores.h"
 #include "copias_automaticas.h"
 #include "diagnostico.h"
 #include "dialogos.h"
-#include "colores.h"
 #include "esperas.h"
 #include "estilo.h"
 #include "lectura_en_segundo_plano.h"
@@ -45,6 +45,19 @@ QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& c
     etiqueta->setFont(letra);
     pintar(etiqueta, fondo_oscuro, color);
     return etiqueta;
+}
+
+// A registration and the class count written after it, as they ended.
+struct Registro {
+    Resultado alta;
+    std::optional<Resultado> clases;  // a class pack's count, once registered
+};
+
+Registro registrar_con_clases(const QString& dni, const QString& nombre, const QString& apellido, const QString& tipo,
+                              const QString& emergencia, const QString& foto, std::optional<int> clases) {
+    Registro registro{registrar_usuario(dni, nombre, apellido, tipo, emergencia, foto), std::nullopt};
+    if (registro.alta.exito && clases) registro.clases = fijar_clases_disponibles(dni, *clases);
+    return registro;
 }
 
 QLineEdit* crear_campo(const QString& nombre, int caracteres) {
@@ -227,16 +240,21 @@ QWidget* PanelPrincipal::crear_botones() {
     grilla_botones_->setColumnStretch(1, 1);
     connect(agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0),
             &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
-    connect(agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"), colores::boton_registrar, 0, 1),
-            &QPushButton::clicked, this, &PanelPrincipal::registrar_usuario_gui);
+    QPushButton* registrar = agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"),
+                                           colores::boton_registrar, 0, 1);
+    connect(registrar, &QPushButton::clicked, this, &PanelPrincipal::registrar_usuario_gui);
+    registro_ = new EsperaDeVentana(this, {.boton = registrar, .texto = QStringLiteral("Registrando…")});
     connect(agregar_boton(QStringLiteral("boton_renovar"), QStringLiteral("🔄 Renovar Membresía"), colores::boton_renovar, 1, 0),
             &QPushButton::clicked, this, [this] { renovar_membresia_gui(this); });
     connect(agregar_boton(QStringLiteral("boton_usuarios"), QStringLiteral("📋 Mostrar Usuarios"), colores::boton_usuarios, 1, 1),
             &QPushButton::clicked, this, [this] { mostrar_usuarios(this); });
     connect(agregar_boton(QStringLiteral("boton_caja"), QStringLiteral("💰 Control de Caja"), colores::boton_caja, 2, 0),
             &QPushButton::clicked, this, [this] { abrir_control_caja(this); });
-    connect(agregar_boton(QStringLiteral("boton_inactivos"), QStringLiteral("🗑️ Eliminar Inactivos"), colores::boton_inactivos, 2, 1),
-            &QPushButton::clicked, this, [this] { previsualizar_y_eliminar_inactivos(this); });
+    QPushButton* inactivos =
+        agregar_boton(QStringLiteral("boton_inactivos"), QStringLiteral("🗑️ Eliminar Inactivos"),
+                      colores::boton_inactivos, 2, 1);
+    connect(inactivos, &QPushButton::clicked, this,
+            [this, inactivos] { previsualizar_y_eliminar_inactivos(this, inactivos); });
     connect(agregar_boton(QStringLiteral("boton_puerta"), QStringLiteral("🚪 Puerta en vivo"), colores::boton_puerta, 3, 0),
             &QPushButton::clicked, this, &PanelPrincipal::abrir_puerta);
     connect(agregar_boton(QStringLiteral("boton_asistencia"), QStringLiteral("📈 Asistencia"), colores::boton_asistencia, 3, 1),
@@ -351,6 +369,7 @@ bool PanelPrincipal::clases_validas(const QString& texto) const {
 }
 
 void PanelPrincipal::registrar_usuario_gui() {
+    if (registro_->en_curso()) return;  // one registration at a time
     const QString dni = campo_dni_->text();
     const QString nombre = campo_nombre_->text();
     const QString apellido = campo_apellido_->text();
@@ -367,20 +386,25 @@ void PanelPrincipal::registrar_usuario_gui() {
     }
     // The pending photo goes with this registration, whatever its outcome.
     const QString foto = std::exchange(ruta_foto_seleccionada_, QString());
-    const Resultado resultado = registrar_usuario(dni, nombre, apellido, tipo, campo_emergencia_->text(), foto);
-    if (!resultado.exito) {
-        mensajes::error(this, QStringLiteral("Error"), resultado.mensaje);
+    const std::optional<int> cantidad = con_clases ? std::optional<int>(clases.toInt()) : std::nullopt;
+    registro_->hacer(
+        [dni, nombre, apellido, tipo, emergencia = campo_emergencia_->text(), foto, cantidad] {
+            return registrar_con_clases(dni, nombre, apellido, tipo, emergencia, foto, cantidad);
+        },
+        [this](const Registro& registro) { mostrar_registro(registro.alta, registro.clases); });
+}
+
+void PanelPrincipal::mostrar_registro(const Resultado& alta, const std::optional<Resultado>& clases) {
+    if (!alta.exito) {
+        mensajes::error(this, QStringLiteral("Error"), alta.mensaje);
         return;
     }
-    if (con_clases) {
-        const Resultado guardado = fijar_clases_disponibles(dni, clases.toInt());
-        if (!guardado.exito) {
-            mensajes::advertencia(this, QStringLiteral("Advertencia"),
-                                  QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: ") +
-                                      guardado.mensaje);
-        }
+    if (clases && !clases->exito) {
+        mensajes::advertencia(
+            this, QStringLiteral("Advertencia"),
+            QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: ") + clases->mensaje);
     }
-    mensajes::informacion(this, QStringLiteral("Éxito"), resultado.mensaje);
+    mensajes::informacion(this, QStringLiteral("Éxito"), alta.mensaje);
     vaciar_formulario();
 }
 

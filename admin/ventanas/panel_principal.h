@@ -1,6 +1,8 @@
 #pragma once
 // ADMIN's main window: the member registration form, the buttons that open
 // the other windows, and the live count of today's entries.
+#include "registros.h"
+
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <optional>
 
 class CopiasAutomaticas;
+class EsperaDeVentana;
 class QGridLayout;
 class QProgressBar;
 class QVBoxLayout;
@@ -23,7 +26,9 @@ public:
 
     // "📷 Seleccionar Foto": the chosen file becomes the pending photo.
     void seleccionar_foto();
-    // "✅ Registrar Usuario": checks the form, registers, writes a class pack's count.
+    // "✅ Registrar Usuario": checks the form, then registers and writes a class
+    // pack's count away from the window's thread (the button waits disabled);
+    // the boxes follow when the registration answers.
     void registrar_usuario_gui();
     // Row "Clases disponibles:" shown only while "clases mensuales" is selected.
     void actualizar_visibilidad_clases_disponibles();
@@ -61,6 +66,7 @@ private:
                                int columna);
     void instalar_atajos();
     void ordenar_tabulacion();
+    void mostrar_registro(const Resultado& alta, const std::optional<Resultado>& clases);
     void vaciar_formulario();
     bool clases_validas(const QString& texto) const;
 
@@ -73,6 +79,7 @@ private:
     QWidget* celda_clases_ = nullptr;  // holds the class-count entry
     QButtonGroup* tipos_ = nullptr;
     QGridLayout* grilla_botones_ = nullptr;
+    EsperaDeVentana* registro_ = nullptr;
     QLabel* etiqueta_ingresos_ = nullptr;
     QTimer temporizador_ingresos_;
     QTimer aviso_conteo_lento_;  // the counter's quiet mark, when a count is slow to come

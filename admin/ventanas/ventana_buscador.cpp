@@ -2,6 +2,7 @@
 
 #include "colores.h"
 #include "estilo.h"
+#include "lectura_en_segundo_plano.h"
 #include "modelo_usuarios.h"
 #include "tablas.h"
 #include "usuarios.h"
@@ -19,6 +20,8 @@ namespace {
 const QColor& fondo_buscador = colores::admin_fondo_lista;
 constexpr int filas_visibles = 10;
 constexpr int ancho_columna = 160;
+// A search that answers within this shows no waiting marks: typing does not flicker.
+constexpr std::chrono::milliseconds retardo_de_las_marcas{300};
 
 QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
     auto* label = new QLabel(texto);
@@ -61,6 +64,8 @@ BuscadorUsuarios::BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo
     disposicion->addWidget(campo_filtro_);
     disposicion->addSpacing(15);
     disposicion->addWidget(crear_tabla(), 1);
+    linea_estado_ = crear_linea_de_aviso(this, fondo_buscador);
+    disposicion->addWidget(linea_estado_);
     disposicion->addSpacing(15);
     disposicion->addSpacing(5);
     disposicion->addWidget(etiqueta(QStringLiteral("💡 Doble click para seleccionar"),
@@ -68,9 +73,11 @@ BuscadorUsuarios::BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo
                            0, Qt::AlignHCenter);
     disposicion->addSpacing(5);
 
+    busqueda_ = new EsperaDeVentana(
+        this,
+        {.linea = linea_estado_, .texto = QStringLiteral("⏳ Leyendo los usuarios…"), .retardo = retardo_de_las_marcas});
     vigia_ = new VigiaUsuarios(this);
-    connect(vigia_, &VigiaUsuarios::cambiaron, this,
-            [this] { rellenar_conservando_seleccion(tabla_, *modelo_, [this] { filtrar(); }); });
+    connect(vigia_, &VigiaUsuarios::cambiaron, this, &BuscadorUsuarios::pedir_busqueda);
     filtrar();
     campo_filtro_->setFocus();
 }
@@ -105,10 +112,45 @@ QTableView* BuscadorUsuarios::crear_tabla() {
 }
 
 void BuscadorUsuarios::filtrar() {
-    const UsuariosEncontrados encontrados = buscar_usuarios(campo_filtro_->text(), &lineas_escritas_);
+    limpiar_seleccion_ = true;
+    pedir_busqueda();
+}
+
+bool BuscadorUsuarios::buscando() const { return busqueda_->en_curso(); }
+
+void BuscadorUsuarios::pedir_busqueda() {
+    const QString texto = campo_filtro_->text();
+    busqueda_->leer_la_ultima<UsuariosEncontrados>(
+        [texto, lineas = lineas_escritas_] { return buscar_usuarios(texto, lineas.get()); },
+        [this](const Leido<UsuariosEncontrados>& leido) {
+            UsuariosEncontrados encontrados = leido.valor.value_or(UsuariosEncontrados{});
+            if (!leido.valor) encontrados.error = leido.error;
+            mostrar_encontrados(encontrados);
+        });
+}
+
+void BuscadorUsuarios::mostrar_encontrados(const UsuariosEncontrados& encontrados) {
+    const bool limpiar = std::exchange(limpiar_seleccion_, false);
+    if (!encontrados.leidos) {
+        modelo_->mostrar({}, {});
+        linea_estado_->setText(
+            QStringLiteral("⚠️ No se pudieron leer los usuarios: %1. Escribí en la búsqueda para reintentar.")
+                .arg(encontrados.error));
+        linea_estado_->show();
+        return;
+    }
+    linea_estado_->hide();
     vigia_->mostrando(encontrados.version);
-    modelo_->mostrar(encontrados.todos, encontrados.filas);
-    ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); }, ancho_columna);
+    auto llenar = [this, &encontrados] {
+        modelo_->mostrar(encontrados.todos, encontrados.filas);
+        ajustar_columnas(
+            tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); }, ancho_columna);
+    };
+    if (limpiar) {
+        llenar();
+    } else {
+        rellenar_conservando_seleccion(tabla_, *modelo_, llenar);
+    }
 }
 
 void BuscadorUsuarios::doble_click(const QModelIndex& indice) {

@@ -5,7 +5,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
+class EsperaDeVentana;
+class QLabel;
 class QLineEdit;
 class QTableView;
 class ModeloUsuarios;
@@ -19,7 +22,11 @@ class BuscadorUsuarios : public QWidget {
 public:
     BuscadorUsuarios(QWidget* ventana_renovacion, QLineEdit* campo_dni);
 
+    // The search runs away from the window's thread and the table fills when
+    // it answers; of the searches asked for while one runs, only the latest runs.
     void filtrar();
+    // A search is on its way (the table shows the last one answered).
+    bool buscando() const;
     void doble_click(const QModelIndex& indice);
 
 protected:
@@ -27,11 +34,18 @@ protected:
 
 private:
     QTableView* crear_tabla();
+    void pedir_busqueda();
+    void mostrar_encontrados(const UsuariosEncontrados& encontrados);
 
     QPointer<QLineEdit> campo_dni_;
     QLineEdit* campo_filtro_ = nullptr;
     QTableView* tabla_ = nullptr;
+    QLabel* linea_estado_ = nullptr;
     ModeloUsuarios* modelo_ = nullptr;
     VigiaUsuarios* vigia_ = nullptr;
-    LineasEscritas lineas_escritas_;  // a refill on each key release does not repeat them
+    EsperaDeVentana* busqueda_ = nullptr;
+    bool limpiar_seleccion_ = false;  // a search the staff asked for is on its way
+    // A refill on each key release does not repeat them; shared with the search
+    // running, which may outlive the window.
+    std::shared_ptr<LineasEscritas> lineas_escritas_ = std::make_shared<LineasEscritas>();
 };

@@ -1,11 +1,12 @@
 #include "ventana_control_caja.h"
 
 #include "base.h"
-#include "diagnostico.h"
 #include "colores.h"
+#include "diagnostico.h"
 #include "estilo.h"
 #include "fechas.h"
 #include "historial.h"
+#include "lectura_en_segundo_plano.h"
 #include "modelo_movimientos.h"
 #include "ventana_exportar_movimientos.h"
 
@@ -24,6 +25,8 @@ namespace {
 constexpr int dias_ofrecidos = 30;
 constexpr int ancho_minimo_columna = 100;
 const QColor& fondo_ventana = colores::admin_fondo;
+// A read that answers within this shows no waiting marks.
+constexpr std::chrono::milliseconds retardo_de_las_marcas{300};
 
 // Today first, then back to 29 days ago; each item holds its date.
 void llenar_dias(QComboBox* fechas) {
@@ -45,8 +48,13 @@ VentanaControlCaja::VentanaControlCaja(QWidget* ventana_principal) : QWidget(ven
     disposicion->setContentsMargins(20, 20, 20, 20);
     disposicion->setSpacing(10);
     disposicion->addWidget(crear_encabezado());
+    linea_estado_ = crear_linea_de_aviso(this, fondo_ventana);
+    disposicion->addWidget(linea_estado_);
     crear_tabla();
     disposicion->addWidget(tabla_, 1);
+    lectura_ = new EsperaDeVentana(this, {.linea = linea_estado_,
+                                          .texto = QStringLiteral("⏳ Leyendo los movimientos…"),
+                                          .retardo = retardo_de_las_marcas});
 
     auto* botones = new QHBoxLayout;
     botones->setSpacing(20);
@@ -127,12 +135,24 @@ void VentanaControlCaja::crear_tabla() {
 void VentanaControlCaja::cargar_datos() {
     modelo_->vaciar();
     const QDate dia = fechas_->currentData().toDate();
-    try {
-        modelo_->mostrar(obtener_movimientos_del_dia(dia));
-    } catch (const std::exception& e) {
-        escribir_linea(QStringLiteral("Error al cargar caja: ") + QString::fromUtf8(e.what()));
-    }
+    lectura_->leer_la_ultima<QList<Movimiento>>(
+        [dia] { return obtener_movimientos_del_dia(dia); },
+        [this](const Leido<QList<Movimiento>>& leido) {
+            if (leido.valor) {
+                linea_estado_->hide();
+                modelo_->mostrar(*leido.valor);
+            } else {
+                escribir_linea(QStringLiteral("Error al cargar caja: ") + leido.error);
+                linea_estado_->setText(
+                    QStringLiteral(
+                        "⚠️ No se pudieron leer los movimientos: %1. Elegí el día otra vez para reintentar.")
+                        .arg(leido.error));
+                linea_estado_->show();
+            }
+        });
 }
+
+bool VentanaControlCaja::leyendo() const { return lectura_->en_curso(); }
 
 QWidget* abrir_control_caja(QWidget* ventana_principal) {
     auto* ventana = new VentanaControlCaja(ventana_principal);

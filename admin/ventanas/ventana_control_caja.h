@@ -2,7 +2,9 @@
 // "Reporte de Movimientos - Velarion": the movement history of one of the last 30 days.
 #include <QWidget>
 
+class EsperaDeVentana;
 class QComboBox;
+class QLabel;
 class QTableView;
 class ModeloMovimientos;
 
@@ -11,8 +13,11 @@ class VentanaControlCaja : public QWidget {
 public:
     explicit VentanaControlCaja(QWidget* ventana_principal);
 
-    // Reloads the table for the day chosen in the drop-down list.
+    // Reloads the table for the day chosen in the drop-down list: emptied at
+    // once, filled when the read, away from the window's thread, answers.
     void cargar_datos();
+    // A read is on its way (the table is empty meanwhile).
+    bool leyendo() const;
 
 private:
     QWidget* crear_encabezado();
@@ -20,7 +25,9 @@ private:
 
     QComboBox* fechas_ = nullptr;
     QTableView* tabla_ = nullptr;
+    QLabel* linea_estado_ = nullptr;
     ModeloMovimientos* modelo_ = nullptr;
+    EsperaDeVentana* lectura_ = nullptr;
 };
 
 // Opens the window over the main window; returns it (nullptr when nothing opened).

@@ -4,6 +4,7 @@
 #include "colores.h"
 #include "copias_automaticas.h"
 #include "estilo.h"
+#include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "modelo_copias.h"
 #include "tablas.h"
@@ -19,6 +20,8 @@
 namespace {
 const QColor& fondo_ventana = colores::admin_fondo;
 const QString titulo_ventana = QStringLiteral("Copias de seguridad");
+// A read that answers within this shows no waiting marks.
+constexpr std::chrono::milliseconds retardo_de_las_marcas{300};
 }  // namespace
 
 VentanaCopias::VentanaCopias(QWidget* ventana_principal, CopiasAutomaticas* copias)
@@ -58,6 +61,7 @@ VentanaCopias::VentanaCopias(QWidget* ventana_principal, CopiasAutomaticas* copi
     disposicion->addWidget(barra_);
     disposicion->addWidget(crear_botones());
 
+    lectura_ = new EsperaDeVentana(this, {.retardo = retardo_de_las_marcas});
     connect(copias_, &CopiasAutomaticas::avance, this, &VentanaCopias::mostrar_avance);
     connect(copias_, &CopiasAutomaticas::copia_terminada, this, &VentanaCopias::copia_terminada);
     connect(copias_, &CopiasAutomaticas::restauracion_terminada, this, &VentanaCopias::restauracion_terminada);
@@ -90,7 +94,21 @@ QWidget* VentanaCopias::crear_botones() {
 }
 
 void VentanaCopias::llenar() {
-    modelo_->llenar(listar_copias(), ahora());
+    lectura_->leer_la_ultima<QList<CopiaListada>>(
+        [] { return listar_copias(); },
+        [this](const Leido<QList<CopiaListada>>& leido) {
+            if (leido.valor) {
+                mostrar_lista(*leido.valor);
+            } else {
+                paso_->setText(QStringLiteral("⚠️ No se pudo leer la lista de copias: ") + leido.error);
+            }
+        });
+}
+
+bool VentanaCopias::leyendo() const { return lectura_->en_curso(); }
+
+void VentanaCopias::mostrar_lista(QList<CopiaListada> copias) {
+    modelo_->llenar(std::move(copias), ahora());
     ajustar_columnas(tabla_, [this](int columna) {
         QString largo = modelo_->headerData(columna, Qt::Horizontal).toString();
         for (int fila = 0; fila < modelo_->rowCount(); ++fila) {

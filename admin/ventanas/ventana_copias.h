@@ -1,9 +1,13 @@
 #pragma once
 // "💾 Copias de seguridad": the verified copies, "Copiar ahora" and "Restaurar…".
+#include "copias.h"
+
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class CopiasAutomaticas;
+class EsperaDeVentana;
 class ModeloCopias;
 class QLabel;
 class QProgressBar;
@@ -17,7 +21,8 @@ class VentanaCopias : public QWidget {
 public:
     VentanaCopias(QWidget* ventana_principal, CopiasAutomaticas* copias);
 
-    void llenar();             // the list read afresh
+    void llenar();             // the list read afresh, away from the window's thread (a slow disk)
+    bool leyendo() const;      // the list is being read
     void copiar_ahora();       // "Copiar ahora"
     void restaurar_elegida();  // "Restaurar…": asks, then restores the selected copy
 
@@ -27,6 +32,7 @@ Q_SIGNALS:
 
 private:
     QWidget* crear_botones();
+    void mostrar_lista(QList<CopiaListada> copias);
     void mostrar_avance(int porcentaje, const QString& paso);
     void copia_terminada(const ResultadoCopia& resultado);
     void restauracion_terminada(const Resultado& resultado);
@@ -39,6 +45,7 @@ private:
     QLabel* paso_ = nullptr;
     QPushButton* boton_copiar_ = nullptr;
     QPushButton* boton_restaurar_ = nullptr;
+    EsperaDeVentana* lectura_ = nullptr;
     bool pedida_aqui_ = false;  // the running copy was asked for from this window
 };
 

@@ -7,6 +7,7 @@
 #include "estilo.h"
 #include "exportar_movimientos.h"
 #include "fechas.h"
+#include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 
 #include <QDateEdit>
@@ -19,6 +20,24 @@
 
 namespace {
 const QColor& fondo_ventana = colores::admin_fondo;
+
+// How an export ended: the box to show.
+struct Exportacion {
+    bool exito = false;
+    QString texto;
+};
+
+Exportacion exportar_y_contar(const QDate& desde, const QDate& hasta, const QString& ruta) {
+    try {
+        const qsizetype cantidad = exportar_movimientos(desde, hasta, ruta);
+        return {true, texto_exportados(cantidad, QStringLiteral("movimiento"), QStringLiteral("movimientos")) +
+                          QStringLiteral(" (%1) a %2.").arg(texto_periodo(desde, hasta), ruta)};
+    } catch (const ErrorArchivo& e) {
+        return {false, QStringLiteral("No se pudo exportar el archivo: ") + QString::fromUtf8(e.what())};
+    } catch (const std::exception& e) {
+        return {false, QStringLiteral("No se pudieron leer los movimientos: ") + QString::fromUtf8(e.what())};
+    }
+}
 }  // namespace
 
 QString nombre_sugerido_movimientos(const QDate& desde, const QDate& hasta) {
@@ -78,6 +97,7 @@ VentanaExportarMovimientos::VentanaExportarMovimientos(QWidget* reporte, const Q
     botones->addWidget(cancelar);
     columna->addLayout(botones);
     connect(exportar, &QPushButton::clicked, this, &VentanaExportarMovimientos::exportar);
+    exportacion_ = new EsperaDeVentana(this, {.boton = exportar, .texto = QStringLiteral("Exportando…")});
     connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
     desde_->setFocus();
 }
@@ -90,6 +110,7 @@ QDateEdit* VentanaExportarMovimientos::crear_fecha(const QString& nombre, const 
 }
 
 void VentanaExportarMovimientos::exportar() {
+    if (exportacion_->en_curso()) return;
     const QDate desde = desde_->date();
     const QDate hasta = hasta_->date();
     if (desde > hasta) {
@@ -101,16 +122,13 @@ void VentanaExportarMovimientos::exportar() {
                                                    QStringLiteral("Planilla CSV (*.csv);;Documento PDF (*.pdf)"),
                                                    nombre_sugerido_movimientos(desde, hasta));
     if (ruta.isEmpty()) return;
-    try {
-        const qsizetype cantidad = exportar_movimientos(desde, hasta, ruta);
-        mensajes::informacion(this, QStringLiteral("Exportación completada"),
-                              texto_exportados(cantidad, QStringLiteral("movimiento"), QStringLiteral("movimientos")) +
-                                  QStringLiteral(" (%1) a %2.").arg(texto_periodo(desde, hasta), ruta));
-        close();
-    } catch (const ErrorArchivo& e) {
-        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("No se pudo exportar el archivo: ") + QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        mensajes::error(this, QStringLiteral("Error"),
-                        QStringLiteral("No se pudieron leer los movimientos: ") + QString::fromUtf8(e.what()));
-    }
+    exportacion_->hacer([desde, hasta, ruta] { return exportar_y_contar(desde, hasta, ruta); },
+                        [this](const Exportacion& exportacion) {
+                            if (!exportacion.exito) {
+                                mensajes::error(this, QStringLiteral("Error"), exportacion.texto);
+                                return;
+                            }
+                            mensajes::informacion(this, QStringLiteral("Exportación completada"), exportacion.texto);
+                            close();
+                        });
 }

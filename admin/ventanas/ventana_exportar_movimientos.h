@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QWidget>
 
+class EsperaDeVentana;
 class QDateEdit;
 
 class VentanaExportarMovimientos : public QWidget {
@@ -12,7 +13,8 @@ public:
     // Both dates start at `dia`, the day the report shows.
     VentanaExportarMovimientos(QWidget* reporte, const QDate& dia);
 
-    // "Exportar…": checks the dates, asks for the file and writes it.
+    // "Exportar…": checks the dates, asks for the file and writes it, the read
+    // and the write away from the window's thread (the button waits disabled).
     void exportar();
 
 private:
@@ -20,6 +22,7 @@ private:
 
     QDateEdit* desde_ = nullptr;
     QDateEdit* hasta_ = nullptr;
+    EsperaDeVentana* exportacion_ = nullptr;
 };
 
 // Opens the window over the report (which it keeps from taking input); returns it.

@@ -1,10 +1,11 @@
 #include "ventana_foto.h"
 
-#include "dialogos.h"
 #include "colores.h"
+#include "dialogos.h"
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
+#include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 
 #include <QLabel>
@@ -19,45 +20,101 @@ const QString no_se_pudo_leer = QStringLiteral("No se pudo leer la foto: ");
 
 // The photo within the viewer's box, or why it shows none. The store opens
 // only a regular file, and never in a way that can block.
-std::optional<QImage> leer_foto(const QString& ruta_foto, QString& motivo) {
+struct FotoLeida {
+    std::optional<QImage> foto;
+    QString motivo;
+};
+
+FotoLeida leer_foto(const QString& ruta_foto) {
     const FotoAbierta abierta = abrir_foto(ruta_foto);
-    if (!abierta.datos) {
-        motivo = no_se_pudo_leer + abierta.motivo + QStringLiteral(".");
-        return std::nullopt;
-    }
+    if (!abierta.datos) return {std::nullopt, no_se_pudo_leer + abierta.motivo + QStringLiteral(".")};
     std::optional<QImage> foto = leer_imagen_dentro_de(*abierta.datos, caja_visor);
-    if (!foto) motivo = no_se_pudo_leer + QStringLiteral("el archivo no es una imagen válida.");
-    return foto;
+    if (!foto) return {std::nullopt, no_se_pudo_leer + QStringLiteral("el archivo no es una imagen válida.")};
+    return {std::move(foto), {}};
+}
+
+// The waiting of one kind of photo work for one DNI, a child of the main
+// window while the work runs: found by its name, so that the same work asked
+// for again meanwhile starts nothing.
+EsperaDeVentana* espera_de_foto(QWidget* ventana_principal, const QString& clase, const QString& dni) {
+    const QString nombre = clase + dni;
+    auto* espera = ventana_principal->findChild<EsperaDeVentana*>(nombre, Qt::FindDirectChildrenOnly);
+    if (espera == nullptr) {
+        espera = new EsperaDeVentana(ventana_principal);
+        espera->setObjectName(nombre);
+    }
+    return espera;
+}
+
+// Once its work answered: nameless, so that nothing finds it again, then gone.
+void soltar(EsperaDeVentana* espera) {
+    espera->setObjectName(QString());
+    espera->deleteLater();
+}
+
+// A line of text in the viewer: while the photo is read, or why it shows none.
+void decir_en_el_visor(QLabel* imagen, const QString& texto) {
+    imagen->setFont(fuente(QStringLiteral("Arial"), 12));
+    imagen->setContentsMargins(20, 20, 20, 20);
+    pintar(imagen, colores::admin_fondo_lista, colores::blanco);
+    imagen->setText(texto);
+}
+
+void mostrar_foto_leida(QWidget* visor, QLabel* imagen, const FotoLeida& leida) {
+    if (leida.foto) {
+        imagen->setContentsMargins(0, 0, 0, 0);
+        imagen->setPixmap(QPixmap::fromImage(*leida.foto));
+    } else {
+        decir_en_el_visor(imagen, leida.motivo);
+    }
+    // Not resizable: the window keeps the size of its content.
+    visor->setFixedSize(visor->sizeHint());
 }
 }  // namespace
 
 void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
+    EsperaDeVentana* espera = espera_de_foto(ventana_principal, QStringLiteral("guardado_de_foto_"), dni);
+    if (espera->en_curso()) return;
     const QString ruta = dialogos::abrir_archivo(ventana_principal, QStringLiteral("Seleccionar foto"),
                                                  QStringLiteral("Archivos de imagen (*.jpg *.jpeg *.png)"));
-    if (ruta.isEmpty()) return;
-    try {
-        guardar_foto_cambiada(dni, ruta);
-    } catch (const std::exception& e) {
-        mensajes::error(ventana_principal, QStringLiteral("Error"),
-                        QStringLiteral("No se pudo guardar la foto: ") + QString::fromStdString(e.what()));
-        return;
-    }
-    mensajes::informacion(ventana_principal, QStringLiteral("Foto guardada"),
-                          QStringLiteral("La foto del usuario %1 se ha actualizado correctamente.").arg(dni));
+    if (ruta.isEmpty()) return soltar(espera);
+    QPointer<QWidget> principal(ventana_principal);
+    espera->leer<bool>(
+        [dni, ruta] {
+            guardar_foto_cambiada(dni, ruta);
+            return true;
+        },
+        [principal, dni, espera](const Leido<bool>& guardada) {
+            soltar(espera);
+            if (!guardada.valor) {
+                mensajes::error(principal, QStringLiteral("Error"),
+                                QStringLiteral("No se pudo guardar la foto: ") + guardada.error);
+                return;
+            }
+            mensajes::informacion(principal, QStringLiteral("Foto guardada"),
+                                  QStringLiteral("La foto del usuario %1 se ha actualizado correctamente.").arg(dni));
+        });
 }
 
-QWidget* ver_foto_usuario(QWidget* ventana_principal, const std::optional<QString>& dni) {
+void ver_foto_usuario(QWidget* ventana_principal, const std::optional<QString>& dni) {
     if (!dni) {
         mensajes::advertencia(ventana_principal, QStringLiteral("Advertencia"), QStringLiteral("Seleccioná un usuario."));
-        return nullptr;
+        return;
     }
-    const std::optional<QString> ruta = buscar_foto_para_visor(*dni);
-    if (!ruta) {
-        mensajes::informacion(ventana_principal, QStringLiteral("Foto no encontrada"),
-                              QStringLiteral("No se encontró una foto para el DNI %1.").arg(*dni));
-        return nullptr;
-    }
-    return mostrar_imagen_en_ventana(ventana_principal, *ruta, *dni);
+    EsperaDeVentana* espera = espera_de_foto(ventana_principal, QStringLiteral("busqueda_de_foto_"), *dni);
+    if (espera->en_curso()) return;
+    QPointer<QWidget> principal(ventana_principal);
+    espera->leer<std::optional<QString>>(
+        [dni = *dni] { return buscar_foto_para_visor(dni); },
+        [principal, dni = *dni, espera](const Leido<std::optional<QString>>& ruta) {
+            soltar(espera);
+            if (!ruta.valor || !*ruta.valor) {
+                mensajes::informacion(principal, QStringLiteral("Foto no encontrada"),
+                                      QStringLiteral("No se encontró una foto para el DNI %1.").arg(dni));
+                return;
+            }
+            mostrar_imagen_en_ventana(principal, **ruta.valor, dni);
+        });
 }
 
 QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ruta_foto, const QString& dni) {
@@ -72,21 +129,13 @@ QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ru
     auto* disposicion = new QVBoxLayout(visor);
     disposicion->setContentsMargins(margen_visor, margen_visor, margen_visor, margen_visor);
     disposicion->addWidget(imagen);
+    decir_en_el_visor(imagen, QStringLiteral("⏳ Leyendo la foto…"));
     visor->show();
-
-    QString motivo;
-    const std::optional<QImage> foto = leer_foto(ruta_foto, motivo);
-    if (foto) {
-        imagen->setPixmap(QPixmap::fromImage(*foto));
-    } else {
-        imagen->setFont(fuente(QStringLiteral("Arial"), 12));
-        imagen->setContentsMargins(20, 20, 20, 20);
-        pintar(imagen, colores::admin_fondo_lista, colores::blanco);
-        imagen->setText(motivo);
-    }
-    // Not resizable: the window keeps the size of its content.
-    visor->setFixedSize(visor->sizeHint());
     visor->raise();
     visor->activateWindow();
+
+    auto* lectura = new EsperaDeVentana(visor);
+    lectura->hacer([ruta_foto] { return leer_foto(ruta_foto); },
+                   [visor, imagen](const FotoLeida& leida) { mostrar_foto_leida(visor, imagen, leida); });
     return visor;
 }

@@ -2,6 +2,7 @@
 
 #include "colores.h"
 #include "estilo.h"
+#include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 
 #include <QFontMetrics>
@@ -44,6 +45,7 @@ public:
 
 VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Usuario> candidatos)
     : QWidget(ventana_principal, Qt::Window), ventana_principal_(ventana_principal), candidatos_(std::move(candidatos)) {
+    setObjectName(QStringLiteral("ventana_inactivos"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Usuarios a eliminar"));
     pintar_fondo(this, fondo_ventana);
@@ -70,6 +72,13 @@ VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Usuario> ca
     acoplar_barra(barra);
     fila->addWidget(barra);
     disposicion->addLayout(fila, 1);
+    purga_ = new EsperaDeVentana(this, {.boton = boton_eliminar_, .texto = QStringLiteral("Eliminando…")},
+                                 ventana_principal_ ? ventana_principal_.data() : static_cast<QObject*>(this));
+}
+
+VentanaInactivos::~VentanaInactivos() {
+    // A purge still running keeps its waiting, so that its boxes are shown; it goes after them.
+    if (purga_->parent() != this && !purga_->en_curso()) purga_->deleteLater();
 }
 
 QListView* VentanaInactivos::crear_lista() {
@@ -95,6 +104,7 @@ QWidget* VentanaInactivos::crear_botones() {
     estilo_boton(eliminar, colores::boton_eliminar_usuarios, colores::blanco, 10, 5);
     pila->addWidget(eliminar, 0, Qt::AlignHCenter);
     connect(eliminar, &QPushButton::clicked, this, &VentanaInactivos::confirmar_eliminacion);
+    boton_eliminar_ = eliminar;
 
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), columna);
     cancelar->setObjectName(QStringLiteral("boton_cancelar"));
@@ -119,36 +129,51 @@ void VentanaInactivos::acoplar_barra(QScrollBar* barra) {
 }
 
 void VentanaInactivos::confirmar_eliminacion() {
+    if (purga_->en_curso()) return;
     const bool confirmado = mensajes::pregunta(
         ventana_principal_, QStringLiteral("Confirmar eliminación"),
         QStringLiteral("¿Estás seguro que deseas eliminar a todos los usuarios inactivos desde hace más de 3 "
                        "meses?\nEsta acción no se puede deshacer."));
     if (!confirmado) return;
-    const ResultadoPurga resultado = eliminar_inactivos(candidatos_);
-    if (!resultado.exito) {
-        mensajes::error(ventana_principal_, QStringLiteral("Error"),
-                        QStringLiteral("No se pudieron eliminar los usuarios inactivos: ") + resultado.mensaje);
-        return;
-    }
-    mensajes::informacion(ventana_principal_, QStringLiteral("Eliminación completada"), resultado.mensaje);
-    close();
+    QPointer<VentanaInactivos> previa(this);
+    QPointer<QWidget> principal = ventana_principal_;
+    EsperaDeVentana* purga = purga_;
+    purga_->hacer([candidatos = candidatos_] { return eliminar_inactivos(candidatos); },
+                  [previa, principal, purga](const ResultadoPurga& resultado) {
+                      if (!previa) purga->deleteLater();  // its preview is gone: nothing else waits here
+                      if (!resultado.exito) {
+                          mensajes::error(
+                              principal, QStringLiteral("Error"),
+                              QStringLiteral("No se pudieron eliminar los usuarios inactivos: ") + resultado.mensaje);
+                          return;
+                      }
+                      mensajes::informacion(principal, QStringLiteral("Eliminación completada"), resultado.mensaje);
+                      if (previa) previa->close();
+                  });
 }
 
-QWidget* previsualizar_y_eliminar_inactivos(QWidget* ventana_principal) {
-    QList<Usuario> candidatos;
-    try {
-        candidatos = buscar_inactivos();
-    } catch (const std::exception& e) {
-        mensajes::error(ventana_principal, QStringLiteral("Error"),
-                        QStringLiteral("No se pudieron leer los usuarios: ") + QString::fromUtf8(e.what()));
-        return nullptr;
+void previsualizar_y_eliminar_inactivos(QWidget* ventana_principal, QAbstractButton* boton) {
+    const QString nombre = QStringLiteral("lectura_de_inactivos");
+    auto* lectura = ventana_principal->findChild<EsperaDeVentana*>(nombre, Qt::FindDirectChildrenOnly);
+    if (lectura == nullptr) {
+        lectura =
+            new EsperaDeVentana(ventana_principal, {.boton = boton, .texto = QStringLiteral("Buscando inactivos…")});
+        lectura->setObjectName(nombre);
     }
-    if (candidatos.isEmpty()) {
-        mensajes::informacion(ventana_principal, QStringLiteral("Sin inactivos"),
-                              QStringLiteral("No hay usuarios inactivos con más de 3 meses sin renovar."));
-        return nullptr;
-    }
-    auto* ventana = new VentanaInactivos(ventana_principal, std::move(candidatos));
-    ventana->show();
-    return ventana;
+    lectura->leer<QList<Usuario>>(
+        [] { return buscar_inactivos(); },
+        [ventana_principal](const Leido<QList<Usuario>>& leido) {
+            if (!leido.valor) {
+                mensajes::error(ventana_principal, QStringLiteral("Error"),
+                                QStringLiteral("No se pudieron leer los usuarios: ") + leido.error);
+                return;
+            }
+            if (leido.valor->isEmpty()) {
+                mensajes::informacion(ventana_principal, QStringLiteral("Sin inactivos"),
+                                      QStringLiteral("No hay usuarios inactivos con más de 3 meses sin renovar."));
+                return;
+            }
+            auto* ventana = new VentanaInactivos(ventana_principal, *leido.valor);
+            ventana->show();
+        });
 }

@@ -2,18 +2,19 @@
 
 #include "archivos.h"
 #include "base.h"
+#include "colores.h"
 #include "dialogos.h"
+#include "estilo.h"
 #include "exportar_movimientos.h"
 #include "fechas.h"
-#include "colores.h"
-#include "estilo.h"
+#include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "modelo_usuarios.h"
 #include "tablas.h"
 #include "usuarios.h"
-#include "vigia_usuarios.h"
 #include "ventana_foto.h"
 #include "ventana_modificar.h"
+#include "vigia_usuarios.h"
 
 #include <QDir>
 #include <QEvent>
@@ -40,6 +41,9 @@ const QList<Columna> columnas_listado = {Columna::Dni,
                                          Columna::UltimoIngreso};
 
 QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
+
+// A search that answers within this shows no waiting marks: typing does not flicker.
+constexpr std::chrono::milliseconds retardo_de_las_marcas{300};
 
 // Takes the right button's clicks so that the view does not select with them.
 bool tomar_clic_derecho(QMouseEvent* evento) {
@@ -86,7 +90,7 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Listado de Usuarios"));
 
-    contador_ = etiqueta(QString());
+    contador_ = etiqueta(QStringLiteral("Total de usuarios: leyendo…"));
     contador_->setObjectName(QStringLiteral("contador_usuarios"));
 
     campo_busqueda_ = new QLineEdit;
@@ -123,10 +127,20 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     disposicion->addWidget(campo_busqueda_, 0, Qt::AlignHCenter);
     disposicion->addSpacing(15);
     disposicion->addWidget(fila_botones, 0, Qt::AlignHCenter);
-    disposicion->addSpacing(20);
+    linea_estado_ = crear_linea_de_aviso(this, colores::admin_fondo_lista);
+    linea_estado_->setContentsMargins(4, 1, 4, 1);
+    disposicion->addSpacing(10);
+    disposicion->addWidget(linea_estado_);
+    disposicion->addSpacing(10);
     disposicion->addWidget(crear_tabla(), 1);
     disposicion->addSpacing(10);
 
+    busqueda_ = new EsperaDeVentana(
+        this,
+        {.linea = linea_estado_, .texto = QStringLiteral("⏳ Leyendo los usuarios…"), .retardo = retardo_de_las_marcas});
+    eliminacion_ =
+        new EsperaDeVentana(this, {.linea = linea_estado_, .texto = QStringLiteral("⏳ Eliminando al usuario…")});
+    exportacion_ = new EsperaDeVentana(this, {.boton = exportar, .texto = QStringLiteral("Exportando…")});
     vigia_ = new VigiaUsuarios(this);
     connect(vigia_, &VigiaUsuarios::cambiaron, this, &VentanaListado::refrescar);
     buscar_usuario();
@@ -164,16 +178,61 @@ TablaUsuarios* VentanaListado::crear_tabla() {
 }
 
 void VentanaListado::buscar_usuario() {
+    limpiar_seleccion_ = true;
+    pedir_busqueda();
+}
+
+void VentanaListado::refrescar() { pedir_busqueda(); }
+
+bool VentanaListado::buscando() const { return busqueda_->en_curso(); }
+
+void VentanaListado::pedir_busqueda() {
+    const QString texto = campo_busqueda_->text();
     // One look serves the rows and the counter of all members.
-    const UsuariosEncontrados encontrados = buscar_usuarios(campo_busqueda_->text(), &lineas_escritas_);
+    busqueda_->leer_la_ultima<UsuariosEncontrados>(
+        [texto, lineas = lineas_escritas_] { return buscar_usuarios(texto, lineas.get()); },
+        [this](const Leido<UsuariosEncontrados>& leido) {
+            UsuariosEncontrados encontrados = leido.valor.value_or(UsuariosEncontrados{});
+            if (!leido.valor) encontrados.error = leido.error;
+            mostrar_encontrados(encontrados);
+        });
+}
+
+void VentanaListado::mostrar_encontrados(const UsuariosEncontrados& encontrados) {
+    const bool limpiar = std::exchange(limpiar_seleccion_, false);
+    if (!encontrados.leidos) {
+        modelo_->mostrar({}, {});
+        contador_->setText(QStringLiteral("Total de usuarios: no se pudo leer"));
+        avisar_fallo(
+            QStringLiteral("⚠️ No se pudieron leer los usuarios: %1. Pulsá «Buscar» o escribí en la búsqueda "
+                           "para reintentar.")
+                .arg(encontrados.error));
+        return;
+    }
+    avisar_fallo(QString());
     vigia_->mostrando(encontrados.version);
-    modelo_->mostrar(encontrados.todos, encontrados.filas);  // the reset clears the selection
-    ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); });
+    auto llenar = [this, &encontrados] {
+        modelo_->mostrar(encontrados.todos, encontrados.filas);  // the reset clears the selection
+        ajustar_columnas(tabla_, [this](int columna) { return modelo_->texto_mas_largo(columna); });
+    };
+    if (limpiar) {
+        llenar();
+    } else {
+        rellenar_conservando_seleccion(tabla_, *modelo_, llenar);
+    }
     actualizar_contador(encontrados.total);
 }
 
-void VentanaListado::refrescar() {
-    rellenar_conservando_seleccion(tabla_, *modelo_, [this] { buscar_usuario(); });
+// The line says the last failure until a search succeeds (empty `texto`);
+// a waiting mark that replaced it is left to its operation.
+void VentanaListado::avisar_fallo(const QString& texto) {
+    if (texto.isEmpty()) {
+        if (!fallo_dicho_.isEmpty() && linea_estado_->text() == fallo_dicho_) linea_estado_->hide();
+    } else {
+        linea_estado_->setText(texto);
+        linea_estado_->show();
+    }
+    fallo_dicho_ = texto;
 }
 
 void VentanaListado::actualizar_contador(qsizetype total) {
@@ -209,14 +268,17 @@ void VentanaListado::abrir_modificar(const Usuario& usuario) {
 }
 
 void VentanaListado::eliminar_usuario(const QString& dni) {
+    if (eliminacion_->en_curso()) return;  // one deletion at a time
     if (!mensajes::pregunta(this, QStringLiteral("Confirmar Eliminación"),
                             QStringLiteral("¿Estás seguro de que deseas eliminar este usuario?"))) {
         return;
     }
-    const Resultado resultado = eliminar_usuario_desde_lista(dni);
-    mensajes::informacion(this, QStringLiteral("Resultado"), resultado.mensaje);
-    volver_al_frente();
-    if (resultado.exito) buscar_usuario();
+    eliminacion_->hacer([dni] { return eliminar_usuario_desde_lista(dni); },
+                        [this](const Resultado& resultado) {
+                            mensajes::informacion(this, QStringLiteral("Resultado"), resultado.mensaje);
+                            volver_al_frente();
+                            if (resultado.exito) buscar_usuario();
+                        });
 }
 
 std::optional<QString> VentanaListado::dni_seleccionado() const {
@@ -250,19 +312,29 @@ TablaExportable VentanaListado::tabla_mostrada() const {
 }
 
 void VentanaListado::exportar() {
+    if (exportacion_->en_curso()) return;
     const QString ruta = dialogos::guardar_archivo(
         this, QStringLiteral("Exportar usuarios"), QStringLiteral("Planilla CSV (*.csv);;Documento PDF (*.pdf)"),
         QDir(QDir::homePath()).filePath(QStringLiteral("usuarios_%1.csv").arg(texto_fecha(hoy()))));
     if (ruta.isEmpty()) return;
     const TablaExportable tabla = tabla_mostrada();
-    try {
-        exportar_tabla(tabla, ruta);
-        mensajes::informacion(this, QStringLiteral("Exportación completada"),
-                              texto_exportados(tabla.filas.size(), QStringLiteral("usuario"), QStringLiteral("usuarios")) +
-                                  QStringLiteral(" a %1.").arg(ruta));
-    } catch (const ErrorArchivo& e) {
-        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("No se pudo exportar el archivo: ") + QString::fromUtf8(e.what()));
-    }
+    const qsizetype filas = tabla.filas.size();
+    // The file may lie on a slow disk: written away from the window's thread.
+    exportacion_->leer<bool>(
+        [tabla, ruta] {
+            exportar_tabla(tabla, ruta);
+            return true;
+        },
+        [this, filas, ruta](const Leido<bool>& escrito) {
+            if (escrito.valor) {
+                mensajes::informacion(this, QStringLiteral("Exportación completada"),
+                                      texto_exportados(filas, QStringLiteral("usuario"), QStringLiteral("usuarios")) +
+                                          QStringLiteral(" a %1.").arg(ruta));
+            } else {
+                mensajes::error(this, QStringLiteral("Error"),
+                                QStringLiteral("No se pudo exportar el archivo: ") + escrito.error);
+            }
+        });
 }
 
 void VentanaListado::volver_al_frente() {

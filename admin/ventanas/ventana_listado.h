@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
+class EsperaDeVentana;
 class QLabel;
 class QLineEdit;
 class ModeloUsuarios;
@@ -37,9 +39,14 @@ class VentanaListado : public QWidget {
 public:
     explicit VentanaListado(QWidget* ventana_principal);
 
+    // The search runs away from the window's thread; the table and the counter
+    // fill when it answers (the selection cleared), a failure is said in the
+    // window. Of the searches asked for while one runs, only the latest runs.
     void buscar_usuario();
     // The same search again after a change made elsewhere, the selection kept.
     void refrescar();
+    // A search is on its way (the table shows the last one answered).
+    bool buscando() const;
     void actualizar_contador(qsizetype total);
     void mostrar_menu(const QPoint& posicion);
     void abrir_modificar(const Usuario& usuario);
@@ -58,12 +65,23 @@ protected:
 private:
     QLabel* etiqueta(const QString& texto);
     TablaUsuarios* crear_tabla();
+    void pedir_busqueda();
+    void mostrar_encontrados(const UsuariosEncontrados& encontrados);
+    void avisar_fallo(const QString& texto);
 
     QPointer<QWidget> ventana_principal_;
     QLabel* contador_ = nullptr;
     QLineEdit* campo_busqueda_ = nullptr;
+    QLabel* linea_estado_ = nullptr;
+    QString fallo_dicho_;  // the failure the line says, until a search succeeds
     TablaUsuarios* tabla_ = nullptr;
     ModeloUsuarios* modelo_ = nullptr;
     VigiaUsuarios* vigia_ = nullptr;
-    LineasEscritas lineas_escritas_;  // a refill on each key release does not repeat them
+    EsperaDeVentana* busqueda_ = nullptr;
+    EsperaDeVentana* eliminacion_ = nullptr;
+    EsperaDeVentana* exportacion_ = nullptr;
+    bool limpiar_seleccion_ = false;  // a search the staff asked for is on its way
+    // A refill on each key release does not repeat them; shared with the search
+    // running, which may outlive the window.
+    std::shared_ptr<LineasEscritas> lineas_escritas_ = std::make_shared<LineasEscritas>();
 };

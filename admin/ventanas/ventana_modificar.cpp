@@ -1,6 +1,7 @@
 #include "ventana_modificar.h"
 
 #include "estilo.h"
+#include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "usuarios.h"
 
@@ -58,6 +59,7 @@ VentanaModificar::VentanaModificar(QWidget* ventana_principal, const Usuario& us
     guardar->setObjectName(QStringLiteral("boton_guardar"));
     guardar->setFont(fuente_modificar());
     connect(guardar, &QPushButton::clicked, this, &VentanaModificar::guardar_modificaciones);
+    guardado_ = new EsperaDeVentana(this, {.boton = guardar, .texto = QStringLiteral("Guardando…")});
 
     auto* grilla = new QGridLayout(this);
     grilla->setHorizontalSpacing(10);
@@ -91,9 +93,14 @@ QString VentanaModificar::tipo_elegido() const {
 }
 
 void VentanaModificar::guardar_modificaciones() {
-    const Resultado resultado = actualizar_usuario(dni_, campo_nombre_->text(), campo_apellido_->text(),
-                                                   tipo_elegido(), campo_emergencia_->text());
-    mensajes::informacion(this, QStringLiteral("Resultado"), resultado.mensaje);
-    close();
-    Q_EMIT modificacion_guardada(dni_);
+    guardado_->hacer(
+        [dni = dni_, nombre = campo_nombre_->text(), apellido = campo_apellido_->text(), tipo = tipo_elegido(),
+         emergencia = campo_emergencia_->text()] {
+            return actualizar_usuario(dni, nombre, apellido, tipo, emergencia);
+        },
+        [this](const Resultado& resultado) {
+            mensajes::informacion(this, QStringLiteral("Resultado"), resultado.mensaje);
+            close();
+            Q_EMIT modificacion_guardada(dni_);
+        });
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class EsperaDeVentana;
 class QLineEdit;
 class QRadioButton;
 
@@ -13,6 +14,8 @@ public:
     // A window over the main window for `usuario`, as the list shows it.
     VentanaModificar(QWidget* ventana_principal, const Usuario& usuario);
 
+    // Saves away from the window's thread ("Guardar Cambios" waits disabled);
+    // the box and the closing follow when the save answers.
     void guardar_modificaciones();
 
 Q_SIGNALS:
@@ -30,6 +33,7 @@ private:
     QLineEdit* campo_emergencia_ = nullptr;
     QRadioButton* radio_mensual_ = nullptr;
     QRadioButton* radio_tres_veces_ = nullptr;
+    EsperaDeVentana* guardado_ = nullptr;
 };
 
 // Opens a further modify window for the member and returns it.

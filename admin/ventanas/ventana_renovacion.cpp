@@ -5,6 +5,7 @@
 #include "colores.h"
 #include "estilo.h"
 #include "fechas.h"
+#include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "usuarios.h"
 #include "validadores.h"
@@ -121,6 +122,7 @@ QPushButton* VentanaRenovacion::crear_boton_confirmar() {
     estilo_boton(confirmar, colores::boton_registrar, colores::blanco, 10, 0, colores::boton_confirmar_pulsado);
     confirmar->setFixedHeight(confirmar->fontMetrics().lineSpacing() * 2 + 8);  // two text lines tall
     connect(confirmar, &QPushButton::clicked, this, &VentanaRenovacion::ejecutar_confirmacion);
+    renovacion_ = new EsperaDeVentana(this, {.boton = confirmar, .texto = QStringLiteral("Renovando…")});
     return confirmar;
 }
 
@@ -148,6 +150,7 @@ void VentanaRenovacion::fijar_dni(const QString& dni) { campo_dni_->setText(dni)
 void VentanaRenovacion::abrir_buscador() { ::abrir_buscador(this, campo_dni_); }
 
 void VentanaRenovacion::ejecutar_confirmacion() {
+    if (renovacion_->en_curso()) return;
     const QString dni = campo_dni_->text();
     const QString fecha = texto_fecha(selector_fecha_->date());
     if (dni.isEmpty()) {
@@ -158,11 +161,13 @@ void VentanaRenovacion::ejecutar_confirmacion() {
                             QStringLiteral("¿Renovar DNI %1 hasta %2?").arg(dni, fecha))) {
         return;
     }
-    const Resultado resultado = renovar_membresia(dni, fecha);
-    if (resultado.exito) {
-        mensajes::informacion(this, QStringLiteral("Éxito"), resultado.mensaje);
-        close();
-    } else {
-        mensajes::error(this, QStringLiteral("Error"), resultado.mensaje);
-    }
+    renovacion_->hacer([dni, fecha] { return renovar_membresia(dni, fecha); },
+                       [this](const Resultado& resultado) {
+                           if (resultado.exito) {
+                               mensajes::informacion(this, QStringLiteral("Éxito"), resultado.mensaje);
+                               close();
+                           } else {
+                               mensajes::error(this, QStringLiteral("Error"), resultado.mensaje);
+                           }
+                       });
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class EsperaDeVentana;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +20,8 @@ public:
 
     void fijar_dni(const QString& dni);
     void abrir_buscador();
+    // Asks, then renews away from the window's thread (the confirm button
+    // waits disabled); the box follows when the renewal answers.
     void ejecutar_confirmacion();
 
 private:
@@ -29,4 +32,5 @@ private:
 
     QLineEdit* campo_dni_ = nullptr;
     QDateEdit* selector_fecha_ = nullptr;
+    EsperaDeVentana* renovacion_ = nullptr;
 };

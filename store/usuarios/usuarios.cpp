@@ -213,7 +213,8 @@ UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_esc
         encontrados.filas = filas_que_coinciden(*leidos, preparar_busqueda(texto));
         encontrados.todos = leidos;
     } catch (const std::exception& e) {
-        escribir_linea(QStringLiteral("Error al obtener usuarios: ") + texto_error(e));
+        encontrados.error = texto_error(e);
+        escribir_linea(QStringLiteral("Error al obtener usuarios: ") + encontrados.error);
     }
     return encontrados;
 }

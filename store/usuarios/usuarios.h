@@ -49,6 +49,7 @@ struct UsuariosEncontrados {
     qsizetype total = 0;   // all members
     quint64 version = 0;   // the same as long as no member changed (within this run)
     bool leidos = false;   // false when the database could not be read (its line written)
+    QString error;         // then, the engine's text of the failure
 };
 UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_escritas = nullptr);
 

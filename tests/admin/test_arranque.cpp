@@ -113,7 +113,7 @@ void TestArranque::base_creada_por_el_kiosco() {
         QTest::keyClicks(panel->findChild<QLineEdit*>(campo), texto);
     }
     QTest::mouseClick(panel->findChild<QPushButton*>("boton_registrar"), Qt::LeftButton);
-    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+    QTRY_COMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
     QCOMPARE(base_prueba::fila_de_usuario("2", {"fecha_registro", "fecha_vencimiento"}),
              QStringLiteral("2026-06-10 10:00:00|2026-07-10"));
     QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("2")), 1);

@@ -1,6 +1,7 @@
 // The movement report window, driven as the staff use it.
 #include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "usuarios.h"
 #include "ventana_control_caja.h"
@@ -8,12 +9,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -42,6 +46,9 @@ QStringList filas(QTableView* tabla) {
     return texto;
 }
 
+// Until the day's read asked for last has been answered and shown.
+void esperar(QWidget* reporte) { QTRY_VERIFY(!qobject_cast<VentanaControlCaja*>(reporte)->leyendo()); }
+
 // Picks the day as the staff do: the drop-down list opened and the day clicked.
 void elegir_dia(QComboBox* fechas, int indice) {
     fechas->showPopup();
@@ -52,6 +59,7 @@ void elegir_dia(QComboBox* fechas, int indice) {
     QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(item).center());
     QTRY_VERIFY(!vista->isVisible());
     QCOMPARE(fechas->currentIndex(), indice);
+    esperar(fechas->window());
 }
 }  // namespace
 
@@ -67,6 +75,7 @@ private Q_SLOTS:
     void elegir_el_mismo_dia_recarga();
     void falla_de_la_base_deja_la_tabla_vacia_y_usable();
     void cerrar_reporte();
+    void abre_al_momento_y_muestra_el_ultimo_dia_elegido();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -74,10 +83,12 @@ private:
     QPointer<QWidget> reporte_;
     QComboBox* fechas() { return reporte_->findChild<QComboBox*>("combo_fechas"); }
     QTableView* tabla() { return reporte_->findChild<QTableView*>("tabla_movimientos"); }
+    QLabel* linea() { return reporte_->findChild<QLabel*>("linea_estado"); }
     void abrir() {
         reporte_ = abrir_control_caja(principal_.get());
         QVERIFY(reporte_);
         QVERIFY(fechas() && tabla());
+        esperar(reporte_);
     }
 };
 
@@ -91,6 +102,8 @@ void TestControlCaja::init() {
 void TestControlCaja::cleanup() {
     principal_.reset();  // takes the report with it
     QVERIFY(!reporte_);
+    QThreadPool::globalInstance()->waitForDone();
+    restablecer_esperas();
     entorno_.reset();
 }
 
@@ -166,6 +179,7 @@ void TestControlCaja::movimientos_del_dia_elegido() {
     fechas()->setFocus();
     QTest::keyClick(fechas(), Qt::Key_Up);
     QCOMPARE(fechas()->currentIndex(), 1);
+    esperar(reporte_);
     QVERIFY(filas(tabla()).isEmpty());
 }
 
@@ -192,9 +206,16 @@ void TestControlCaja::falla_de_la_base_deja_la_tabla_vacia_y_usable() {
     }
     QVERIFY(filas(tabla()).isEmpty());
     QVERIFY(reporte_->isVisible());
+    // The window says it too, and how to try again.
+    QVERIFY(linea()->isVisible());
+    QVERIFY2(linea()->text().startsWith("⚠️ No se pudieron leer los movimientos: ") &&
+                 linea()->text().contains("historial_pagos") &&
+                 linea()->text().endsWith(". Elegí el día otra vez para reintentar."),
+             qPrintable(linea()->text()));
     base_prueba::renombrar_tabla("historial_guardado", "historial_pagos");
     elegir_dia(fechas(), 0);
     QCOMPARE(filas(tabla()).size(), 1);
+    QVERIFY(!linea()->isVisible());
 }
 
 void TestControlCaja::cerrar_reporte() {
@@ -202,6 +223,32 @@ void TestControlCaja::cerrar_reporte() {
     QTest::mouseClick(reporte_->findChild<QPushButton*>("boton_cerrar"), Qt::LeftButton);
     QTRY_VERIFY(!reporte_);
     QVERIFY(principal_->isVisible());
+}
+
+// Another program holds the database: the report opens at once and says that
+// it reads; of the days picked meanwhile, the last one is shown.
+void TestControlCaja::abre_al_momento_y_muestra_el_ultimo_dia_elegido() {
+    a_las(QDate(2026, 6, 8), QTime(9, 15, 0));
+    QVERIFY(registrar_usuario("111", "Ana", "Pérez", tipo_mensual, "").exito);
+    a_las(QDate(2026, 6, 10), QTime(10, 0, 0));
+    QVERIFY(registrar_usuario("222", "Luis", "Gómez", tipo_mensual, "").exito);
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    reporte_ = abrir_control_caja(principal_.get());
+    QVERIFY(QTest::qWaitForWindowExposed(reporte_));
+    QTRY_COMPARE(linea()->text(), QStringLiteral("⏳ Leyendo los movimientos…"));
+    QCOMPARE(reporte_->cursor().shape(), Qt::BusyCursor);
+    fechas()->setFocus();
+    QTest::keyClick(fechas(), Qt::Key_Down);  // 2026-06-09, then 2026-06-08, while the first read waits
+    QTest::keyClick(fechas(), Qt::Key_Down);
+    QCOMPARE(fechas()->currentIndex(), 2);
+    bloqueo.reset();
+    esperar(reporte_);
+    QCOMPARE(filas(tabla()), QStringList({"09:15|REGISTRO|Ana Pérez|111|mensual"}));
+    QVERIFY(!linea()->isVisible());
+    QCOMPARE(reporte_->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestControlCaja)

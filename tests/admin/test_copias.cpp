@@ -80,9 +80,12 @@ struct Escena {
     }
     QLabel* linea() const { return en_panel<QLabel>("etiqueta_copias"); }
     QColor color_de_la_linea() const { return linea()->palette().color(QPalette::WindowText); }
+    // The window once its list of copies has been read.
     VentanaCopias* abrir_ventana() const {
         QTest::mouseClick(en_panel<QPushButton>("boton_copias"), Qt::LeftButton);
-        return panel->findChild<VentanaCopias*>();
+        VentanaCopias* ventana = panel->findChild<VentanaCopias*>();
+        if (ventana != nullptr && !QTest::qWaitFor([ventana] { return !ventana->leyendo(); })) return nullptr;
+        return ventana;
     }
 };
 
@@ -144,6 +147,7 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 1);
     const QString carpeta = QDir(escena.entorno.carpeta()).filePath(QStringLiteral("copias/2026-06-10_091200"));
     QCOMPARE(mensaje(escena.mensajes.tomar().first()), QStringLiteral("informacion|Copia hecha y verificada: ") + carpeta);
+    QTRY_VERIFY(!ventana->leyendo());
     QCOMPARE(tabla->model()->rowCount(), 1);
     QStringList fila;
     for (int columna = 0; columna < tabla->model()->columnCount(); ++columna) {
@@ -170,6 +174,7 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
                                                 "El estado anterior quedó guardado en la copia 2026-06-11_091200."));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("30111222")});
     QCOMPARE(leer_archivo(QDir(escena.entorno.fotos()).filePath(QStringLiteral("30111222.jpg"))), QByteArray("cara"));
+    QTRY_VERIFY(!ventana->leyendo());
     // With the copy of the state it replaced; the one restored stays, though no longer the day's newest.
     QCOMPARE(filas_de(tabla, fecha_origen_motivos),
              (QStringList{QStringLiteral("11/06/2026 09:12:00 | antes de restaurar | últimas 48 h, diaria, semanal, "
@@ -194,6 +199,7 @@ void TestCopiasVentana::copia_a_mano_tras_un_error() {
     QTest::mouseClick(hijo<QPushButton>(ventana, "boton_copiar_ahora"), Qt::LeftButton);
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 1);
     escena.mensajes.tomar();
+    QTRY_VERIFY(!ventana->leyendo());
     QCOMPARE(filas_de(tabla, fecha_origen_motivos),
              (QStringList{QStringLiteral("10/06/2026 12:12:00 | a mano | últimas 48 h, diaria, semanal, mensual, hecha "
                                          "a mano (hasta el 10/07/2026), la más reciente"),
@@ -206,6 +212,7 @@ void TestCopiasVentana::copia_a_mano_tras_un_error() {
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 2);
     QVERIFY(mensaje(escena.mensajes.tomar().last()).startsWith(QStringLiteral("informacion|Se restauró la copia del 10/06/2026 09:12")));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("30111222")});
+    QTRY_VERIFY(!ventana->leyendo());
     QCOMPARE(filas_de(tabla, fecha_origen_motivos),
              (QStringList{QStringLiteral("10/06/2026 12:13:00 | antes de restaurar | últimas 48 h, diaria, semanal, "
                                          "mensual, antes de restaurar (hasta el 10/07/2026), la más reciente"),
@@ -215,6 +222,7 @@ void TestCopiasVentana::copia_a_mano_tras_un_error() {
     // Three days on, before the next copy: the list says which one the next rotation takes.
     fijar_reloj(manana_del_10.addDays(3));
     ventana->llenar();
+    QTRY_VERIFY(!ventana->leyendo());
     QCOMPARE(filas_de(tabla, fecha_origen_motivos).last(),
              QStringLiteral("10/06/2026 09:12:00 | automática | no: se quita en la próxima copia"));
 }

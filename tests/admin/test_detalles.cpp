@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QThreadPool>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -88,6 +89,7 @@ void TestDetalles::init() {
 
 void TestDetalles::cleanup() {
     principal_.reset();
+    QThreadPool::globalInstance()->waitForDone();
     entorno_.reset();
 }
 
@@ -107,16 +109,19 @@ void TestDetalles::modificar_muestra_el_comienzo_de_cada_valor() {
 void TestDetalles::columnas_del_listado_y_del_buscador_caben() {
     QPointer<QWidget> lista = mostrar_usuarios(principal_.get());
     QVERIFY(lista);
+    QTRY_VERIFY(!qobject_cast<VentanaListado*>(lista.data())->buscando());
     columnas_caben(lista->findChild<QTableView*>(QStringLiteral("tabla_usuarios")));
 
     QLineEdit campo_dni;
     QPointer<QWidget> buscador = abrir_buscador(principal_.get(), &campo_dni);
     auto* tabla = buscador->findChild<QTableView*>(QStringLiteral("tabla_clientes"));
+    QTRY_VERIFY(!qobject_cast<BuscadorUsuarios*>(buscador.data())->buscando());
     columnas_caben(tabla);
     for (int columna = 0; columna < 3; ++columna) QVERIFY(tabla->columnWidth(columna) >= 160);
     // A narrower fill gives the columns back their usual width.
     auto* filtro = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
     QTest::keyClicks(filtro, QStringLiteral("paz"));
+    QTRY_VERIFY(!qobject_cast<BuscadorUsuarios*>(buscador.data())->buscando());
     QCOMPARE(tabla->model()->rowCount(), 1);
     QCOMPARE(tabla->columnWidth(2), 160);
     buscador->close();
@@ -125,6 +130,7 @@ void TestDetalles::columnas_del_listado_y_del_buscador_caben() {
 void TestDetalles::columna_movimiento_del_reporte_cabe() {
     QPointer<QWidget> reporte = abrir_control_caja(principal_.get());
     auto* tabla = reporte->findChild<QTableView*>(QStringLiteral("tabla_movimientos"));
+    QTRY_VERIFY(!qobject_cast<VentanaControlCaja*>(reporte.data())->leyendo());
     QCOMPARE(tabla->model()->index(0, 1).data().toString(), QStringLiteral("MEMBRESIA CAMBIADA"));
     QVERIFY(tabla->columnWidth(1) >= tabla->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA")));
     QCOMPARE(tabla->columnWidth(2), 200);  // the others keep their widths
@@ -182,11 +188,13 @@ void TestDetalles::fecha_ilegible_avisada_una_vez_por_ventana() {
     auto* busqueda = lista->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
     QTest::keyClicks(busqueda, QStringLiteral("ana"));
     QTest::keyClick(busqueda, Qt::Key_Backspace);
+    QTRY_VERIFY(!qobject_cast<VentanaListado*>(lista.data())->buscando());
     QCOMPARE(salida.lineas_con(linea), 1);
 
     QLineEdit campo_dni;
     QPointer<QWidget> buscador = abrir_buscador(principal_.get(), &campo_dni);
     QTest::keyClicks(buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro")), QStringLiteral("pa"));
+    QTRY_VERIFY(!qobject_cast<BuscadorUsuarios*>(buscador.data())->buscando());
     QCOMPARE(salida.lineas_con(linea), 2);
     buscador->close();
 }

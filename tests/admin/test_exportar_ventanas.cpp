@@ -12,15 +12,16 @@
 #include "ventana_exportar_movimientos.h"
 #include "ventana_listado.h"
 
+#include <sys/stat.h>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 const QDate hoy_fijo(2026, 6, 10);
@@ -79,6 +80,12 @@ private Q_SLOTS:
 
 private:
     VentanaExportarMovimientos* abrir_exportacion();
+    // "Exportar…" pressed, until its box says how it went.
+    void exportar_y_esperar(QWidget* ventana) {
+        const qsizetype antes = mensajes_->mostrados().size();
+        ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+        QTRY_COMPARE(mensajes_->mostrados().size(), antes + 1);
+    }
     QString en(const QString& nombre) const { return QDir(entorno_->carpeta()).filePath(nombre); }
 
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -99,6 +106,7 @@ void TestExportarVentanas::init() {
 
 void TestExportarVentanas::cleanup() {
     principal_.reset();
+    QThreadPool::globalInstance()->waitForDone();
     QVERIFY(!dialogos_->quedan_elecciones());
     QCOMPARE(mensajes_->preguntas_sin_respuesta(), 0);
     dialogos_.reset();
@@ -108,6 +116,7 @@ void TestExportarVentanas::cleanup() {
 
 VentanaExportarMovimientos* TestExportarVentanas::abrir_exportacion() {
     QWidget* reporte = abrir_control_caja(principal_.get());
+    if (!QTest::qWaitFor([reporte] { return !qobject_cast<VentanaControlCaja*>(reporte)->leyendo(); })) return nullptr;
     reporte->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
     auto* ventana = reporte->findChild<VentanaExportarMovimientos*>();
     if (ventana == nullptr) return nullptr;
@@ -127,7 +136,8 @@ void TestExportarVentanas::caja_exporta_un_dia_y_un_rango() {
 
     // The day shown, as CSV.
     dialogos_->elegir(en("hoy.csv"));
-    ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+    QPointer<QWidget> abierta(ventana);
+    exportar_y_esperar(ventana);
     QCOMPARE(dialogos_->abiertos().last().titulo, QStringLiteral("Exportar movimientos"));
     QCOMPARE(dialogos_->abiertos().last().filtro, QStringLiteral("Planilla CSV (*.csv);;Documento PDF (*.pdf)"));
     QCOMPARE(QFileInfo(dialogos_->abiertos().last().sugerido).fileName(), QStringLiteral("movimientos_2026-06-10.csv"));
@@ -135,14 +145,14 @@ void TestExportarVentanas::caja_exporta_un_dia_y_un_rango() {
     const MensajeMostrado hecho = mensajes_->ultimo();
     QCOMPARE(hecho.titulo, QStringLiteral("Exportación completada"));
     QCOMPARE(hecho.texto, QStringLiteral("Se exportó 1 movimiento (Día 2026-06-10) a %1.").arg(en("hoy.csv")));
-    QTRY_VERIFY(!ventana->isVisible());  // done: it closes
+    QTRY_VERIFY(!abierta);  // done: it closes
 
     // Three days, oldest first, both ends included.
     ventana = abrir_exportacion();
     QVERIFY(ventana);
     ventana->findChild<QDateEdit*>(QStringLiteral("fecha_desde"))->setDate(QDate(2026, 6, 8));
     dialogos_->elegir(en("tres.csv"));
-    ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+    exportar_y_esperar(ventana);
     QCOMPARE(QFileInfo(dialogos_->abiertos().last().sugerido).fileName(), QStringLiteral("movimientos_2026-06-08_a_2026-06-10.csv"));
     QCOMPARE(leer_archivo(en("tres.csv")), csv_esperado({fila_dia_8, fila_dia_9, fila_dia_10}));
 
@@ -150,7 +160,7 @@ void TestExportarVentanas::caja_exporta_un_dia_y_un_rango() {
     ventana = abrir_exportacion();
     ventana->findChild<QDateEdit*>(QStringLiteral("fecha_desde"))->setDate(QDate(2026, 6, 8));
     dialogos_->elegir(en("tres.pdf"));
-    ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+    exportar_y_esperar(ventana);
     QVERIFY(leer_archivo(en("tres.pdf")).startsWith("%PDF-"));
     QCOMPARE(mensajes_->ultimo().titulo, QStringLiteral("Exportación completada"));
     QCOMPARE(QDir(entorno_->carpeta()).entryList({"*.csv", "*.pdf", ".*.tmp"}, QDir::Files | QDir::Hidden),
@@ -195,7 +205,7 @@ void TestExportarVentanas::caja_ruta_que_no_se_puede_escribir() {
     VentanaExportarMovimientos* ventana = abrir_exportacion();
     QVERIFY(ventana);
     dialogos_->elegir(en(nombre));
-    ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+    exportar_y_esperar(ventana);
     const MensajeMostrado error = mensajes_->ultimo();
     QCOMPARE(error.tipo, TipoMensaje::Error);
     QCOMPARE(error.texto, QStringLiteral("No se pudo exportar el archivo: '") + en(nombre) + motivo);
@@ -214,8 +224,9 @@ void TestExportarVentanas::listado_exporta_las_filas_que_muestra() {
     QWidget* ventana = mostrar_usuarios(principal_.get());
     auto* busqueda = ventana->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
     QTest::keyClicks(busqueda, QStringLiteral("a"));  // two of three members
+    QTRY_VERIFY(!qobject_cast<VentanaListado*>(ventana)->buscando());
     dialogos_->elegir(en("socios.csv"));
-    ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+    exportar_y_esperar(ventana);
     QCOMPARE(dialogos_->abiertos().last().titulo, QStringLiteral("Exportar usuarios"));
     QCOMPARE(QFileInfo(dialogos_->abiertos().last().sugerido).fileName(), QStringLiteral("usuarios_2026-06-10.csv"));
     const QByteArray esperado =
@@ -228,11 +239,13 @@ void TestExportarVentanas::listado_exporta_las_filas_que_muestra() {
     QCOMPARE(mensajes_->ultimo().texto, QStringLiteral("Se exportaron 2 usuarios a %1.").arg(en("socios.csv")));
 
     dialogos_->elegir(en("socios.pdf"));
-    ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+    exportar_y_esperar(ventana);
     QVERIFY(leer_archivo(en("socios.pdf")).startsWith("%PDF-"));
     dialogos_->elegir(QString());  // cancelled: nothing
     mensajes_->tomar();
     ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     QVERIFY(mensajes_->mostrados().isEmpty());
 }
 

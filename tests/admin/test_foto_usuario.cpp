@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 namespace {
@@ -68,6 +69,13 @@ private:
         return visor->findChild<QLabel*>("imagen_foto")->pixmap().size();
     }
     void comprobar_visor(QWidget* visor, const QString& dni, const QSize& imagen);
+    QWidget* ver(MensajesDePrueba& mensajes, const QString& dni);
+    // "Agregar/Cambiar Foto", until its box says how it went.
+    void cambiar(MensajesDePrueba& mensajes, const QString& dni) {
+        const qsizetype antes = mensajes.mostrados().size();
+        cambiar_foto_usuario(principal_.get(), dni);
+        QTRY_COMPARE(mensajes.mostrados().size(), antes + 1);
+    }
 };
 
 void TestFotoUsuario::init() {
@@ -81,6 +89,7 @@ void TestFotoUsuario::init() {
 
 void TestFotoUsuario::cleanup() {
     principal_.reset();
+    QThreadPool::globalInstance()->waitForDone();
     origen_.reset();
     entorno_.reset();
 }
@@ -100,6 +109,24 @@ void TestFotoUsuario::escribir_en_fotos(const QString& archivo, const QByteArray
     QCOMPARE(salida.write(bytes), bytes.size());
 }
 
+// "Ver foto": the viewer it opens, once it shows what it read; nullptr when a box answered instead.
+QWidget* TestFotoUsuario::ver(MensajesDePrueba& mensajes, const QString& dni) {
+    const QList<QWidget*> antes = visores();
+    const qsizetype avisos = mensajes.mostrados().size();
+    ver_foto_usuario(principal_.get(), dni);
+    QWidget* nuevo = nullptr;
+    const bool respondio = QTest::qWaitFor([&] {
+        for (QWidget* visor : visores()) {
+            if (!antes.contains(visor)) nuevo = visor;
+        }
+        return nuevo != nullptr || mensajes.mostrados().size() > avisos;
+    });
+    if (!respondio || nuevo == nullptr) return nullptr;
+    auto* imagen = nuevo->findChild<QLabel*>("imagen_foto");
+    if (!QTest::qWaitFor([imagen] { return imagen->text() != QStringLiteral("⏳ Leyendo la foto…"); })) return nullptr;
+    return nuevo;
+}
+
 void TestFotoUsuario::comprobar_visor(QWidget* visor, const QString& dni, const QSize& imagen) {
     QVERIFY(visor);
     QCOMPARE(visor->windowTitle(), "Foto de " + dni);
@@ -117,6 +144,7 @@ void TestFotoUsuario::png_guardado_como_jpg_y_visto_desde_el_listado() {
     MensajesDePrueba mensajes;
     QPointer<QWidget> lista = mostrar_usuarios(principal_.get());
     QVERIFY(QTest::qWaitForWindowExposed(lista));
+    QTRY_VERIFY(!qobject_cast<VentanaListado*>(lista.data())->buscando());
     auto* tabla = lista->findChild<QTableView*>("tabla_usuarios");
     const QPoint fila_0123 = tabla->visualRect(tabla->model()->index(0, 0)).center();
 
@@ -129,6 +157,7 @@ void TestFotoUsuario::png_guardado_como_jpg_y_visto_desde_el_listado() {
     menu->close();
 
     QCOMPARE(dialogos.abiertos().size(), 1);
+    QTRY_COMPARE(mensajes.mostrados().size(), 1);
     QCOMPARE(dialogos.abiertos().first().titulo, QString("Seleccionar foto"));
     QCOMPARE(dialogos.abiertos().first().filtro, QString("Archivos de imagen (*.jpg *.jpeg *.png)"));
     QCOMPARE(mensajes.mostrados().size(), 1);
@@ -150,7 +179,8 @@ void TestFotoUsuario::png_guardado_como_jpg_y_visto_desde_el_listado() {
     QVERIFY(menu);
     menu->actions().at(3)->trigger();
     menu->close();
-    QCOMPARE(visores().size(), 1);
+    QTRY_COMPARE(visores().size(), 1);
+    QTRY_VERIFY(!tamano_mostrado(visores().first()).isEmpty());
     comprobar_visor(visores().first(), "0123", QSize(400, 300));
     QVERIFY(mensajes.mostrados().size() == 1);
     QVERIFY(!dialogos.quedan_elecciones());
@@ -159,10 +189,10 @@ void TestFotoUsuario::png_guardado_como_jpg_y_visto_desde_el_listado() {
 void TestFotoUsuario::foto_chica_no_se_agranda_y_reemplaza_la_anterior() {
     MensajesDePrueba mensajes;
     DialogosDePrueba dialogos({imagen("alta.jpg", QSize(300, 900), "JPEG"), imagen("chica.png", QSize(120, 80), "PNG")});
-    cambiar_foto_usuario(principal_.get(), "25");
-    comprobar_visor(ver_foto_usuario(principal_.get(), QString("25")), "25", QSize(133, 400));
-    cambiar_foto_usuario(principal_.get(), "25");
-    comprobar_visor(ver_foto_usuario(principal_.get(), QString("25")), "25", QSize(120, 80));
+    cambiar(mensajes, "25");
+    comprobar_visor(ver(mensajes, "25"), "25", QSize(133, 400));
+    cambiar(mensajes, "25");
+    comprobar_visor(ver(mensajes, "25"), "25", QSize(120, 80));
     QCOMPARE(QDir(entorno_->fotos()).entryList(QDir::Files), QStringList{"25.jpg"});
     QCOMPARE(mensajes.mostrados().size(), 2);
     QVERIFY(!dialogos.quedan_elecciones());
@@ -173,6 +203,8 @@ void TestFotoUsuario::cancelar_no_cambia_nada() {
     DialogosDePrueba dialogos({QString()});
     cambiar_foto_usuario(principal_.get(), "25");
     QCOMPARE(dialogos.abiertos().size(), 1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     QVERIFY(mensajes.mostrados().isEmpty());
     QVERIFY(!QFileInfo::exists(entorno_->fotos()));
     QVERIFY(!dialogos.quedan_elecciones());
@@ -182,7 +214,7 @@ void TestFotoUsuario::error_al_guardar_la_foto() {
     MensajesDePrueba mensajes;
     const QString desaparecida = QDir(origen_->path()).filePath("borrada.png");
     DialogosDePrueba dialogos({desaparecida, imagen("buena.png", QSize(10, 10), "PNG")});
-    cambiar_foto_usuario(principal_.get(), "25");  // the picked file is gone
+    cambiar(mensajes, "25");  // the picked file is gone
     QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Error);
     QCOMPARE(mensajes.ultimo().titulo, QString("Error"));
     QVERIFY2(mensajes.ultimo().texto.startsWith("No se pudo guardar la foto: "), qPrintable(mensajes.ultimo().texto));
@@ -194,7 +226,7 @@ void TestFotoUsuario::error_al_guardar_la_foto() {
     QFile estorbo(entorno_->fotos());
     QVERIFY(estorbo.open(QIODevice::WriteOnly));
     estorbo.close();
-    cambiar_foto_usuario(principal_.get(), "25");
+    cambiar(mensajes, "25");
     QCOMPARE(mensajes.mostrados().size(), 2);
     QCOMPARE(mensajes.ultimo().titulo, QString("Error"));
     QVERIFY(mensajes.ultimo().texto.startsWith("No se pudo guardar la foto: "));
@@ -207,17 +239,18 @@ void TestFotoUsuario::visor_busca_jpg_jpeg_png_en_ese_orden() {
     png.fill(Qt::red);
     QVERIFY(QDir().mkpath(entorno_->fotos()));
     QVERIFY(png.save(en_fotos("100.png"), "PNG"));
-    comprobar_visor(ver_foto_usuario(principal_.get(), QString("100")), "100", QSize(30, 10));
+    comprobar_visor(ver(mensajes, "100"), "100", QSize(30, 10));
     QVERIFY(png.scaled(20, 10).save(en_fotos("100.jpeg"), "PNG"));
-    comprobar_visor(ver_foto_usuario(principal_.get(), QString("100")), "100", QSize(20, 10));
+    comprobar_visor(ver(mensajes, "100"), "100", QSize(20, 10));
     QVERIFY(png.scaled(10, 10).save(en_fotos("100.jpg"), "PNG"));
-    comprobar_visor(ver_foto_usuario(principal_.get(), QString("100")), "100", QSize(10, 10));
+    comprobar_visor(ver(mensajes, "100"), "100", QSize(10, 10));
     QVERIFY(mensajes.mostrados().isEmpty());
 }
 
 void TestFotoUsuario::sin_foto_con_cero_inicial() {
     MensajesDePrueba mensajes;
-    QVERIFY(ver_foto_usuario(principal_.get(), QString("0123")) == nullptr);
+    QVERIFY(ver(mensajes, "0123") == nullptr);
+    QCOMPARE(mensajes.mostrados().size(), 1);
     QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Informacion);
     QCOMPARE(mensajes.ultimo().titulo, QString("Foto no encontrada"));
     QCOMPARE(mensajes.ultimo().texto, QString("No se encontró una foto para el DNI 0123."));
@@ -231,7 +264,7 @@ void TestFotoUsuario::foto_ilegible_lo_dice_en_el_visor() {
     QImage buena(QSize(10, 10), QImage::Format_RGB32);
     buena.fill(Qt::green);
     QVERIFY(buena.save(en_fotos("25.png"), "PNG"));  // hidden by the unreadable ".jpg"
-    QWidget* visor = ver_foto_usuario(principal_.get(), QString("25"));
+    QWidget* visor = ver(mensajes, "25");
     QVERIFY(visor);
     QCOMPARE(visor->windowTitle(), QString("Foto de 25"));
     auto* texto = visor->findChild<QLabel*>("imagen_foto");
@@ -243,8 +276,10 @@ void TestFotoUsuario::foto_ilegible_lo_dice_en_el_visor() {
 }
 
 void TestFotoUsuario::foto_con_orientacion_se_ve_derecha() {
+    MensajesDePrueba mensajes;
     escribir_en_fotos("30111222.jpg", jpeg_con_orientacion(QSize(600, 200)));
-    comprobar_visor(ver_foto_usuario(principal_.get(), QString("30111222")), "30111222", QSize(133, 400));
+    comprobar_visor(ver(mensajes, "30111222"), "30111222", QSize(133, 400));
+    QVERIFY(mensajes.mostrados().isEmpty());
 }
 
 QTEST_MAIN(TestFotoUsuario)

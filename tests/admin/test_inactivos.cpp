@@ -1,6 +1,7 @@
 // The purge preview and its confirmation, driven as the staff use them.
 #include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "usuarios.h"
@@ -12,7 +13,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString texto_confirmacion = QString::fromUtf8(
@@ -48,14 +51,25 @@ private Q_SLOTS:
     void falla_al_borrar_deja_la_vista_y_los_socios();
     void falla_al_leer_los_socios();
     void miles_de_candidatos();
+    void purga_que_espera_y_vista_cerrada();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
     std::unique_ptr<QWidget> principal_;
     void sembrar_tres();
-    QPointer<QWidget> abrir_vista() {
-        QPointer<QWidget> vista = previsualizar_y_eliminar_inactivos(principal_.get());
-        return vista;
+    // The preview once the candidates were read; null when a box answered instead.
+    QPointer<QWidget> abrir_vista(const MensajesDePrueba& mensajes) {
+        const QList<QWidget*> antes = principal_->findChildren<QWidget*>("ventana_inactivos");
+        const qsizetype avisos = mensajes.mostrados().size();
+        previsualizar_y_eliminar_inactivos(principal_.get());
+        QPointer<QWidget> vista;
+        const bool respondio = QTest::qWaitFor([&] {
+            for (QWidget* ventana : principal_->findChildren<QWidget*>("ventana_inactivos")) {
+                if (!antes.contains(ventana)) vista = ventana;
+            }
+            return vista || mensajes.mostrados().size() > avisos;
+        });
+        return respondio ? vista : nullptr;
     }
     static void pulsar(QWidget* vista, const char* boton) {
         auto* pulsado = vista->findChild<QPushButton*>(boton);
@@ -73,6 +87,8 @@ void TestVentanaInactivos::init() {
 
 void TestVentanaInactivos::cleanup() {
     principal_.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    restablecer_esperas();
     entorno_.reset();
 }
 
@@ -85,7 +101,7 @@ void TestVentanaInactivos::sembrar_tres() {
 void TestVentanaInactivos::sin_inactivos() {
     socio("300", "Eva", "Sosa", "2026-03-13");
     MensajesDePrueba mensajes;
-    QVERIFY(!abrir_vista());
+    QVERIFY(!abrir_vista(mensajes));
     QCOMPARE(mensajes.mostrados().size(), 1);
     const MensajeMostrado caja = mensajes.ultimo();
     QCOMPARE(caja.tipo, TipoMensaje::Informacion);
@@ -97,7 +113,7 @@ void TestVentanaInactivos::sin_inactivos() {
 void TestVentanaInactivos::vista_previa() {
     sembrar_tres();
     MensajesDePrueba mensajes;
-    const QPointer<QWidget> vista = abrir_vista();
+    const QPointer<QWidget> vista = abrir_vista(mensajes);
     QVERIFY(vista);
     QVERIFY(mensajes.mostrados().isEmpty());
     QCOMPARE(vista->windowTitle(), QStringLiteral("Usuarios a eliminar"));
@@ -123,7 +139,7 @@ void TestVentanaInactivos::vista_previa() {
 void TestVentanaInactivos::cancelar_no_borra() {
     sembrar_tres();
     MensajesDePrueba mensajes;
-    const QPointer<QWidget> vista = abrir_vista();
+    const QPointer<QWidget> vista = abrir_vista(mensajes);
     QVERIFY(vista);
     pulsar(vista, "boton_cancelar");
     QTRY_VERIFY(!vista);
@@ -139,7 +155,7 @@ void TestVentanaInactivos::confirmacion_no_y_luego_si() {
         QVERIFY(archivo.open(QIODevice::WriteOnly));
     }
     MensajesDePrueba mensajes({false, true});
-    const QPointer<QWidget> vista = abrir_vista();
+    const QPointer<QWidget> vista = abrir_vista(mensajes);
     QVERIFY(vista);
 
     pulsar(vista, "boton_eliminar");
@@ -149,6 +165,7 @@ void TestVentanaInactivos::confirmacion_no_y_luego_si() {
 
     pulsar(vista, "boton_eliminar");
     QTRY_VERIFY(!vista);
+    QCOMPARE(mensajes.mostrados().size(), 3);
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"300"});
     QVERIFY(!QFileInfo::exists(QDir(entorno_->fotos()).filePath("100.jpg")));
     QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("200.png")));
@@ -171,8 +188,8 @@ void TestVentanaInactivos::confirmacion_no_y_luego_si() {
 void TestVentanaInactivos::renovado_entre_vista_y_confirmacion() {
     sembrar_tres();
     MensajesDePrueba mensajes({true, true});
-    const QPointer<QWidget> primera = abrir_vista();
-    const QPointer<QWidget> segunda = abrir_vista();
+    const QPointer<QWidget> primera = abrir_vista(mensajes);
+    const QPointer<QWidget> segunda = abrir_vista(mensajes);
     QVERIFY(primera && segunda);
     QVERIFY(renovar_membresia("200", "2026-07-10").exito);
 
@@ -197,9 +214,11 @@ void TestVentanaInactivos::falla_al_borrar_deja_la_vista_y_los_socios() {
     auto negar = std::make_unique<base_prueba::FallaDeEscritura>("usuarios", base_prueba::Escritura::Baja,
                                                                   QStringLiteral("borrado negado"), QStringLiteral("200"));
     MensajesDePrueba mensajes({true, true});
-    const QPointer<QWidget> vista = abrir_vista();
+    const QPointer<QWidget> vista = abrir_vista(mensajes);
     QVERIFY(vista);
     pulsar(vista, "boton_eliminar");
+    QTRY_COMPARE(mensajes.mostrados().size(), 2);
+    QTest::qWait(20);
     QVERIFY(vista && vista->isVisible());
     QCOMPARE(socios(), 3);
     QVERIFY(QFileInfo::exists(archivo.fileName()));
@@ -220,7 +239,7 @@ void TestVentanaInactivos::falla_al_borrar_deja_la_vista_y_los_socios() {
 void TestVentanaInactivos::falla_al_leer_los_socios() {
     base_prueba::borrar_tabla("usuarios");
     MensajesDePrueba mensajes;
-    QVERIFY(!abrir_vista());
+    QVERIFY(!abrir_vista(mensajes));
     const MensajeMostrado caja = mensajes.ultimo();
     QCOMPARE(caja.tipo, TipoMensaje::Error);
     QCOMPARE(caja.titulo, QStringLiteral("Error"));
@@ -232,7 +251,7 @@ void TestVentanaInactivos::falla_al_leer_los_socios() {
 void TestVentanaInactivos::miles_de_candidatos() {
     base_prueba::sembrar_muchos_usuarios(5000, 1000001, QStringLiteral("2025-01-01"));
     MensajesDePrueba mensajes;
-    const QPointer<QWidget> vista = abrir_vista();
+    const QPointer<QWidget> vista = abrir_vista(mensajes);
     QVERIFY(vista);
     auto* lista = vista->findChild<QListView*>("lista_candidatos");
     QCOMPARE(lista->model()->rowCount(), 5000);
@@ -242,6 +261,35 @@ void TestVentanaInactivos::miles_de_candidatos() {
     QCOMPARE(lista->verticalScrollBar()->value(), barra->maximum());
     const QRect ultima = lista->visualRect(lista->model()->index(4999, 0));
     QVERIFY(lista->viewport()->rect().contains(ultima.center()));
+}
+
+// The purge waiting for the database: its button waits disabled, a second
+// confirmation starts nothing, and the preview closed meanwhile still gets its
+// box on the main window once the purge ends.
+void TestVentanaInactivos::purga_que_espera_y_vista_cerrada() {
+    sembrar_tres();
+    MensajesDePrueba mensajes({true, true});
+    QPointer<QWidget> vista = abrir_vista(mensajes);
+    QVERIFY(vista);
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    pulsar(vista, "boton_eliminar");
+    auto* eliminar = vista->findChild<QPushButton*>("boton_eliminar");
+    QVERIFY(!eliminar->isEnabled());
+    QCOMPARE(eliminar->text(), QStringLiteral("Eliminando…"));
+    QCOMPARE(vista->cursor().shape(), Qt::BusyCursor);
+    qobject_cast<VentanaInactivos*>(vista.data())->confirmar_eliminacion();
+    QCOMPARE(mensajes.mostrados().size(), 1);  // no second question
+    pulsar(vista, "boton_cancelar");
+    QTRY_VERIFY(!vista);
+    bloqueo.reset();
+    QTRY_COMPARE(mensajes.mostrados().size(), 2);
+    QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Eliminación completada"));
+    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Se eliminaron 2 usuarios inactivos."));
+    QCOMPARE(mensajes.ultimo().dueno.data(), principal_.get());
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"300"});
 }
 
 QTEST_MAIN(TestVentanaInactivos)

@@ -1,8 +1,9 @@
 // The member list, its right-click menu, the modify window and deletion,
 // driven by keys and clicks with preset answers.
-#include "casos_busqueda.h"
 #include "base_prueba.h"
+#include "casos_busqueda.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "usuarios.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -22,7 +24,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
+#include <optional>
 
 namespace {
 // Rows of the test members in DNI text order.
@@ -79,14 +83,22 @@ private Q_SLOTS:
     void modificar_despues_de_cerrar_el_listado();
     void eliminar_quita_fila_foto_y_cuenta();
     void eliminar_respondiendo_no();
+    void abre_al_momento_y_se_llena_cuando_la_base_responde();
+    void una_lectura_que_falla_lo_dice_y_se_reintenta();
+    void la_respuesta_de_un_texto_viejo_no_pisa_la_del_nuevo();
+    void eliminar_mientras_espera_y_cerrar_la_lista();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
     std::unique_ptr<QWidget> principal_;
     QPointer<QWidget> lista_;
+    VentanaListado* listado() { return qobject_cast<VentanaListado*>(lista_.data()); }
+    // Until the search asked for last has been answered and shown.
+    void esperar() { QTRY_VERIFY(!listado()->buscando()); }
     QTableView* tabla() { return lista_->findChild<QTableView*>("tabla_usuarios"); }
     QLineEdit* busqueda() { return lista_->findChild<QLineEdit*>("campo_busqueda"); }
     QString contador() { return lista_->findChild<QLabel*>("contador_usuarios")->text(); }
+    QLabel* linea() { return lista_->findChild<QLabel*>("linea_estado"); }
     void abrir();
     QMenu* menu_sobre(int fila);
     void elegir(QMenu* menu, const QString& entrada);
@@ -105,6 +117,8 @@ void TestListado::init() {
 
 void TestListado::cleanup() {
     principal_.reset();  // its child windows go with it
+    QThreadPool::globalInstance()->waitForDone();  // work of a window closed while it waited
+    restablecer_esperas();
     entorno_.reset();
 }
 
@@ -113,6 +127,7 @@ void TestListado::abrir() {
     QVERIFY(lista_);
     QVERIFY(QTest::qWaitForWindowExposed(lista_));
     QVERIFY(tabla() && busqueda());
+    esperar();
 }
 
 QMenu* TestListado::menu_sobre(int fila) {
@@ -204,6 +219,7 @@ void TestListado::filtra_en_cada_tecla_y_cuenta_todos() {
     QFETCH(QStringList, dnis);
     abrir();
     teclear(busqueda(), texto);
+    esperar();
     QCOMPARE(dnis_de(tabla()->model()), dnis);
     QCOMPARE(contador(), QString("Total de usuarios: 4"));
 }
@@ -214,6 +230,7 @@ void TestListado::boton_buscar_relee_la_base() {
     busqueda()->setText("gómez");               // no key: nothing refills yet
     QCOMPARE(tabla()->model()->rowCount(), 4);
     QTest::mouseClick(lista_->findChild<QPushButton*>("boton_buscar"), Qt::LeftButton);
+    esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"25", "4"}));
     QCOMPARE(contador(), QString("Total de usuarios: 5"));
 }
@@ -231,7 +248,7 @@ void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
     QCOMPARE(tabla()->currentIndex().row(), fila_0123);
 
     elegir(menu, "Eliminar");
-    QCOMPARE(mensajes.ultimo().texto, QString("Usuario con DNI 25 eliminado correctamente."));
+    QTRY_COMPARE(mensajes.ultimo().texto, QString("Usuario con DNI 25 eliminado correctamente."));
     QVERIFY(base_prueba::dato_de_usuario(QStringLiteral("0123"), "dni").has_value());
     QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("25"), "dni").has_value());
     QVERIFY(!mensajes.quedan_respuestas());
@@ -256,7 +273,7 @@ void TestListado::ver_foto_usa_la_fila_elegida_no_la_del_puntero() {
     QMenu* menu = menu_sobre(fila_25);
     QVERIFY(menu);
     elegir(menu, "Ver foto");
-    QCOMPARE(visores().size(), 1);
+    QTRY_COMPARE(visores().size(), 1);
     QCOMPARE(visores().first()->windowTitle(), QString("Foto de 0123"));
     QVERIFY(mensajes.mostrados().isEmpty());
 }
@@ -272,7 +289,7 @@ void TestListado::ver_foto_con_varias_elegidas_usa_la_actual() {
     QMenu* menu = menu_sobre(fila_25);
     QVERIFY(menu);
     elegir(menu, "Ver foto");
-    QCOMPARE(visores().size(), 1);
+    QTRY_COMPARE(visores().size(), 1);
     QCOMPARE(visores().first()->windowTitle(), QString("Foto de 0123"));  // the last clicked
     QCOMPARE(filas_elegidas(tabla()), (QList<int>{fila_0123, fila_100}));
 }
@@ -283,6 +300,7 @@ void TestListado::cada_recarga_limpia_la_seleccion() {
     QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_25));
     QCOMPARE(filas_elegidas(tabla()), QList<int>{fila_25});
     QTest::keyClick(busqueda(), Qt::Key_End);  // a key release that changes no text
+    esperar();
     QVERIFY(filas_elegidas(tabla()).isEmpty());
 
     QMenu* menu = menu_sobre(fila_25);
@@ -297,6 +315,7 @@ void TestListado::cada_recarga_limpia_la_seleccion() {
 
     QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_25));
     QTest::mouseClick(lista_->findChild<QPushButton*>("boton_buscar"), Qt::LeftButton);
+    esperar();
     QVERIFY(filas_elegidas(tabla()).isEmpty());
 }
 
@@ -334,7 +353,7 @@ void TestListado::modificar_con_y_sin_cambio_de_tipo() {
     QTest::mouseClick(ventana->findChild<QRadioButton*>(radio), Qt::LeftButton);
     QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
 
-    QCOMPARE(mensajes.mostrados().size(), 1);
+    QTRY_COMPARE(mensajes.mostrados().size(), 1);
     QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Informacion);
     QCOMPARE(mensajes.ultimo().titulo, QString("Resultado"));
     QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
@@ -347,6 +366,7 @@ void TestListado::modificar_con_y_sin_cambio_de_tipo() {
     QCOMPARE(cambios.size(), movimientos);
     if (movimientos > 0) QCOMPARE(cambios.first(), QStringLiteral("Mariela Peña|mensual → 3 veces por semana"));
     // The list was refilled: the new values show and the selection is gone.
+    esperar();
     QCOMPARE(tabla()->model()->index(fila_100, 1).data().toString(), QString("Mariela"));
     QCOMPARE(tabla()->model()->index(fila_100, 3).data().toString(), tipo);
     QVERIFY(filas_elegidas(tabla()).isEmpty());
@@ -365,7 +385,9 @@ void TestListado::modificar_paquete_de_clases_y_emergencia_ausente() {
     QVERIFY(!ventana->findChild<QRadioButton*>("radio_tres_veces")->isChecked());
     QCOMPARE(ventana->findChild<QLineEdit*>("campo_emergencia")->text(), QString());
     QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
-    QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
+    QTRY_COMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
+    QTRY_VERIFY(!ventana);
+    esperar();
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "tipo_membresia"),
              std::optional<QString>("clases mensuales"));
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "numero_emergencia"),
@@ -376,6 +398,7 @@ void TestListado::modificar_paquete_de_clases_y_emergencia_ausente() {
     QVERIFY(ventana);
     QTest::mouseClick(ventana->findChild<QRadioButton*>("radio_mensual"), Qt::LeftButton);
     QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
+    QTRY_VERIFY(!ventana);
     QCOMPARE(base_prueba::movimientos({"detalle_membresia"}, QStringLiteral("MEMBRESIA CAMBIADA")),
              QStringList{"clases mensuales → mensual"});
 }
@@ -399,7 +422,7 @@ void TestListado::modificar_despues_de_cerrar_el_listado() {
     apellido->selectAll();
     QTest::keyClicks(apellido, "Gomez");
     QTest::mouseClick(ventana->findChild<QPushButton*>("boton_guardar"), Qt::LeftButton);
-    QCOMPARE(mensajes.ultimo().titulo, QString("Resultado"));
+    QTRY_COMPARE(mensajes.ultimo().titulo, QString("Resultado"));
     QCOMPARE(mensajes.ultimo().texto, QString("Datos actualizados exitosamente."));
     QTRY_VERIFY(!ventana);
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("25"), "apellido"), std::optional<QString>("Gomez"));
@@ -410,13 +433,15 @@ void TestListado::eliminar_quita_fila_foto_y_cuenta() {
     foto("100", ".jpeg", QSize(10, 10));
     abrir();
     teclear(busqueda(), "a");  // a filtered list: the counter still counts every member
+    esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"0123", "100", "25", "30111222"}));
     QMenu* menu = menu_sobre(fila_100);
     QVERIFY(menu);
     elegir(menu, "Eliminar");
 
+    QTRY_COMPARE(mensajes.mostrados().size(), 2);
+    esperar();
     const QList<MensajeMostrado> mostrados = mensajes.mostrados();
-    QCOMPARE(mostrados.size(), 2);
     QCOMPARE(mostrados[0].tipo, TipoMensaje::Pregunta);
     QCOMPARE(mostrados[0].titulo, QString("Confirmar Eliminación"));
     QCOMPARE(mostrados[0].texto, QString("¿Estás seguro de que deseas eliminar este usuario?"));
@@ -443,6 +468,112 @@ void TestListado::eliminar_respondiendo_no() {
     QCOMPARE(base_prueba::contar_filas("usuarios"), 4);
     QVERIFY(QFileInfo::exists(QDir(entorno_->fotos()).filePath("25.jpg")));
     QVERIFY(!mensajes.quedan_respuestas());
+}
+
+// Another program holds the database: the list opens at once, says that it
+// reads, answers keys, and fills with the latest text's matches once it can read.
+void TestListado::abre_al_momento_y_se_llena_cuando_la_base_responde() {
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);  // the lock is let go long before
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    lista_ = mostrar_usuarios(principal_.get());
+    QVERIFY(QTest::qWaitForWindowExposed(lista_));
+    QCOMPARE(contador(), QString("Total de usuarios: leyendo…"));
+    QTRY_COMPARE(linea()->text(), QString("⏳ Leyendo los usuarios…"));
+    QVERIFY(linea()->isVisible());
+    QCOMPARE(lista_->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(listado()->buscando());
+
+    QElapsedTimer reloj;
+    reloj.start();
+    teclear(busqueda(), "ana");
+    QVERIFY2(reloj.elapsed() < 500, qPrintable(QString::number(reloj.elapsed()) + " ms"));  // not blocked
+    QCOMPARE(busqueda()->text(), QString("ana"));
+    QVERIFY(listado()->buscando());
+
+    bloqueo.reset();
+    esperar();
+    QCOMPARE(dnis_de(tabla()->model()), (QStringList{"100", "30111222"}));
+    QCOMPARE(contador(), QString("Total de usuarios: 4"));
+    QVERIFY(!linea()->isVisible());
+    QCOMPARE(lista_->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A read that fails says so and why, with an empty table and a counter that
+// does not claim 0; "Buscar" then reads again.
+void TestListado::una_lectura_que_falla_lo_dice_y_se_reintenta() {
+    const QString bloqueada = base_prueba::segun_motor("database is locked", "canceling statement due to lock timeout");
+    Esperas corta;
+    corta.bloqueo = std::chrono::milliseconds(100);
+    fijar_esperas(corta);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    lista_ = mostrar_usuarios(principal_.get());
+    QVERIFY(QTest::qWaitForWindowExposed(lista_));
+    esperar();
+    QCOMPARE(linea()->text(), "⚠️ No se pudieron leer los usuarios: " + bloqueada +
+                                  ". Pulsá «Buscar» o escribí en la búsqueda para reintentar.");
+    QVERIFY(linea()->isVisible());
+    QCOMPARE(contador(), QString("Total de usuarios: no se pudo leer"));
+    QCOMPARE(tabla()->model()->rowCount(), 0);
+
+    bloqueo.reset();
+    QTest::mouseClick(lista_->findChild<QPushButton*>("boton_buscar"), Qt::LeftButton);
+    esperar();
+    QCOMPARE(tabla()->model()->rowCount(), 4);
+    QCOMPARE(contador(), QString("Total de usuarios: 4"));
+    QVERIFY(!linea()->isVisible());
+}
+
+// Typing on while a search waits: the table ends with the last text's matches,
+// and the older search's answer is never shown on the way.
+void TestListado::la_respuesta_de_un_texto_viejo_no_pisa_la_del_nuevo() {
+    abrir();
+    QStringList mostradas;  // the rows of each refill
+    connect(tabla()->model(), &QAbstractItemModel::modelReset, this,
+            [this, &mostradas] { mostradas.append(dnis_de(tabla()->model()).join(',')); });
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    teclear(busqueda(), "a");  // all four: its search waits for the lock
+    QVERIFY(listado()->buscando());
+    teclear(busqueda(), "n");  // "an": asked while the first one waits
+    bloqueo.reset();
+    esperar();
+    QCOMPARE(mostradas, QStringList{"100,25,30111222"});
+    QCOMPARE(contador(), QString("Total de usuarios: 4"));
+}
+
+// A deletion waiting for the database: a second "Eliminar" starts nothing; the
+// list closed meanwhile, the deletion still finishes and its box goes with the list.
+void TestListado::eliminar_mientras_espera_y_cerrar_la_lista() {
+    MensajesDePrueba mensajes({true, true});
+    abrir();
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    QMenu* menu = menu_sobre(fila_25);
+    QVERIFY(menu);
+    elegir(menu, "Eliminar");
+    QCOMPARE(mensajes.mostrados().size(), 1);  // the question
+    QCOMPARE(linea()->text(), QString("⏳ Eliminando al usuario…"));
+    QCOMPARE(lista_->cursor().shape(), Qt::BusyCursor);
+    menu = menu_sobre(fila_100);
+    QVERIFY(menu);
+    elegir(menu, "Eliminar");
+    QCOMPARE(mensajes.mostrados().size(), 1);  // no second question, no second deletion
+
+    lista_->close();
+    QTRY_VERIFY(!lista_);
+    bloqueo.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(mensajes.mostrados().size(), 1);
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("25"), "dni").has_value());
+    QVERIFY(base_prueba::dato_de_usuario(QStringLiteral("100"), "dni").has_value());
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 3);
 }
 
 QTEST_MAIN(TestListado)

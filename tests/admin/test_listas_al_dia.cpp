@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 namespace {
@@ -51,6 +52,12 @@ private:
     void abrir(Cual cual);
     QTableView* tabla() const { return ventana_->findChild<QTableView*>(); }
     QLineEdit* campo() const { return ventana_->findChild<QLineEdit*>(); }
+    // Until the search asked for last has been answered and shown.
+    void esperar() const {
+        QTRY_VERIFY(qobject_cast<VentanaListado*>(ventana_.data())
+                        ? !qobject_cast<VentanaListado*>(ventana_.data())->buscando()
+                        : !qobject_cast<BuscadorUsuarios*>(ventana_.data())->buscando());
+    }
 
     std::unique_ptr<EntornoPrueba> entorno_;
     std::unique_ptr<QWidget> principal_;
@@ -70,6 +77,7 @@ void TestListasAlDia::init() {
 void TestListasAlDia::cleanup() {
     probador_.reset();
     principal_.reset();
+    QThreadPool::globalInstance()->waitForDone();
     entorno_.reset();
 }
 
@@ -78,6 +86,7 @@ void TestListasAlDia::abrir(Cual cual) {
     QVERIFY(ventana_);
     QVERIFY(QTest::qWaitForWindowExposed(ventana_));
     QVERIFY(tabla() && campo());
+    esperar();
     probador_ = std::make_unique<QAbstractItemModelTester>(tabla()->model(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
@@ -86,16 +95,19 @@ void TestListasAlDia::cambio_ajeno_en_la_siguiente_tecla() {
     QFETCH(int, cual);
     abrir(static_cast<Cual>(cual));
     teclear(campo(), QStringLiteral("p"));
+    esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"100", "30111222"}));
     cambio_ajeno(QStringLiteral("UPDATE usuarios SET nombre = 'Pedro' WHERE dni = '25'; "
                                 "UPDATE usuarios SET apellido = 'Paz' WHERE dni = '100'; "
                                 "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
                                 "VALUES ('0', 'Pepa', 'Ruiz', 'mensual', '2026-07-01')"));
     teclear(campo(), QStringLiteral("e"));
+    esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"0", "25"}));  // "Pérez" has no "pe"
     QCOMPARE(nombres_de(tabla()->model()), (QStringList{"Pepa", "Pedro"}));
     cambio_ajeno(QStringLiteral("DELETE FROM usuarios WHERE dni = '30111222'"));
     QTest::keyClick(campo(), Qt::Key_Backspace);
+    esperar();
     QCOMPARE(campo()->text(), QStringLiteral("p"));
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"0", "100", "25"}));
 }
@@ -104,6 +116,7 @@ void TestListasAlDia::cambio_ajeno_sin_teclear() {
     QFETCH(int, cual);
     abrir(static_cast<Cual>(cual));
     teclear(campo(), QStringLiteral("ju"));
+    esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"25"}));
     cambio_ajeno(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
                                 "VALUES ('5', 'Julia', 'Sanz', 'mensual', '2026-07-01')"));

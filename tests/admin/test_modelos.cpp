@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 namespace {
@@ -79,6 +80,7 @@ void TestModelos::init() {
 
 void TestModelos::cleanup() {
     principal_.reset();
+    QThreadPool::globalInstance()->waitForDone();
     entorno_.reset();
 }
 
@@ -121,12 +123,19 @@ void TestModelos::listado_al_filtrar() {
     auto* tabla = lista->findChild<QTableView*>(QStringLiteral("tabla_usuarios"));
     vigilar(tabla->model());
     auto* busqueda = lista->findChild<QLineEdit*>(QStringLiteral("campo_busqueda"));
+    const auto esperar = [&lista] {
+        return QTest::qWaitFor([&lista] { return !qobject_cast<VentanaListado*>(lista.data())->buscando(); });
+    };
+    QVERIFY(esperar());
     QTest::keyClicks(busqueda, QStringLiteral("ez"));
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), 2);
     QTest::keyClicks(busqueda, QStringLiteral("xyz"));
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), 0);
     busqueda->clear();
     QTest::keyClick(busqueda, Qt::Key_Backspace);
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());
 }
 
@@ -137,9 +146,14 @@ void TestModelos::buscador_al_filtrar() {
     auto* tabla = buscador->findChild<QTableView*>(QStringLiteral("tabla_clientes"));
     vigilar(tabla->model());
     auto* filtro = buscador->findChild<QLineEdit*>(QStringLiteral("campo_filtro"));
+    const auto esperar = [&buscador] {
+        return QTest::qWaitFor([&buscador] { return !qobject_cast<BuscadorUsuarios*>(buscador.data())->buscando(); });
+    };
     QTest::keyClicks(filtro, QStringLiteral("ez"));
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), 2);  // Pérez, Gómez
     QTest::keyClicks(filtro, QStringLiteral("zz"));
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), 0);
     buscador->close();
 }
@@ -147,8 +161,9 @@ void TestModelos::buscador_al_filtrar() {
 void TestModelos::vista_previa_de_la_purga() {
     for (const SocioPrueba& socio : socios_busqueda) QVERIFY(renovar_membresia(socio.dni, "2020-01-01").exito);
     MensajesDePrueba mensajes({false});
-    QPointer<QWidget> vista = previsualizar_y_eliminar_inactivos(principal_.get());
-    QVERIFY(vista);
+    previsualizar_y_eliminar_inactivos(principal_.get());
+    QTRY_VERIFY(principal_->findChild<QWidget*>(QStringLiteral("ventana_inactivos")));
+    QPointer<QWidget> vista = principal_->findChild<QWidget*>(QStringLiteral("ventana_inactivos"));
     auto* lista = vista->findChild<QListView*>(QStringLiteral("lista_candidatos"));
     vigilar(lista->model());
     QCOMPARE(lista->model()->rowCount(), socios_busqueda.size());
@@ -160,13 +175,19 @@ void TestModelos::reporte_al_cambiar_de_dia() {
     QVERIFY(reporte);
     auto* tabla = reporte->findChild<QTableView*>(QStringLiteral("tabla_movimientos"));
     vigilar(tabla->model());
+    const auto esperar = [&reporte] {
+        return QTest::qWaitFor([&reporte] { return !qobject_cast<VentanaControlCaja*>(reporte.data())->leyendo(); });
+    };
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());  // today's registrations
     auto* dias = reporte->findChild<QComboBox*>(QStringLiteral("combo_fechas"));
     dias->setCurrentIndex(1);
     Q_EMIT dias->activated(1);
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), 0);
     dias->setCurrentIndex(0);
     Q_EMIT dias->activated(0);
+    QVERIFY(esperar());
     QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());
 }
 

@@ -1,21 +1,24 @@
-#include "puerta.h"
-#include "dialogos.h"
 #include "base_prueba.h"
+#include "dialogos.h"
 #include "entorno_prueba.h"
 #include "esperas.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "panel_principal.h"
+#include "puerta.h"
 #include "usuarios.h"
 #include "validadores.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString foto_prueba = QStringLiteral("foto.png");
@@ -71,8 +74,13 @@ struct Escena {
         return ruta;
     }
     bool hay_foto(const QString& dni) const { return QFile::exists(QDir(entorno.fotos()).filePath(dni + ".png")); }
+    // Until a registration on its way has answered (its button waits disabled meanwhile).
+    bool esperar_registro() const {
+        return QTest::qWaitFor([this] { return hijo<QPushButton>("boton_registrar")->isEnabled(); });
+    }
     // The one box shown since the last look, as "kind|title|text".
     QString unico_mensaje() {
+        if (!esperar_registro()) return QStringLiteral("the registration did not answer");
         const QList<MensajeMostrado> mostrados = mensajes.tomar();
         if (mostrados.size() != 1) return QStringLiteral("%1 boxes").arg(mostrados.size());
         const MensajeMostrado& m = mostrados.first();
@@ -116,6 +124,8 @@ private Q_SLOTS:
     void rueda_desplaza_un_decimo();
     void contador_sigue_al_kiosco();
     void contador_sobre_archivo_que_no_es_base();
+    void registro_que_espera_a_la_base();
+    void registro_con_el_panel_cerrado();
 
 private:
     std::unique_ptr<Escena> escena_;
@@ -127,6 +137,8 @@ void TestPanelPrincipal::init() { escena_ = std::make_unique<Escena>(); }
 
 // Every preset answer used, every box looked at.
 void TestPanelPrincipal::cleanup() {
+    QThreadPool::globalInstance()->waitForDone();  // work of a panel closed while it waited
+    restablecer_esperas();
     QVERIFY(!escena_->dialogos.quedan_elecciones());
     QVERIFY(!escena_->mensajes.quedan_respuestas());
     QCOMPARE(escena_->mensajes.preguntas_sin_respuesta(), 0);
@@ -334,6 +346,7 @@ void TestPanelPrincipal::clases_que_no_se_pueden_guardar() {
     escena.llenar("9", "Ana", "Paz");
     escena.escribir("campo_clases", "12");
     escena.pulsar("boton_registrar");
+    QVERIFY(escena.esperar_registro());
     const QList<MensajeMostrado> mostrados = escena.mensajes.tomar();
     QCOMPARE(mostrados.size(), 2);
     QCOMPARE(mostrados[0].tipo, TipoMensaje::Advertencia);
@@ -519,6 +532,61 @@ void TestPanelPrincipal::contador_sobre_archivo_que_no_es_base() {
     registrar_acceso("2");
     registrar_acceso("3");
     QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 2"), 6000);
+}
+
+// Another program holds the database while a member is registered: the
+// button waits disabled, the panel answers keys, a second press starts
+// nothing, and the member, its movement and its box come once.
+void TestPanelPrincipal::registro_que_espera_a_la_base() {
+    Escena& escena = *escena_;
+    escena.llenar("70", "Ana", "Paz");
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    escena.pulsar("boton_registrar");
+    auto* boton = escena.hijo<QPushButton>("boton_registrar");
+    QVERIFY(!boton->isEnabled());
+    QCOMPARE(boton->text(), QStringLiteral("Registrando…"));
+    QCOMPARE(escena.panel->cursor().shape(), Qt::BusyCursor);
+    QElapsedTimer reloj;
+    reloj.start();
+    escena.escribir("campo_emergencia", "11");
+    QVERIFY2(reloj.elapsed() < 500, qPrintable(QString::number(reloj.elapsed()) + " ms"));  // not blocked
+    QCOMPARE(escena.hijo("campo_emergencia")->text(), QStringLiteral("11"));
+    escena.pulsar("boton_registrar");
+    escena.panel->registrar_usuario_gui();
+    QCOMPARE(escena.mensajes.mostrados().size(), 0);
+
+    bloqueo.reset();
+    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(boton->text(), QStringLiteral("✅ Registrar Usuario"));
+    QCOMPARE(escena.panel->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"70"});
+    QCOMPARE(base_prueba::contar_movimientos(QStringLiteral("REGISTRO")), 1);
+    QVERIFY(escena.hijo("campo_dni")->text().isEmpty());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(escena.mensajes.mostrados().size(), 0);  // nothing more came
+}
+
+// The panel closed while a registration waits: the registration still ends,
+// once, and its answer goes with the panel.
+void TestPanelPrincipal::registro_con_el_panel_cerrado() {
+    Escena& escena = *escena_;
+    escena.llenar("71", "Eva", "Sol");
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    escena.pulsar("boton_registrar");
+    escena.panel.reset();
+    bloqueo.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(escena.mensajes.mostrados().size(), 0);
+    QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"71"});
+    QCOMPARE(base_prueba::contar_movimientos(QStringLiteral("REGISTRO")), 1);
 }
 
 QTEST_MAIN(TestPanelPrincipal)

@@ -1,22 +1,27 @@
 // The renewal window and its finder, driven by keys and clicks with preset answers.
-#include "casos_busqueda.h"
 #include "base_prueba.h"
+#include "casos_busqueda.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "usuarios.h"
+#include "ventana_buscador.h"
 #include "ventana_renovacion.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
+#include <optional>
 
 class TestRenovacion : public QObject {
     Q_OBJECT
@@ -36,6 +41,8 @@ private Q_SLOTS:
     void responder_no_deja_todo_como_estaba();
     void socio_borrado_da_usuario_no_encontrado();
     void paquete_de_clases_conserva_sus_clases();
+    void confirmar_mientras_espera_no_renueva_dos_veces();
+    void buscador_que_no_puede_leer_lo_dice();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -45,6 +52,8 @@ private:
     QDateEdit* selector() { return ventana_->findChild<QDateEdit*>("selector_fecha"); }
     QPushButton* boton(const char* nombre) { return ventana_->findChild<QPushButton*>(nombre); }
     QWidget* abrir_buscador();
+    // Until the finder's search asked for last has been answered and shown.
+    static void esperar(QWidget* buscador) { QTRY_VERIFY(!qobject_cast<BuscadorUsuarios*>(buscador)->buscando()); }
     // A real double click: a click, then the second press that the system reports as a double click.
     static void doble_click(QTableView* tabla, const QPoint& punto) {
         QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, punto);
@@ -79,6 +88,8 @@ void TestRenovacion::init() {
 void TestRenovacion::cleanup() {
     delete ventana_;
     principal_.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    restablecer_esperas();
     entorno_.reset();
 }
 
@@ -86,6 +97,7 @@ QWidget* TestRenovacion::abrir_buscador() {
     QTest::mouseClick(boton("boton_buscar"), Qt::LeftButton);
     auto* buscador = ventana_->findChild<QWidget*>("buscador_clientes");
     if (buscador == nullptr || !QTest::qWaitForWindowExposed(buscador)) return nullptr;
+    esperar(buscador);
     return buscador;
 }
 
@@ -126,8 +138,8 @@ void TestRenovacion::dni_tecleado_renueva_sin_el_buscador() {
     QCOMPARE(selector()->date(), QDate(2026, 7, 15));
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
 
+    QTRY_COMPARE(mensajes.mostrados().size(), 2);
     const QList<MensajeMostrado> mostrados = mensajes.mostrados();
-    QCOMPARE(mostrados.size(), 2);
     QCOMPARE(mostrados[0].tipo, TipoMensaje::Pregunta);
     QCOMPARE(mostrados[0].titulo, QString("Confirmar Renovación"));
     QCOMPARE(mostrados[0].texto, QString("¿Renovar DNI 25 hasta 2026-07-15?"));
@@ -167,7 +179,7 @@ void TestRenovacion::buscador_lista_todos_y_doble_click_con_cero_inicial() {
     QTRY_VERIFY(!vigilado);
 
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
-    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QTRY_COMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(vencimiento("0123"), QString("2026-06-10"));
     QCOMPARE(renovaciones(), 1);
     QVERIFY(!mensajes.quedan_respuestas());
@@ -181,9 +193,11 @@ void TestRenovacion::buscador_filtra_en_cada_tecla() {
     auto* filtro = buscador->findChild<QLineEdit*>("campo_filtro");
     auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
     teclear(filtro, texto);
+    esperar(buscador);
     QCOMPARE(dnis_de(tabla->model()), dnis);
     // Erasing with the keyboard widens the list again, key by key.
     for (qsizetype i = 0; i < texto.size(); ++i) QTest::keyClick(filtro, Qt::Key_Backspace);
+    esperar(buscador);
     QCOMPARE(tabla->model()->rowCount(), socios_busqueda.size());
 }
 
@@ -193,6 +207,7 @@ void TestRenovacion::enter_en_el_buscador_no_elige() {
     auto* filtro = buscador->findChild<QLineEdit*>("campo_filtro");
     auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
     QTest::keyClicks(filtro, "juan");
+    esperar(buscador);
     QCOMPARE(dnis_de(tabla->model()), QStringList{"25"});
     QTest::keyClick(filtro, Qt::Key_Return);
     tabla->selectRow(0);
@@ -209,7 +224,7 @@ void TestRenovacion::fecha_anterior_a_hoy_se_acepta() {
     teclear_fecha("2026-05-01");
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
     QCOMPARE(mensajes.mostrados().first().texto, QString("¿Renovar DNI 30111222 hasta 2026-05-01?"));
-    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QTRY_COMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(vencimiento("30111222"), QString("2026-05-01"));
     QVERIFY(!mensajes.quedan_respuestas());
 }
@@ -254,7 +269,7 @@ void TestRenovacion::socio_borrado_da_usuario_no_encontrado() {
     QVERIFY(eliminar_usuario_desde_lista("25").exito);
 
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
-    QCOMPARE(mensajes.ultimo().tipo, TipoMensaje::Error);
+    QTRY_COMPARE(mensajes.ultimo().tipo, TipoMensaje::Error);
     QCOMPARE(mensajes.ultimo().titulo, QString("Error"));
     QCOMPARE(mensajes.ultimo().texto, QString("Usuario no encontrado."));
     QCOMPARE(mensajes.ultimo().dueno.data(), ventana_.data());
@@ -265,7 +280,7 @@ void TestRenovacion::socio_borrado_da_usuario_no_encontrado() {
     QTest::keyClick(campo_dni(), Qt::Key_Backspace);
     QTest::keyClicks(campo_dni(), "100");
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
-    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QTRY_COMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(renovaciones(), 1);
     QVERIFY(!mensajes.quedan_respuestas());
 }
@@ -277,12 +292,60 @@ void TestRenovacion::paquete_de_clases_conserva_sus_clases() {
     QTest::keyClicks(campo_dni(), "777");
     teclear_fecha("2026-08-20");
     QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
-    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QTRY_COMPARE(mensajes.ultimo().titulo, QString("Éxito"));
     QCOMPARE(vencimiento("777"), QString("2026-08-20"));
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("777"), "clases_disponibles").value_or(QString()).toInt(), 3);
     QCOMPARE(base_prueba::movimientos({"detalle_membresia"}, QStringLiteral("RENOVACION")),
              QStringList{"clases mensuales"});
     QVERIFY(!mensajes.quedan_respuestas());
+}
+
+// While the renewal waits for the database, the button waits disabled and a
+// second confirmation starts nothing: one renewal, one box.
+void TestRenovacion::confirmar_mientras_espera_no_renueva_dos_veces() {
+    MensajesDePrueba mensajes({true, true});
+    QTest::keyClicks(campo_dni(), "25");
+    teclear_fecha("2026-07-15");
+    Esperas larga;
+    larga.bloqueo = std::chrono::seconds(60);
+    fijar_esperas(larga);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    QTest::mouseClick(boton("boton_confirmar"), Qt::LeftButton);
+    QCOMPARE(mensajes.mostrados().size(), 1);  // the question
+    QVERIFY(!boton("boton_confirmar")->isEnabled());
+    QCOMPARE(boton("boton_confirmar")->text(), QString("Renovando…"));
+    QCOMPARE(ventana_->cursor().shape(), Qt::BusyCursor);
+    qobject_cast<VentanaRenovacion*>(ventana_.data())->ejecutar_confirmacion();
+    QCOMPARE(mensajes.mostrados().size(), 1);  // nothing asked, nothing started
+    bloqueo.reset();
+    QTRY_COMPARE(mensajes.mostrados().size(), 2);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Éxito"));
+    QTRY_VERIFY(!ventana_);
+    QCOMPARE(vencimiento("25"), QString("2026-07-15"));
+    QCOMPARE(renovaciones(), 1);
+}
+
+// The finder that cannot read the members says so and why; the next key
+// release reads again.
+void TestRenovacion::buscador_que_no_puede_leer_lo_dice() {
+    const QString bloqueada = base_prueba::segun_motor("database is locked", "canceling statement due to lock timeout");
+    Esperas corta;
+    corta.bloqueo = std::chrono::milliseconds(100);
+    fijar_esperas(corta);
+    std::optional<base_prueba::BloqueoExclusivo> bloqueo(std::in_place);
+    QWidget* buscador = abrir_buscador();
+    QVERIFY(buscador);
+    auto* linea = buscador->findChild<QLabel*>("linea_estado");
+    auto* tabla = buscador->findChild<QTableView*>("tabla_clientes");
+    QVERIFY(linea->isVisible());
+    QCOMPARE(linea->text(),
+             "⚠️ No se pudieron leer los usuarios: " + bloqueada + ". Escribí en la búsqueda para reintentar.");
+    QCOMPARE(tabla->model()->rowCount(), 0);
+    bloqueo.reset();
+    teclear(buscador->findChild<QLineEdit*>("campo_filtro"), "j");
+    esperar(buscador);
+    QCOMPARE(dnis_de(tabla->model()), QStringList{"25"});
+    QVERIFY(!linea->isVisible());
 }
 
 QTEST_MAIN(TestRenovacion)

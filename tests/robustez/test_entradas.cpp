@@ -4,9 +4,9 @@
 // changes what a statement or a file path does.
 #include "kiosco_prueba.h"
 #include "acceso.h"
+#include "base_prueba.h"
 #include "db.h"
 #include "dialogos.h"
-#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fotos.h"
@@ -14,6 +14,7 @@
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "usuarios.h"
+#include "ventana_buscador.h"
 #include "ventana_control_caja.h"
 #include "ventana_kiosco.h"
 #include "ventana_listado.h"
@@ -69,7 +70,15 @@ void registrar_en_panel(PanelPrincipal& panel, const Socio& socio) {
     escribir(&panel, "campo_nombre", socio.nombre);
     escribir(&panel, "campo_apellido", socio.apellido);
     escribir(&panel, "campo_emergencia", socio.emergencia);
-    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
+}
+
+// Until the list's or the finder's search asked for last has been answered and shown.
+bool esperar_busqueda(QWidget* ventana) {
+    return QTest::qWaitFor([ventana] {
+        if (auto* lista = qobject_cast<VentanaListado*>(ventana)) return !lista->buscando();
+        return !qobject_cast<BuscadorUsuarios*>(ventana)->buscando();
+    });
 }
 
 QStringList dnis_en_tabla(QTableView* tabla) {
@@ -128,7 +137,7 @@ void TestEntradas::dni_de_mil_cifras() {
     QCOMPARE(hijo<QLineEdit>(&panel, "campo_dni")->text(), mil_cifras);  // the form keeps what was typed
 
     // Without a photo it is a member like any other.
-    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{mil_cifras});
     QCOMPARE(texto_en_kiosco(kiosco, mil_cifras), QStringLiteral("¡Bienvenido/a, Largo Dni!"));
@@ -138,7 +147,7 @@ void TestEntradas::dni_de_mil_cifras() {
     auto* renovacion = new VentanaRenovacion(&panel);
     renovacion->show();
     escribir(renovacion, "campo_dni", mil_cifras);
-    QTest::mouseClick(hijo<QPushButton>(renovacion, "boton_confirmar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(renovacion, "boton_confirmar")));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Membresía renovada correctamente."));
     QVERIFY(!mensajes.quedan_respuestas());
     QCOMPARE(base_prueba::contar_movimientos({}, mil_cifras), 2);
@@ -174,6 +183,7 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
     // The list shows each text as stored.
     auto* lista = qobject_cast<VentanaListado*>(mostrar_usuarios(&panel));
     QVERIFY(lista);
+    QVERIFY(esperar_busqueda(lista));
     QTableView* tabla = hijo<QTableView>(lista, "tabla_usuarios");
     QCOMPARE(tabla->model()->rowCount(), socios_raros().size());
     for (int fila = 0; fila < socios_raros().size(); ++fila) {
@@ -188,6 +198,7 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
     // So does the movement report, newest first.
     QWidget* caja = abrir_control_caja(&panel);
     QVERIFY(caja);
+    QVERIFY(QTest::qWaitFor([caja] { return !qobject_cast<VentanaControlCaja*>(caja)->leyendo(); }));
     QTableView* movimientos = hijo<QTableView>(caja, "tabla_movimientos");
     QCOMPARE(movimientos->model()->rowCount(), socios_raros().size());
     QStringList clientes;
@@ -228,6 +239,7 @@ void TestEntradas::busquedas_con_caracteres_raros() {
     auto* lista = qobject_cast<VentanaListado*>(mostrar_usuarios(&principal));
     QVERIFY(lista);
     teclear(hijo<QLineEdit>(lista, "campo_busqueda"), busqueda);
+    QVERIFY(esperar_busqueda(lista));
     QCOMPARE(dnis_en_tabla(hijo<QTableView>(lista, "tabla_usuarios")), encontrados);
     QCOMPARE(hijo<QLabel>(lista, "contador_usuarios")->text(),
              QStringLiteral("Total de usuarios: %1").arg(socios_raros().size()));
@@ -242,6 +254,7 @@ void TestEntradas::busquedas_con_caracteres_raros() {
     }
     QVERIFY(buscador);
     teclear(hijo<QLineEdit>(buscador, "campo_filtro"), busqueda);
+    QVERIFY(esperar_busqueda(buscador));
     QCOMPARE(dnis_en_tabla(hijo<QTableView>(buscador, "tabla_clientes")), encontrados);
     buscador->close();
     renovacion->close();

@@ -110,6 +110,7 @@ void TestFotosFalsas::foto_que_miente() {
     QVERIFY(visor);
     auto* imagen = visor->findChild<QLabel*>(QStringLiteral("imagen_foto"));
     QVERIFY(imagen);
+    QTRY_VERIFY(imagen->text() != QStringLiteral("⏳ Leyendo la foto…"));
     const bool se_lee = !imagen->pixmap().isNull();
     if (vista == Vista::Foto) QVERIFY(se_lee);
     if (vista == Vista::Marcador) {
@@ -201,13 +202,16 @@ void TestFotosFalsas::nombre_que_no_es_un_archivo() {
     MensajesDePrueba mensajes;
     QWidget principal;
     principal.show();
-    QWidget* visor = ver_foto_usuario(&principal, QStringLiteral("111"));
+    ver_foto_usuario(&principal, QStringLiteral("111"));
+    QTRY_VERIFY(principal.findChild<QWidget*>(QStringLiteral("visor_foto")) || !mensajes.mostrados().isEmpty());
+    QWidget* visor = principal.findChild<QWidget*>(QStringLiteral("visor_foto"));
     if (en_el_visor.isEmpty()) {
         QVERIFY(!visor);
         QCOMPARE(mensajes.tomar().size(), 1);
     } else {
         QVERIFY(visor);
         auto* imagen = hijo<QLabel>(visor, "imagen_foto");
+        QTRY_VERIFY(imagen->text() != QStringLiteral("⏳ Leyendo la foto…"));
         QVERIFY(imagen->pixmap().isNull());
         QCOMPARE(imagen->text(), en_el_visor);
         visor->close();
@@ -238,7 +242,7 @@ void TestFotosFalsas::tuberia_como_foto_elegida() {
     QTest::keyClicks(hijo<QLineEdit>(&panel, "campo_dni"), QStringLiteral("333"));
     QTest::keyClicks(hijo<QLineEdit>(&panel, "campo_nombre"), QStringLiteral("Caro"));
     QTest::keyClicks(hijo<QLineEdit>(&panel, "campo_apellido"), QStringLiteral("Prueba"));
-    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
     QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("Error: ")) &&
                  mensajes.ultimo().texto.contains(QStringLiteral("tubería con nombre")),
@@ -248,6 +252,7 @@ void TestFotosFalsas::tuberia_como_foto_elegida() {
     QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("333")), 0);
 
     cambiar_foto_usuario(&panel, QStringLiteral("222"));
+    QTRY_COMPARE(mensajes.mostrados().size(), 1);
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
     QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("No se pudo guardar la foto: ")) &&
                  mensajes.ultimo().texto.contains(QStringLiteral("tubería con nombre")),

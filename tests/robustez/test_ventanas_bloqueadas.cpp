@@ -96,13 +96,13 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
 
     ProcesoAyudante bloqueo({QStringLiteral("bloquear"), entorno.carpeta(), QStringLiteral("120000")});
     QVERIFY(bloqueo.esperar_linea(QStringLiteral("bloqueado")));
-    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Error: ") + bloqueada);
     QCOMPARE(hijo<QLineEdit>(&panel, "campo_nombre")->text(), QStringLiteral("Eva"));  // kept for another try
     QCOMPARE(ingresar(kiosco, QStringLiteral("10")),
              QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente."));
-    QTest::mouseClick(hijo<QPushButton>(modificacion, "boton_guardar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(modificacion, "boton_guardar")));
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Resultado"));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Error al actualizar los datos: ") + bloqueada);
     panel.actualizar_ingresos();
@@ -111,12 +111,12 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
     bloqueo.matar();
 
     // The same windows, once the lock is gone.
-    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
     QCOMPARE(ingresar(kiosco, QStringLiteral("10")), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
     modificacion = abrir_modificacion(panel, QStringLiteral("Anabel"));
     QVERIFY(modificacion);
-    QTest::mouseClick(hijo<QPushButton>(modificacion, "boton_guardar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(modificacion, "boton_guardar")));
     QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Datos actualizados exitosamente."));
     QTRY_VERIFY_WITH_TIMEOUT(!panel.contando_ingresos(), 20000);
     panel.actualizar_ingresos();

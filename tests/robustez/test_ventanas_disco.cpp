@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,15 +35,16 @@ void registrar(PanelPrincipal& panel) {
         hijo<QLineEdit>(&panel, campo)->clear();
         QTest::keyClicks(hijo<QLineEdit>(&panel, campo), QString::fromLatin1(texto));
     }
-    QTest::mouseClick(hijo<QPushButton>(&panel, "boton_registrar"), Qt::LeftButton);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
 }
 
 void renovar(PanelPrincipal& panel) {
     auto* renovacion = new VentanaRenovacion(&panel);
     renovacion->show();
     QTest::keyClicks(hijo<QLineEdit>(renovacion, "campo_dni"), QStringLiteral("10"));
-    QTest::mouseClick(hijo<QPushButton>(renovacion, "boton_confirmar"), Qt::LeftButton);
-    renovacion->close();
+    QPointer<QWidget> abierta(renovacion);
+    QVERIFY(pulsar_y_esperar(hijo<QPushButton>(renovacion, "boton_confirmar")));
+    if (abierta) abierta->close();
 }
 }  // namespace
 
@@ -97,6 +99,7 @@ void TestVentanasDisco::carpeta_fotos_de_solo_lectura() {
         SoloLectura solo_lectura(entorno.fotos());
         if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
         cambiar_foto_usuario(&panel, QStringLiteral("10"));
+        QTRY_COMPARE(mensajes.mostrados().size(), 1);
         QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
         QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("No se pudo guardar la foto: ")) &&
                      mensajes.ultimo().texto.size() > 30,
@@ -110,7 +113,7 @@ void TestVentanasDisco::carpeta_fotos_de_solo_lectura() {
     }
     QCOMPARE(QDir(entorno.fotos()).entryList(QDir::Files | QDir::Hidden), QStringList());
     cambiar_foto_usuario(&panel, QStringLiteral("10"));
-    QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Foto guardada"));
+    QTRY_COMPARE(mensajes.ultimo().titulo, QStringLiteral("Foto guardada"));
     QVERIFY(!dialogos.quedan_elecciones());
 }
 
