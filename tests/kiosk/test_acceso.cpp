@@ -4,6 +4,7 @@
 #include "base_prueba.h"
 #include "conexion.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "fechas.h"
 #include "indices.h"
 #include "intentos.h"
@@ -11,6 +12,7 @@
 #include "salida_capturada.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -368,6 +370,12 @@ void TestAcceso::ingreso_fallido_igual_admite() {
 // never asks for the lock); an admission waits for it, and past the 5 s a class
 // pack gets the generic error with nothing taken, while a monthly member gets in.
 void TestAcceso::con_la_oficina_escribiendo() {
+    // Each check below meets the desk's lock and waits it out once: a short
+    // wait, so that the test spends little real time on it.
+    Esperas cortas;
+    cortas.bloqueo = std::chrono::milliseconds(300);
+    fijar_esperas(cortas);
+    const auto restablecer = qScopeGuard([] { restablecer_esperas(); });
     crear_tablas_de(Forma::Admin);
     sembrar_usuarios({FilaUsuario{"1", "Ana", "Pérez", tipo_mensual, dia(-1)},
                       FilaUsuario{"2", "Ana", "Pérez", tipo_clases, dia(20), {}, 3},

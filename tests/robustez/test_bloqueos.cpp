@@ -5,10 +5,12 @@
 #include "acceso.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas.h"
 #include "inactivos.h"
 #include "proceso_ayudante.h"
 #include "usuarios.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <future>
@@ -108,6 +110,12 @@ void TestBloqueos::bloqueo_breve_se_espera() {
 }
 
 void TestBloqueos::bloqueo_largo_falla_y_luego_funciona() {
+    // Every operation waits the whole lock wait out and fails: a short one,
+    // so that the test spends little real time on it.
+    Esperas cortas;
+    cortas.bloqueo = std::chrono::milliseconds(500);
+    fijar_esperas(cortas);
+    const auto restablecer = qScopeGuard([] { restablecer_esperas(); });
     EntornoPrueba entorno;
     sembrar();
     const QString antes = estado_de_las_filas();
