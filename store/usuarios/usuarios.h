@@ -1,6 +1,7 @@
 #pragma once
-// The staff's operations on members. Each opens its own connection, writes in
-// one transaction and returns a Resultado whose message the window shows as is.
+// The staff's operations on members. Each borrows its thread's connection
+// (conexion.h), writes in one transaction and returns a Resultado whose
+// message the window shows as is.
 #include "registros.h"
 #include "usuarios_en_memoria.h"
 

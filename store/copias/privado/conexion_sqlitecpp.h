@@ -1,7 +1,8 @@
 #pragma once
-// The store's own access to the engine: connections and the binding and reading
-// of values. Only the store (and the tools and test fixtures that build files)
-// include this; windows and the kiosk never do.
+// The copies' own connection to the SQLite file, apart from the store's
+// connections (conexion.h): a copy reads the live file and writes a new one
+// through SQLite's backup API, and checks the copy it made. Private to the
+// copies' library (and the tools and test fixtures that build files).
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -9,7 +10,7 @@
 
 // A new connection to {base}/gimnasio.db (created when missing): waits up to
 // 5 s for another connection's lock; foreign keys stay off; default journal.
-// One connection per operation, closed when it goes out of scope.
+// A connection of the copy's own, closed when it goes out of scope.
 SQLite::Database conectar_db();
 
 // Operational failures: the engine result codes that the entry counter answers with 0.
