@@ -6,11 +6,11 @@
 #include "copias_automaticas.h"
 #include "db.h"
 #include "diagnostico.h"
-#include "vigia_usuarios.h"
 #include "intentos.h"
 #include "mensajes.h"
 #include "motor.h"
 #include "restauracion.h"
+#include "vigia_usuarios.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -34,7 +34,8 @@ void completar_restauracion() {
 // file writes its pages once with the plain journal, twice through the log.
 void activar_registro() {
     const QString sin_registro = activar_registro_anticipado();
-    if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
+    if (!sin_registro.isEmpty())
+        escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
 }
 
 // The windows' work away from their thread waits on the database and the
@@ -81,7 +82,7 @@ int arrancar_admin() {
     if (!preparar_base_admin()) return salida_base_inutilizable;
     dar_lugar_a_las_esperas();
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
-    panel->copias()->arrancar();  // a copy now when the newest is older than a day
+    panel->copias()->arrancar();                          // a copy now when the newest is older than a day
     QFuture<void> lectura = leer_usuarios_de_antemano();  // the member list opens at once, whatever the size
     const int salida = QApplication::exec();
     lectura.cancel();

@@ -46,9 +46,12 @@ AvanceDeCopia CopiasAutomaticas::informar() {
     QPointer<CopiasAutomaticas> yo(this);
     return [yo](int porcentaje, const QString& paso) {
         if (!yo) return;
-        QMetaObject::invokeMethod(yo, [yo, porcentaje, paso] {
-            if (yo) emit yo->avance(porcentaje, paso);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            yo,
+            [yo, porcentaje, paso] {
+                if (yo) emit yo->avance(porcentaje, paso);
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -68,9 +71,12 @@ bool CopiasAutomaticas::copiar(OrigenDeCopia origen) {
     QPointer<CopiasAutomaticas> yo(this);
     empezar([yo, avance, origen] {
         const ResultadoCopia resultado = hacer_copia(avance, origen);
-        QMetaObject::invokeMethod(yo, [yo, resultado] {
-            if (yo) yo->terminar_copia(resultado);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            yo,
+            [yo, resultado] {
+                if (yo) yo->terminar_copia(resultado);
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }
@@ -80,7 +86,8 @@ void CopiasAutomaticas::terminar_copia(const ResultadoCopia& resultado) {
     ultimo_fallo_ = resultado.exito ? resultado.aviso : resultado.motivo;
     const std::optional<CopiaListada> ultima = copia_mas_reciente();
     ultima_al_fallar_ = ultima ? ultima->carpeta : QString();
-    if (!ultimo_fallo_.isEmpty()) escribir_linea(QStringLiteral("Error al hacer la copia de seguridad: ") + ultimo_fallo_);
+    if (!ultimo_fallo_.isEmpty())
+        escribir_linea(QStringLiteral("Error al hacer la copia de seguridad: ") + ultimo_fallo_);
     emit copia_terminada(resultado);
     emit estado_cambiado();
 }
@@ -91,21 +98,26 @@ bool CopiasAutomaticas::restaurar(const QString& carpeta) {
     QPointer<CopiasAutomaticas> yo(this);
     empezar([yo, avance, carpeta] {
         const Resultado resultado = restaurar_copia(carpeta, avance);
-        QMetaObject::invokeMethod(yo, [yo, resultado] {
-            if (!yo) return;
-            yo->ocupada_ = false;
-            emit yo->restauracion_terminada(resultado);
-            emit yo->estado_cambiado();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            yo,
+            [yo, resultado] {
+                if (!yo) return;
+                yo->ocupada_ = false;
+                emit yo->restauracion_terminada(resultado);
+                emit yo->estado_cambiado();
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }
 
 CopiasAutomaticas::Estado CopiasAutomaticas::estado() const {
-    if (!copias_a_cargo_del_servidor().isEmpty()) return {QStringLiteral("Copias: las hace el servidor (pg_dump)"), false};
+    if (!copias_a_cargo_del_servidor().isEmpty())
+        return {QStringLiteral("Copias: las hace el servidor (pg_dump)"), false};
     const std::optional<CopiaListada> ultima = copia_mas_reciente();
     Estado estado;
-    estado.texto = QStringLiteral("Última copia: ") + (ultima ? momento_legible(ultima->momento) : QStringLiteral("ninguna"));
+    estado.texto =
+        QStringLiteral("Última copia: ") + (ultima ? momento_legible(ultima->momento) : QStringLiteral("ninguna"));
     if (ocupada_) return {estado.texto + QStringLiteral(" (copiando…)"), false};
     const bool copia_posterior = ultima && ultima->carpeta != ultima_al_fallar_;
     if (!ultimo_fallo_.isEmpty() && !copia_posterior) {

@@ -52,7 +52,7 @@ private:
     QTimer revision_;
     QFuture<void> trabajo_;  // the running copy or restore, awaited at the end
     bool ocupada_ = false;
-    QString ultimo_fallo_;  // why the last attempt failed; empty when it did not
+    QString ultimo_fallo_;      // why the last attempt failed; empty when it did not
     QString ultima_al_fallar_;  // the newest copy then: a newer one (another ADMIN's) clears the failure
 };
 

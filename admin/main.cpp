@@ -7,8 +7,8 @@
 #include "idioma.h"
 #include "linea_de_ordenes.h"
 #include "motor.h"
-#include "ordenes_copias.h"
 #include "orden_migrar.h"
+#include "ordenes_copias.h"
 #include "propietario_conexiones.h"
 
 #include <QApplication>
@@ -26,10 +26,13 @@ const QString verbo_exportar = QStringLiteral("--exportar-movimientos");
 
 Programa programa_admin() {
     return {QStringLiteral("ADMIN"),
-            QStringLiteral("Programa del personal del gimnasio: registra, renueva, lista y depura socios, y muestra la caja."),
+            QStringLiteral(
+                "Programa del personal del gimnasio: registra, renueva, lista y depura socios, y muestra la caja."),
             QStringLiteral("abre el panel de control."),
             {{copia, {}, QStringLiteral("hace una copia verificada de la base y las fotos y termina (sin ventana)")},
-             {restaurar, {QStringLiteral("CARPETA")}, QStringLiteral("restaura la copia de CARPETA y termina (sin ventana)")},
+             {restaurar,
+              {QStringLiteral("CARPETA")},
+              QStringLiteral("restaura la copia de CARPETA y termina (sin ventana)")},
              {migrar,
               {QStringLiteral("URI")},
               QStringLiteral("copia gimnasio.db y sus fotos a una base vacía de PostgreSQL y compara los conteos")},

@@ -1,12 +1,12 @@
 #include "archivos.h"
 
 #include "base.h"
-#include "motor_de_datos.h"
 #include "casos.h"
 #include "conexion_sqlitecpp.h"
 #include "copia_base.h"
 #include "db.h"
 #include "indices.h"
+#include "motor_de_datos.h"
 #include "ultimos_accesos.h"
 
 #include <QDir>
@@ -56,8 +56,8 @@ void crear_en_cache(const QString& carpeta, Trabajo trabajo) {
 // built, all in the one cached copy.
 void generar_con_indices(const QString& carpeta, const ParametrosGenerador& p) {
     crear_en_cache(carpeta, [&](const QString& temporal) {
-        std::cout << "Generando " << p.socios << " socios y " << p.ingresos << " ingresos en "
-                  << carpeta.toStdString() << " ..." << std::endl;
+        std::cout << "Generando " << p.socios << " socios y " << p.ingresos << " ingresos en " << carpeta.toStdString()
+                  << " ..." << std::endl;
         QElapsedTimer reloj;
         reloj.start();
         generar_gimnasio(temporal, p);
@@ -87,8 +87,10 @@ void quitar_indices(const QString& carpeta) {
     for (const IndiceDelSistema& indice : indices_del_sistema) {
         db.exec(std::string("DROP INDEX IF EXISTS ") + indice.nombre);
     }
-    for (const IndiceReemplazado& viejo : indices_reemplazados) db.exec(std::string("DROP INDEX IF EXISTS ") + viejo.nombre);
-    for (const QString& sentencia : motor_de_datos(Motor::sqlite).quitar_ultimos_accesos()) db.exec(sentencia.toStdString());
+    for (const IndiceReemplazado& viejo : indices_reemplazados)
+        db.exec(std::string("DROP INDEX IF EXISTS ") + viejo.nombre);
+    for (const QString& sentencia : motor_de_datos(Motor::sqlite).quitar_ultimos_accesos())
+        db.exec(sentencia.toStdString());
 }
 
 // The journal mode both programs switch a file to at their start: every
@@ -110,8 +112,10 @@ void medir_espacio(ArchivoDePrueba& archivo) {
         for (const IndiceDelSistema& indice : indices_del_sistema) {
             es_del_sistema = es_del_sistema || nombre == QLatin1String(indice.nombre);
         }
-        if (es_del_sistema) archivo.indices.push_back({nombre, bytes});
-        else archivo.bytes_datos += bytes;
+        if (es_del_sistema)
+            archivo.indices.push_back({nombre, bytes});
+        else
+            archivo.bytes_datos += bytes;
     }
 }
 }  // namespace
@@ -148,4 +152,6 @@ QString archivo_en_cache(const QString& cache, const QString& nombre, const Para
     return con_indices;
 }
 
-void borrar_copias_de_trabajo(const QString& cache) { QDir(QDir(cache).filePath(QStringLiteral("trabajo"))).removeRecursively(); }
+void borrar_copias_de_trabajo(const QString& cache) {
+    QDir(QDir(cache).filePath(QStringLiteral("trabajo"))).removeRecursively();
+}

@@ -16,10 +16,10 @@ struct TamanoIndice {
 };
 
 struct ArchivoDePrueba {
-    QString nombre;            // "grande", "chico"
+    QString nombre;  // "grande", "chico"
     ParametrosGenerador parametros;
-    QString carpeta_con;       // base folder of the working copy with indexes
-    QString carpeta_sin;       // and of the one with them dropped; empty when not made
+    QString carpeta_con;             // base folder of the working copy with indexes
+    QString carpeta_sin;             // and of the one with them dropped; empty when not made
     double segundos_generacion = 0;  // when it was generated (cached)
     double segundos_indices = 0;     // crear_indices() on the generated file (cached)
     std::int64_t bytes_datos = 0;    // file without indexes

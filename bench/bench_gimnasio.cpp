@@ -22,14 +22,14 @@
 #include "literal.h"
 #include "recepcion.h"
 #include "sin_sincronizar.h"
-#include "usuarios_en_memoria.h"
 #include "usuarios.h"
+#include "usuarios_en_memoria.h"
 #include "ventana_control_caja.h"
 #include "ventanas.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -87,11 +87,11 @@ using Operacion = std::function<void(benchmark::State&, const Copia&)>;
 
 // How an operation runs on each copy.
 enum class Clase {
-    comun,       // everywhere, repeated
-    lista,       // reads of every member and the windows: not on the copies without
-                 // indexes (minutes per read there; the literal query is their reference)
-    una_vez,     // a read of every member as first written: once on the two large files
-    escaneo,     // a first-design count that reads the whole history: 3 single runs on them
+    comun,    // everywhere, repeated
+    lista,    // reads of every member and the windows: not on the copies without
+              // indexes (minutes per read there; the literal query is their reference)
+    una_vez,  // a read of every member as first written: once on the two large files
+    escaneo,  // a first-design count that reads the whole history: 3 single runs on them
     // An admission: a fixed count of runs. Each takes the next day, and timed
     // runs as fast as these (the write-ahead log's commit) would go past the
     // planted members' expiry.
@@ -114,8 +114,9 @@ Operacion cada_vez(Funcion funcion) {
 void agregar_puerta(std::vector<OperacionNombrada>& lista) {
     for (const Rechazo& rechazo : rechazos()) {
         for (const bool literal : {false, true}) {
-            lista.push_back({std::string(literal ? "literal/" : "") + "verificar_acceso/" + rechazo.nombre,
-                             [rechazo, literal](benchmark::State& e, const Copia&) { medir_rechazo(e, rechazo, literal); }});
+            lista.push_back(
+                {std::string(literal ? "literal/" : "") + "verificar_acceso/" + rechazo.nombre,
+                 [rechazo, literal](benchmark::State& e, const Copia&) { medir_rechazo(e, rechazo, literal); }});
         }
     }
     lista.push_back({"commit_de_una_fila", [](benchmark::State& e, const Copia&) { costo_commit(e); }});
@@ -130,12 +131,14 @@ void agregar_puerta(std::vector<OperacionNombrada>& lista) {
         const std::string nombre = "verificar_acceso/" + admision.nombre;
         lista.push_back({nombre, admitir(false), Clase::dias_contados});
         lista.push_back({"literal/" + nombre, admitir(true), Clase::dias_contados});
-        lista.push_back({nombre + "_sin_fsync", [admitir](benchmark::State& e, const Copia& c) {
-                             sin_esperas_del_disco([&] { admitir(false)(e, c); });
-                         }, Clase::dias_contados});
-        lista.push_back({"literal/" + nombre + "_sin_fsync", [admitir](benchmark::State& e, const Copia& c) {
-                             sin_esperas_del_disco([&] { admitir(true)(e, c); });
-                         }, Clase::dias_contados});
+        lista.push_back(
+            {nombre + "_sin_fsync",
+             [admitir](benchmark::State& e, const Copia& c) { sin_esperas_del_disco([&] { admitir(false)(e, c); }); },
+             Clase::dias_contados});
+        lista.push_back(
+            {"literal/" + nombre + "_sin_fsync",
+             [admitir](benchmark::State& e, const Copia& c) { sin_esperas_del_disco([&] { admitir(true)(e, c); }); },
+             Clase::dias_contados});
     }
 }
 
@@ -245,23 +248,30 @@ void registrar(const std::vector<Copia>& copias) {
             const bool grande = copia.archivo != "chico";
             if ((clase == Clase::lista || clase == Clase::una_vez) && sin_indices) continue;
             const std::string completo = copia.variante + "/" + copia.archivo + "/" + nombre;
-            auto* registrado = benchmark::RegisterBenchmark(completo.c_str(),
-                                                            [copia, operacion](benchmark::State& estado) {
-                                                                situar(copia);
-                                                                operacion(estado, copia);
-                                                            });
-            registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
-            if (clase == Clase::una_vez && grande) registrado->Iterations(1)->Repetitions(1);
-            else if (clase == Clase::escaneo && grande) registrado->Iterations(1)->Repetitions(3);
+            auto* registrado =
+                benchmark::RegisterBenchmark(completo.c_str(), [copia, operacion](benchmark::State& estado) {
+                    situar(copia);
+                    operacion(estado, copia);
+                });
+            registrado->Unit(benchmark::kMillisecond)
+                ->ReportAggregatesOnly(true)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+            if (clase == Clase::una_vez && grande)
+                registrado->Iterations(1)->Repetitions(1);
+            else if (clase == Clase::escaneo && grande)
+                registrado->Iterations(1)->Repetitions(3);
             // Before the list filters in memory, each of its key releases on the chain's
             // file reads every member (a second and more): 3 repetitions there.
-            else if (clase == Clase::lista && copia.archivo == "cadena") registrado->MinTime(0.2)->Repetitions(3);
-            else if (clase == Clase::dias_contados) registrado->Iterations(100)->Repetitions(5);
-            else registrado->MinTime(0.2)->Repetitions(sin_indices && grande ? 3 : 5);
+            else if (clase == Clase::lista && copia.archivo == "cadena")
+                registrado->MinTime(0.2)->Repetitions(3);
+            else if (clase == Clase::dias_contados)
+                registrado->Iterations(100)->Repetitions(5);
+            else
+                registrado->MinTime(0.2)->Repetitions(sin_indices && grande ? 3 : 5);
         }
     }
 }
-
 
 ParametrosGenerador tamano(int socios, std::int64_t ingresos) {
     ParametrosGenerador p;
@@ -272,8 +282,8 @@ ParametrosGenerador tamano(int socios, std::int64_t ingresos) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     const Opciones opciones = leer_opciones(argc, argv);
     QApplication aplicacion(argc, argv);
     callar_avisos_de_la_plataforma();
@@ -299,7 +309,8 @@ int main(int argc, char** argv) {
                                                 t.parametros, t.sin_indices));
             const ArchivoDePrueba& archivo = archivos.back();
             columnas.push_back({"con_indices/" + t.nombre, t.titulo, t.nombre});
-            if (t.sin_indices) columnas.push_back({"sin_indices/" + t.nombre, t.titulo + " sin índices", t.nombre, false});
+            if (t.sin_indices)
+                columnas.push_back({"sin_indices/" + t.nombre, t.titulo + " sin índices", t.nombre, false});
             const QDateTime referencia(t.parametros.dia_referencia, t.parametros.hora_referencia);
             copias.push_back({"con_indices", t.nombre, archivo.carpeta_con, referencia});
             plantar_intentos(archivo.carpeta_con, referencia);

@@ -23,13 +23,13 @@
 #include "usuarios.h"
 #include "ventanas.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -51,7 +51,8 @@ void situar(const Destino& destino) {
 
 void escribir_configuracion(const QString& carpeta, const QString& conexion) {
     QFile ini(QDir(carpeta).filePath(QStringLiteral("gimnasio.ini")));
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("no se pudo escribir gimnasio.ini");
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("no se pudo escribir gimnasio.ini");
     ini.write(("[base_de_datos]\nmotor=postgresql\nconexion=" + conexion + "\n").toUtf8());
 }
 
@@ -106,8 +107,9 @@ std::vector<OperacionNombrada> operaciones() {
     std::vector<OperacionNombrada> lista;
     for (const Rechazo& rechazo : rechazos()) {
         for (const bool literal : {false, true}) {
-            lista.push_back({std::string(literal ? "literal/" : "") + rechazo.nombre,
-                             [rechazo, literal](benchmark::State& e, const Destino&) { medir_rechazo(e, rechazo, literal); }});
+            lista.push_back(
+                {std::string(literal ? "literal/" : "") + rechazo.nombre,
+                 [rechazo, literal](benchmark::State& e, const Destino&) { medir_rechazo(e, rechazo, literal); }});
         }
     }
     for (const Rechazo& rechazo : {rechazos().front(), rechazos().at(3)}) {
@@ -119,9 +121,8 @@ std::vector<OperacionNombrada> operaciones() {
         }
     }
     lista.push_back({"commit_de_una_fila", [](benchmark::State& e, const Destino&) { costo_commit(e); }});
-    lista.push_back({"commit_de_una_fila_sin_fsync", [](benchmark::State& e, const Destino&) {
-                         sin_esperas_del_disco([&] { costo_commit(e); });
-                     }});
+    lista.push_back({"commit_de_una_fila_sin_fsync",
+                     [](benchmark::State& e, const Destino&) { sin_esperas_del_disco([&] { costo_commit(e); }); }});
     for (const Admision& admision : admisiones()) {
         for (const bool literal : {false, true}) {
             auto admitir = [admision, literal](benchmark::State& e, const Destino& d) {
@@ -129,11 +130,10 @@ std::vector<OperacionNombrada> operaciones() {
             };
             const std::string nombre = std::string(literal ? "literal/" : "") + admision.nombre;
             lista.push_back({nombre, admitir, false, false, false, true});
-            lista.push_back({nombre + "_sin_fsync",
-                             [admitir](benchmark::State& e, const Destino& d) {
-                                 sin_esperas_del_disco([&] { admitir(e, d); });
-                             },
-                             false, false, false, true});
+            lista.push_back(
+                {nombre + "_sin_fsync",
+                 [admitir](benchmark::State& e, const Destino& d) { sin_esperas_del_disco([&] { admitir(e, d); }); },
+                 false, false, false, true});
         }
     }
     lista.push_back({"obtener_usuarios", [](benchmark::State& e, const Destino&) {
@@ -170,8 +170,8 @@ std::vector<Figura> figuras() {
     lista.push_back({"commit_de_una_fila", "", "(commit del servidor)"});
     lista.push_back({"commit_de_una_fila_sin_fsync", "", ""});
     for (const Admision& admision : admisiones()) {
-        lista.push_back({admision.nombre, "literal/" + admision.nombre, "≤ commit + 1 ms", 0, 0, false,
-                         "commit_de_una_fila"});
+        lista.push_back(
+            {admision.nombre, "literal/" + admision.nombre, "≤ commit + 1 ms", 0, 0, false, "commit_de_una_fila"});
         lista.push_back({admision.nombre + "_sin_fsync", "literal/" + admision.nombre + "_sin_fsync",
                          "≤ commit + 0,5 ms", 0.5, 0.5, false, "commit_de_una_fila_sin_fsync"});
     }
@@ -198,18 +198,24 @@ void registrar(const std::vector<Destino>& destinos) {
         for (const Destino& destino : destinos) {
             if (solo_socket && destino.transporte != "socket") continue;
             const std::string completo = "pg_" + destino.transporte + "/" + destino.archivo + "/" + nombre;
-            auto* registrado = benchmark::RegisterBenchmark(completo.c_str(),
-                                                            [destino, operacion](benchmark::State& estado) {
-                                                                situar(destino);
-                                                                operacion(estado, destino);
-                                                            });
+            auto* registrado =
+                benchmark::RegisterBenchmark(completo.c_str(), [destino, operacion](benchmark::State& estado) {
+                    situar(destino);
+                    operacion(estado, destino);
+                });
             registrado->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true)->MeasureProcessCPUTime();
-            if (nombre.rfind("ventana", 0) == 0) registrado->UseManualTime();
-            else registrado->UseRealTime();
-            if (una_vez && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(1);
-            else if (escaneo && destino.archivo != "chico") registrado->Iterations(1)->Repetitions(3);
-            else if (dias_contados) registrado->Iterations(100)->Repetitions(5);
-            else registrado->MinTime(0.2)->Repetitions(5);
+            if (nombre.rfind("ventana", 0) == 0)
+                registrado->UseManualTime();
+            else
+                registrado->UseRealTime();
+            if (una_vez && destino.archivo != "chico")
+                registrado->Iterations(1)->Repetitions(1);
+            else if (escaneo && destino.archivo != "chico")
+                registrado->Iterations(1)->Repetitions(3);
+            else if (dias_contados)
+                registrado->Iterations(100)->Repetitions(5);
+            else
+                registrado->MinTime(0.2)->Repetitions(5);
         }
     }
 }
@@ -223,7 +229,8 @@ QString con_base(QString conexion, const QString& base_de_datos) {
 
 QString variable(const char* nombre) {
     const QString valor = qEnvironmentVariable(nombre);
-    if (valor.isEmpty()) throw std::runtime_error(std::string("falta la variable ") + nombre + " (servidor_postgresql.sh)");
+    if (valor.isEmpty())
+        throw std::runtime_error(std::string("falta la variable ") + nombre + " (servidor_postgresql.sh)");
     return valor;
 }
 
@@ -254,7 +261,8 @@ struct Preparacion {
 // autovacuum of the rows just copied would run during the figures).
 void preparar(const Tamano& t, Preparacion& p) {
     // The cached file itself: the migration only reads it.
-    const QString carpeta = archivo_en_cache(QStringLiteral(GYM_BENCH_DATOS), QString::fromStdString(t.nombre), t.parametros);
+    const QString carpeta =
+        archivo_en_cache(QStringLiteral(GYM_BENCH_DATOS), QString::fromStdString(t.nombre), t.parametros);
     const QString en_socket = con_base(variable("PG_CONNINFO_SOCKET"), t.base_de_datos);
     const QString en_tcp = con_base(variable("PG_CONNINFO_TCP"), t.base_de_datos);
     fijar_ruta_base(carpeta);
@@ -286,8 +294,8 @@ void preparar(const Tamano& t, Preparacion& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     const Opciones opciones = leer_opciones(argc, argv);
     QApplication aplicacion(argc, argv);
     callar_avisos_de_la_plataforma();
@@ -296,7 +304,8 @@ int main(int argc, char** argv) {
 
     std::vector<Tamano> tamanos;
     if (!opciones.rapido) {
-        tamanos.push_back({"cadena", "100.000 / 25.000.000", tamano(100000, 25000000), QStringLiteral("gimnasio_cadena"), false});
+        tamanos.push_back(
+            {"cadena", "100.000 / 25.000.000", tamano(100000, 25000000), QStringLiteral("gimnasio_cadena"), false});
     }
     tamanos.push_back({"grande", "20.000 / 5.000.000", tamano(20000, 5000000), QStringLiteral("gimnasio"), true});
     tamanos.push_back({"chico", "1.000 / 10.000", tamano(1000, 10000), QStringLiteral("gimnasio_chico"), true});

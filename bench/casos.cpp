@@ -19,9 +19,10 @@ struct Caso {
 };
 
 void insertar_socio(SQLite::Database& db, const Caso& caso, const QDate& referencia) {
-    SQLite::Statement insercion(db,
-                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
-                                "fecha_vencimiento, numero_emergencia, clases_disponibles) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insercion(
+        db,
+        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
+        "fecha_vencimiento, numero_emergencia, clases_disponibles) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     vincular(insercion, 1, caso.dni);
     vincular(insercion, 2, QStringLiteral("Prueba"));
     vincular(insercion, 3, QStringLiteral("Rendimiento ") + caso.dni.right(2));

@@ -12,11 +12,11 @@
 #include <QLineEdit>
 #include <QThreadPool>
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 
 const std::vector<Rechazo>& rechazos() {
     using namespace casos;
@@ -54,8 +54,10 @@ void medir_rechazo(benchmark::State& estado, const Rechazo& rechazo, bool litera
         return;
     }
     for (auto _ : estado) {
-        if (literal) benchmark::DoNotOptimize(literal::verificar_acceso(rechazo.dni));
-        else benchmark::DoNotOptimize(verificar_acceso(rechazo.dni));
+        if (literal)
+            benchmark::DoNotOptimize(literal::verificar_acceso(rechazo.dni));
+        else
+            benchmark::DoNotOptimize(verificar_acceso(rechazo.dni));
     }
 }
 
@@ -124,9 +126,12 @@ Opciones leer_opciones(int& argc, char** argv) {
     int quedan = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string argumento = argv[i];
-        if (argumento == "--rapido") opciones.rapido = true;
-        else if (argumento == "--vueltas" && i + 1 < argc) opciones.vueltas = std::max(1, std::atoi(argv[++i]));
-        else argv[quedan++] = argv[i];
+        if (argumento == "--rapido")
+            opciones.rapido = true;
+        else if (argumento == "--vueltas" && i + 1 < argc)
+            opciones.vueltas = std::max(1, std::atoi(argv[++i]));
+        else
+            argv[quedan++] = argv[i];
     }
     argc = quedan;
     return opciones;

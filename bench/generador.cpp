@@ -4,12 +4,12 @@
 #include "conexion_sqlitecpp.h"
 #include "db.h"
 
-#include <QFileInfo>
 #include <SQLiteCpp/Transaction.h>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -17,8 +17,8 @@
 #include <vector>
 
 namespace {
-constexpr int segundos_apertura = 7 * 3600;             // the gym opens at 07:00
-constexpr int segundos_cierre = 22 * 3600 + 30 * 60;    // and closes at 22:30
+constexpr int segundos_apertura = 7 * 3600;           // the gym opens at 07:00
+constexpr int segundos_cierre = 22 * 3600 + 30 * 60;  // and closes at 22:30
 
 // Plain modulo on a fixed engine: the same numbers on every platform.
 class Azar {
@@ -29,31 +29,33 @@ public:
     }
     bool probabilidad(int por_mil) { return entre(0, 999) < por_mil; }
     template <typename T, std::size_t N>
-    const T& uno_de(const std::array<T, N>& lista) { return lista[static_cast<std::size_t>(entre(0, N - 1))]; }
+    const T& uno_de(const std::array<T, N>& lista) {
+        return lista[static_cast<std::size_t>(entre(0, N - 1))];
+    }
 
 private:
     std::mt19937_64 motor_;
 };
 
-const std::array<const char*, 24> nombres = {
-    "Juan", "María", "José", "Lucía", "Martín", "Sofía", "Agustín", "Valentina", "Tomás", "Camila", "Nicolás",
-    "Julieta", "Matías", "Florencia", "Joaquín", "Ana", "Santiago", "Micaela", "Ramón", "Belén", "Iñaki",
-    "Rocío", "Germán", "Ángeles"};
-const std::array<const char*, 24> apellidos = {
-    "González", "Rodríguez", "Gómez", "Fernández", "López", "Díaz", "Martínez", "Pérez", "García", "Sánchez",
-    "Romero", "Sosa", "Álvarez", "Torres", "Ruiz", "Ramírez", "Flores", "Benítez", "Acosta", "Medina",
-    "Muñoz", "Peña", "Ibáñez", "Núñez"};
+const std::array<const char*, 24> nombres = {"Juan",    "María",     "José",    "Lucía",  "Martín",   "Sofía",
+                                             "Agustín", "Valentina", "Tomás",   "Camila", "Nicolás",  "Julieta",
+                                             "Matías",  "Florencia", "Joaquín", "Ana",    "Santiago", "Micaela",
+                                             "Ramón",   "Belén",     "Iñaki",   "Rocío",  "Germán",   "Ángeles"};
+const std::array<const char*, 24> apellidos = {"González", "Rodríguez", "Gómez",  "Fernández", "López",  "Díaz",
+                                               "Martínez", "Pérez",     "García", "Sánchez",   "Romero", "Sosa",
+                                               "Álvarez",  "Torres",    "Ruiz",   "Ramírez",   "Flores", "Benítez",
+                                               "Acosta",   "Medina",    "Muñoz",  "Peña",      "Ibáñez", "Núñez"};
 const std::array<const char*, 3> tipos = {"mensual", "3 veces por semana", "clases mensuales"};
 
 struct Socio {
     std::string dni;
     std::string nombre;
     std::string apellido;
-    int tipo = 0;           // index in `tipos`
-    int tipo_anterior = -1; // the type before a change, -1 when it never changed
+    int tipo = 0;            // index in `tipos`
+    int tipo_anterior = -1;  // the type before a change, -1 when it never changed
     QDate alta;
-    QDate fin;              // last day of activity
-    QDate cambio;           // day of the type change
+    QDate fin;     // last day of activity
+    QDate cambio;  // day of the type change
     int segundo_alta = 0;
 };
 
@@ -83,10 +85,14 @@ std::string nuevo_dni(Azar& azar, std::unordered_set<std::string>& usados) {
     for (;;) {
         const std::int64_t dado = azar.entre(0, 999);
         std::string dni;
-        if (dado < 900) dni = std::to_string(azar.entre(20000000, 47999999));
-        else if (dado < 980) dni = std::to_string(azar.entre(1000000, 9999999));
-        else if (dado < 990) dni = std::string(1, '0').append(std::to_string(azar.entre(1000000, 9999999)));
-        else dni = std::to_string(azar.entre(100000, 999999));
+        if (dado < 900)
+            dni = std::to_string(azar.entre(20000000, 47999999));
+        else if (dado < 980)
+            dni = std::to_string(azar.entre(1000000, 9999999));
+        else if (dado < 990)
+            dni = std::string(1, '0').append(std::to_string(azar.entre(1000000, 9999999)));
+        else
+            dni = std::to_string(azar.entre(100000, 999999));
         if (usados.insert(dni).second) return dni;
     }
 }
@@ -135,8 +141,8 @@ std::string texto_vencimiento(Azar& azar, const QDate& fecha, int& dia_mes_anio)
     return texto;
 }
 
-void insertar_socios(SQLite::Database& db, Azar& azar, const std::vector<Socio>& socios,
-                     const ParametrosGenerador& p, ResumenGenerado& resumen) {
+void insertar_socios(SQLite::Database& db, Azar& azar, const std::vector<Socio>& socios, const ParametrosGenerador& p,
+                     ResumenGenerado& resumen) {
     SQLite::Statement insercion(db,
                                 "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
                                 "fecha_vencimiento, numero_emergencia, clases_disponibles) "
@@ -147,12 +153,15 @@ void insertar_socios(SQLite::Database& db, Azar& azar, const std::vector<Socio>&
         insercion.bind(3, socio.apellido);
         insercion.bind(4, tipos[static_cast<std::size_t>(socio.tipo)]);
         insercion.bind(5, texto_momento(texto_dia(socio.alta), socio.segundo_alta));
-        insercion.bind(6, texto_vencimiento(azar, vencimiento(azar, socio, p.dia_referencia),
-                                            resumen.vencimientos_dia_mes_anio));
+        insercion.bind(
+            6, texto_vencimiento(azar, vencimiento(azar, socio, p.dia_referencia), resumen.vencimientos_dia_mes_anio));
         const std::int64_t dado = azar.entre(0, 99);
-        if (dado < 3) insercion.bind(7);  // rows older than the emergency column
-        else if (dado < 15) insercion.bind(7, "");
-        else insercion.bind(7, std::string("11-").append(std::to_string(azar.entre(40000000, 69999999))));
+        if (dado < 3)
+            insercion.bind(7);  // rows older than the emergency column
+        else if (dado < 15)
+            insercion.bind(7, "");
+        else
+            insercion.bind(7, std::string("11-").append(std::to_string(azar.entre(40000000, 69999999))));
         insercion.bind(8, socio.tipo == 2 ? static_cast<int>(azar.entre(0, 12)) : 0);
         insercion.exec();
         insercion.reset();
@@ -166,12 +175,13 @@ std::vector<Movimiento> crear_movimientos(Azar& azar, const std::vector<Socio>& 
     for (int i = 0; i < static_cast<int>(socios.size()); ++i) {
         const Socio& socio = socios[static_cast<std::size_t>(i)];
         const bool cambio = socio.tipo_anterior >= 0;
-        auto tipo_al = [&](const QDate& dia) { return tipos[static_cast<std::size_t>(
-                                                   cambio && dia < socio.cambio ? socio.tipo_anterior : socio.tipo)]; };
+        auto tipo_al = [&](const QDate& dia) {
+            return tipos[static_cast<std::size_t>(cambio && dia < socio.cambio ? socio.tipo_anterior : socio.tipo)];
+        };
         movimientos.push_back({socio.alta, socio.segundo_alta, i, "REGISTRO", tipo_al(socio.alta)});
         for (QDate dia = socio.alta.addDays(30); dia <= socio.fin; dia = dia.addDays(30)) {
-            movimientos.push_back({dia, static_cast<int>(azar.entre(8 * 3600, 21 * 3600)), i, "RENOVACION",
-                                   tipo_al(dia)});
+            movimientos.push_back(
+                {dia, static_cast<int>(azar.entre(8 * 3600, 21 * 3600)), i, "RENOVACION", tipo_al(dia)});
         }
         if (cambio) {
             movimientos.push_back({socio.cambio, static_cast<int>(azar.entre(8 * 3600, 21 * 3600)), i,
@@ -211,7 +221,8 @@ void insertar_movimientos(SQLite::Database& db, const std::vector<Movimiento>& m
 // Who is coming on a given day: members from their registration to their last day.
 class SociosActivos {
 public:
-    SociosActivos(const std::vector<Socio>& socios, const QDate& primer_dia) : socios_(socios), posicion_(socios.size(), -1) {
+    SociosActivos(const std::vector<Socio>& socios, const QDate& primer_dia)
+        : socios_(socios), posicion_(socios.size(), -1) {
         for (std::size_t i = 0; i < socios.size(); ++i) {
             bajas_[primer_dia.daysTo(socios[i].fin) + 1].push_back(static_cast<int>(i));
         }
@@ -227,7 +238,9 @@ public:
         for (int i : bajas->second) quitar(i);
     }
     bool vacio() const { return activos_.empty(); }
-    int elegir(Azar& azar) const { return activos_[static_cast<std::size_t>(azar.entre(0, static_cast<std::int64_t>(activos_.size()) - 1))]; }
+    int elegir(Azar& azar) const {
+        return activos_[static_cast<std::size_t>(azar.entre(0, static_cast<std::int64_t>(activos_.size()) - 1))];
+    }
 
 private:
     void agregar(int i) {
@@ -264,8 +277,8 @@ int ultimo_segundo(const QDate& dia, const ParametrosGenerador& p) {
     return std::max(segundos_apertura, p.hora_referencia.msecsSinceStartOfDay() / 1000 - 1);
 }
 
-void insertar_ingresos(SQLite::Database& db, Azar& azar, const std::vector<Socio>& socios,
-                       const ParametrosGenerador& p, const QDate& primer_alta, ResumenGenerado& resumen) {
+void insertar_ingresos(SQLite::Database& db, Azar& azar, const std::vector<Socio>& socios, const ParametrosGenerador& p,
+                       const QDate& primer_alta, ResumenGenerado& resumen) {
     const QDate inicio = p.dia_referencia.addYears(-p.anios);
     double peso_total = 0;
     for (QDate dia = inicio; dia <= p.dia_referencia; dia = dia.addDays(1)) peso_total += peso_del_dia(dia, p);
@@ -313,7 +326,8 @@ ResumenGenerado generar_gimnasio(const QString& carpeta, const ParametrosGenerad
     const std::vector<Socio> socios = crear_socios(azar, parametros, primer_alta);
     SQLite::Transaction transaccion(db);
     insertar_socios(db, azar, socios, parametros, resumen);
-    insertar_movimientos(db, crear_movimientos(azar, socios, parametros.dia_referencia, parametros.hora_referencia), socios, resumen);
+    insertar_movimientos(db, crear_movimientos(azar, socios, parametros.dia_referencia, parametros.hora_referencia),
+                         socios, resumen);
     insertar_ingresos(db, azar, socios, parametros, primer_alta, resumen);
     transaccion.commit();
     return resumen;

@@ -11,9 +11,9 @@ struct ParametrosGenerador {
     int socios = 20000;
     std::int64_t ingresos = 5000000;
     std::uint64_t semilla = 1;
-    int anios = 10;                                // entries from `dia_referencia` minus this many years
-    QDate dia_referencia = QDate(2026, 6, 12);     // "today" of the file: a Friday
-    QTime hora_referencia = QTime(18, 0);          // entries of that day stop here
+    int anios = 10;                             // entries from `dia_referencia` minus this many years
+    QDate dia_referencia = QDate(2026, 6, 12);  // "today" of the file: a Friday
+    QTime hora_referencia = QTime(18, 0);       // entries of that day stop here
 };
 
 struct ResumenGenerado {

@@ -17,10 +17,14 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         const bool con_valor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--socios") && con_valor) parametros.socios = argumentos[++i].toInt();
-        else if (a == QLatin1String("--ingresos") && con_valor) parametros.ingresos = argumentos[++i].toLongLong();
-        else if (a == QLatin1String("--semilla") && con_valor) parametros.semilla = argumentos[++i].toULongLong();
-        else if (carpeta.isEmpty() && !a.startsWith(QLatin1String("--"))) carpeta = a;
+        if (a == QLatin1String("--socios") && con_valor)
+            parametros.socios = argumentos[++i].toInt();
+        else if (a == QLatin1String("--ingresos") && con_valor)
+            parametros.ingresos = argumentos[++i].toLongLong();
+        else if (a == QLatin1String("--semilla") && con_valor)
+            parametros.semilla = argumentos[++i].toULongLong();
+        else if (carpeta.isEmpty() && !a.startsWith(QLatin1String("--")))
+            carpeta = a;
         else {
             std::cerr << "uso: generar_gimnasio CARPETA [--socios N] [--ingresos M] [--semilla S]\n";
             return 2;

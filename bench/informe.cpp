@@ -32,7 +32,8 @@ Medida medir(const InformeConMedianas& informe, const std::string& copia, const 
              figura.referencia.empty() ? falta : informe.mediana(copia + "/" + figura.referencia)};
     if (figura.restar.empty()) return m;
     const double restar = informe.mediana(copia + "/" + figura.restar);
-    const double restar_referencia = figura.referencia.empty() ? falta : informe.mediana(copia + "/literal/" + figura.restar);
+    const double restar_referencia =
+        figura.referencia.empty() ? falta : informe.mediana(copia + "/literal/" + figura.restar);
     return {m.valor - restar, m.menor - restar, m.mayor - restar,
             std::isnan(restar_referencia) ? m.referencia - restar : m.referencia - restar_referencia};
 }
@@ -62,8 +63,9 @@ std::string veredicto(const Figura& figura, const std::vector<ColumnaDelInforme>
     for (const ColumnaDelInforme& columna : columnas) {
         const double v = valor(columna.copia);
         if (!columna.juzgada || std::isnan(v)) continue;
-        const double limite = columna.tamano == "cadena" ? figura.limite_cadena_ms
-                              : columna.tamano == "grande" ? figura.limite_grande_ms : 0;
+        const double limite = columna.tamano == "cadena"   ? figura.limite_cadena_ms
+                              : columna.tamano == "grande" ? figura.limite_grande_ms
+                                                           : 0;
         if (limite > 0) {
             medido = true;
             cumple = cumple && v <= limite;
@@ -137,7 +139,8 @@ void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, con
            << "; \"x lit.\" = la consulta literal del primer diseño, medida en la misma copia, dividida por la cifra.\n"
            << "Carga (load average 1, 5, 15 min) durante la corrida: " << carga << "\n\n";
     salida << "| operación |";
-    for (const ColumnaDelInforme& columna : columnas) salida << " " << columna.titulo << " |" << (columna.juzgada ? " x lit. |" : "");
+    for (const ColumnaDelInforme& columna : columnas)
+        salida << " " << columna.titulo << " |" << (columna.juzgada ? " x lit. |" : "");
     salida << " objetivo | |\n|---|";
     for (const ColumnaDelInforme& columna : columnas) salida << (columna.juzgada ? "---:|---:|" : "---:|");
     salida << "---|---|\n";
@@ -151,7 +154,11 @@ void imprimir_tabla(std::ostream& salida, const InformeConMedianas& informe, con
         }
         if (!alguna) continue;
         const bool commit = figura.restar.rfind("commit", 0) == 0;
-        salida << "| " << figura.operacion << (figura.restar.empty() ? "" : commit ? " − commit" : " − referencia") << " |";
+        salida << "| " << figura.operacion
+               << (figura.restar.empty() ? ""
+                   : commit              ? " − commit"
+                                         : " − referencia")
+               << " |";
         for (const ColumnaDelInforme& columna : columnas) {
             const Medida& m = medidas[columna.copia];
             salida << " " << con_extremos(m, vueltas) << " |";
@@ -187,7 +194,8 @@ std::string carga_de_la_maquina() {
 
 void imprimir_espacio(std::ostream& salida, const ArchivoDePrueba& archivo) {
     salida << "\nEspacio, archivo " << archivo.nombre.toStdString() << " (" << archivo.parametros.socios << " socios, "
-           << archivo.parametros.ingresos << " ingresos): datos " << numero(archivo.bytes_datos / 1048576.0, 1) << " MiB";
+           << archivo.parametros.ingresos << " ingresos): datos " << numero(archivo.bytes_datos / 1048576.0, 1)
+           << " MiB";
     std::int64_t total = 0;
     for (const TamanoIndice& indice : archivo.indices) {
         salida << ", " << indice.nombre.toStdString() << " " << numero(indice.bytes / 1048576.0, 1) << " MiB";

@@ -36,12 +36,12 @@ private:
 // One line of the table, for the benchmarks "{variante}/{archivo}/{operacion}".
 struct Figura {
     std::string operacion;
-    std::string referencia;        // the literal query's benchmark on the same copy; empty for none
-    std::string objetivo;          // the target, as text
-    double limite_cadena_ms = 0;   // on the 100,000-member file; 0 for none
-    double limite_grande_ms = 0;   // on the 20,000-member file; 0 for none
-    bool igual_en_chico = false;   // the large files within 1.5x of the small one
-    std::string restar = {};       // an operation whose figure is taken off first (the commit)
+    std::string referencia;       // the literal query's benchmark on the same copy; empty for none
+    std::string objetivo;         // the target, as text
+    double limite_cadena_ms = 0;  // on the 100,000-member file; 0 for none
+    double limite_grande_ms = 0;  // on the 20,000-member file; 0 for none
+    bool igual_en_chico = false;  // the large files within 1.5x of the small one
+    std::string restar = {};      // an operation whose figure is taken off first (the commit)
 };
 
 // One column: the benchmarks "{copia}/{operacion}".

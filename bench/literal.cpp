@@ -55,11 +55,11 @@ void quitar_una_clase(Conexion& conexion, const QString& dni) {
 
 QList<Usuario> usuarios() {
     Conexion conexion;
-    Consulta consulta = conexion.lectura(
-        QStringLiteral("SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, "
-                       "u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u "
-                       "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni") +
-        en_orden_de_dni(conexion));
+    Consulta consulta =
+        conexion.lectura(QStringLiteral("SELECT u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, "
+                                        "u.numero_emergencia, MAX(a.fecha_acceso) FROM usuarios u "
+                                        "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni") +
+                         en_orden_de_dni(conexion));
     QList<Usuario> lista;
     while (consulta.siguiente()) {
         Usuario usuario;

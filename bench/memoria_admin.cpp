@@ -10,9 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QFile>
 #include <QTableView>
+#include <QTimer>
 #include <iostream>
 
 namespace {
@@ -21,7 +21,8 @@ double memoria(const char* campo) {
     QFile estado(QStringLiteral("/proc/self/status"));
     if (!estado.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& linea : estado.readAll().split('\n')) {
-        if (linea.startsWith(campo)) return linea.mid(linea.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (linea.startsWith(campo))
+            return linea.mid(linea.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
 }
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     std::cout << "listado abierto con sus " << socios << " socios: " << reloj.elapsed() << " ms" << std::endl;
     procesar_eventos(2000);
     const int filas = filas_del_listado();
-    std::cout << "filas en el listado: " << filas << "\nmemoria residente con el listado abierto: "
-              << memoria("VmRSS") << " MiB (pico " << memoria("VmHWM") << " MiB)" << std::endl;
+    std::cout << "filas en el listado: " << filas << "\nmemoria residente con el listado abierto: " << memoria("VmRSS")
+              << " MiB (pico " << memoria("VmHWM") << " MiB)" << std::endl;
     return filas > 0 ? 0 : 1;
 }

@@ -40,14 +40,16 @@ struct Medicion {
 double percentil(std::vector<double> valores, double p) {
     if (valores.empty()) return 0;
     std::sort(valores.begin(), valores.end());
-    const size_t i = std::min(valores.size() - 1, static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5));
+    const size_t i =
+        std::min(valores.size() - 1, static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5));
     return valores[i];
 }
 
 int restaurar(const QString& carpeta, const QString& copia) {
     fijar_ruta_base(carpeta);
     const Resultado r = restaurar_copia(copia);
-    std::printf("%s\n", (r.exito ? QStringLiteral("restaurada") : QStringLiteral("FALLÓ: ") + r.mensaje).toUtf8().constData());
+    std::printf("%s\n",
+                (r.exito ? QStringLiteral("restaurada") : QStringLiteral("FALLÓ: ") + r.mensaje).toUtf8().constData());
     return r.exito ? 0 : 1;
 }
 
@@ -105,17 +107,20 @@ void poner_modo(const QString& carpeta, const char* modo) {
 }
 
 void informar(const char* modo, const char* caso, const Medicion& m) {
-    std::printf("| %-15s | %-10s | %6zu | %7.2f | %7.2f | %8.1f | %8d | %s\n", modo, caso, m.ms.size(), percentil(m.ms, 0.5),
-                percentil(m.ms, 0.99), m.ms.empty() ? 0.0 : *std::max_element(m.ms.begin(), m.ms.end()), m.fallidos,
-                m.segundos_copia > 0 ? qPrintable(QStringLiteral("copia %1 s: %2").arg(m.segundos_copia, 0, 'f', 1).arg(m.resultado_copia))
-                                     : "");
+    std::printf(
+        "| %-15s | %-10s | %6zu | %7.2f | %7.2f | %8.1f | %8d | %s\n", modo, caso, m.ms.size(), percentil(m.ms, 0.5),
+        percentil(m.ms, 0.99), m.ms.empty() ? 0.0 : *std::max_element(m.ms.begin(), m.ms.end()), m.fallidos,
+        m.segundos_copia > 0
+            ? qPrintable(QStringLiteral("copia %1 s: %2").arg(m.segundos_copia, 0, 'f', 1).arg(m.resultado_copia))
+            : "");
     if (m.fallidos > 0) std::printf("|   primer fallo: %s\n", qPrintable(m.primer_fallo));
     if (m.segundos_copia <= 0) return;
     std::vector<size_t> orden(m.ms.size());
     for (size_t i = 0; i < orden.size(); ++i) orden[i] = i;
     std::sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return m.ms[a] > m.ms[b]; });
     std::printf("|   longest checks (ms at s after the copy began):");
-    for (size_t i = 0; i < std::min<size_t>(5, orden.size()); ++i) std::printf(" %.0f@%.1f", m.ms[orden[i]], m.en[orden[i]]);
+    for (size_t i = 0; i < std::min<size_t>(5, orden.size()); ++i)
+        std::printf(" %.0f@%.1f", m.ms[orden[i]], m.en[orden[i]]);
     std::printf("\n");
 }
 }  // namespace
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
 
     ArchivoDePrueba archivo;
     try {
-        archivo = preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), QStringLiteral("grande"), ParametrosGenerador{}, false);
+        archivo =
+            preparar_archivo(QStringLiteral(GYM_BENCH_DATOS), QStringLiteral("grande"), ParametrosGenerador{}, false);
     } catch (const std::exception& e) {
         std::cerr << "No se pudo preparar el archivo: " << e.what() << "\n";
         return 1;
@@ -138,8 +144,8 @@ int main(int argc, char** argv) {
     int dia = 0;
     std::printf("Door checks (admissions, one every %d ms) on %s, in ms:\n", pausa_entre_controles_ms,
                 qPrintable(archivo.carpeta_con));
-    std::printf("| %-15s | %-10s | %6s | %7s | %7s | %8s | %8s |\n", "journal", "copy", "checks", "median", "p99", "max",
-                "failed");
+    std::printf("| %-15s | %-10s | %6s | %7s | %7s | %8s | %8s |\n", "journal", "copy", "checks", "median", "p99",
+                "max", "failed");
     for (const char* modo : {"wal", "delete"}) {
         poner_modo(archivo.carpeta_con, modo);
         QDir(carpeta_copias()).removeRecursively();
@@ -147,7 +153,8 @@ int main(int argc, char** argv) {
         const Medicion con = medir(archivo.carpeta_con, referencia, dia, true, 0);
         informar(modo, "none", sin);
         informar(modo, "running", con);
-        const double extra = con.ms.empty() ? 0 : *std::max_element(con.ms.begin(), con.ms.end()) - percentil(sin.ms, 0.5);
+        const double extra =
+            con.ms.empty() ? 0 : *std::max_element(con.ms.begin(), con.ms.end()) - percentil(sin.ms, 0.5);
         std::printf("| %-15s | longest extra wait during the copy: %.1f ms\n", modo, extra);
     }
     poner_modo(archivo.carpeta_con, "wal");

@@ -1,8 +1,8 @@
 #include "sin_sincronizar.h"
 
-#include <atomic>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
 
 namespace {
 std::atomic<bool> omitidas{false};

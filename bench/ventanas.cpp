@@ -5,17 +5,17 @@
 #include "conexion.h"
 #include "fechas.h"
 #include "literal.h"
-#include "usuarios_en_memoria.h"
 #include "usuarios.h"
+#include "usuarios_en_memoria.h"
 #include "ventana_buscador.h"
 #include "ventana_listado.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -56,8 +56,8 @@ struct Esperado {
     int todos = 0;
     int antes = 0;
     int despues = 0;
-    QString primero_despues;      // the first member that matches `despues` (first row)
-    QString renombrable;          // a member that matches neither text
+    QString primero_despues;  // the first member that matches `despues` (first row)
+    QString renombrable;      // a member that matches neither text
     QString apellido_renombrable;
 };
 
@@ -204,8 +204,10 @@ ListaAbierta::ListaAbierta(CualLista cual, int filas) {
     const bool es_listado = cual == CualLista::listado;
     ventana_ = es_listado ? mostrar_usuarios(&principal_) : abrir_buscador(&principal_, &campo_dni_);
     if (!ventana_) return;
-    campo_ = ventana_->findChild<QLineEdit*>(es_listado ? QStringLiteral("campo_busqueda") : QStringLiteral("campo_filtro"));
-    tabla_ = ventana_->findChild<QTableView*>(es_listado ? QStringLiteral("tabla_usuarios") : QStringLiteral("tabla_clientes"));
+    campo_ =
+        ventana_->findChild<QLineEdit*>(es_listado ? QStringLiteral("campo_busqueda") : QStringLiteral("campo_filtro"));
+    tabla_ = ventana_->findChild<QTableView*>(es_listado ? QStringLiteral("tabla_usuarios")
+                                                         : QStringLiteral("tabla_clientes"));
     abierta_ = campo_ && tabla_ && esperar(filas);
 }
 
@@ -248,10 +250,11 @@ std::vector<OperacionDeLista> operaciones_de_las_listas() {
         lista.push_back({nombre + "/tecla_gonz", con_la_lista(cual, tecla)});
         lista.push_back({nombre + "/tecla_sin_filtro", con_la_lista(cual, tecla_sin_filtro)});
         lista.push_back({nombre + "/tecla_tras_renombrar", con_la_lista(cual, tecla_tras_renombrar)});
-        lista.push_back({nombre + "/tecla_tras_ingreso",
-                         con_la_lista(cual, [con_ultimo_acceso](benchmark::State& e, ListaAbierta& l, const Esperado& x) {
-                             tecla_tras_ingreso(e, l, x, con_ultimo_acceso);
-                         })});
+        lista.push_back(
+            {nombre + "/tecla_tras_ingreso",
+             con_la_lista(cual, [con_ultimo_acceso](benchmark::State& e, ListaAbierta& l, const Esperado& x) {
+                 tecla_tras_ingreso(e, l, x, con_ultimo_acceso);
+             })});
     }
     // The first design on each key release: every member read again with the
     // JOIN and matched; and the JOIN alone (what obtener_usuarios replaced).

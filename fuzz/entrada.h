@@ -14,7 +14,7 @@ inline QString texto_de(const uint8_t* datos, size_t tamano) {
 }
 
 // Stops the fuzzer with a crash report when a property does not hold.
-#define EXIGIR(condicion) \
-    do {                  \
+#define EXIGIR(condicion)                   \
+    do {                                    \
         if (!(condicion)) __builtin_trap(); \
     } while (0)

@@ -26,7 +26,8 @@ QString preparar_base_kiosco() {
     try {
         inicializar_db_cliente();
     } catch (const std::exception& e) {
-        return QStringLiteral("No se pudo abrir la base de datos %1: ").arg(nombre_breve_de_la_base()) + QString::fromUtf8(e.what());
+        return QStringLiteral("No se pudo abrir la base de datos %1: ").arg(nombre_breve_de_la_base()) +
+               QString::fromUtf8(e.what());
     }
     crear_tabla_de_intentos();
     preparar_indices_al_arrancar();
@@ -34,7 +35,8 @@ QString preparar_base_kiosco() {
     // the indexes: a first build on a large file writes its pages once with
     // the plain journal, twice through the log.
     const QString sin_registro = activar_registro_anticipado();
-    if (!sin_registro.isEmpty()) escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
+    if (!sin_registro.isEmpty())
+        escribir_linea(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
     return {};
 }
 
@@ -49,7 +51,9 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
 int ejecutar_kiosco(bool pantalla_completa) {
     const std::unique_ptr<VentanaKiosco> ventana = abrir_kiosco();
     if (!ventana) return 1;
-    if (pantalla_completa) ventana->showFullScreen();
-    else ventana->show();
+    if (pantalla_completa)
+        ventana->showFullScreen();
+    else
+        ventana->show();
     return QApplication::exec();
 }

@@ -20,11 +20,14 @@ PuertaEnSegundoPlano::~PuertaEnSegundoPlano() {
 }
 
 void PuertaEnSegundoPlano::verificar(quint64 turno, const QString& dni, const QString& clave,
-                                      const QDateTime& momento) {
+                                     const QDateTime& momento) {
     // The limit counts from the key, not from when the thread gets to it.
     const PedidoDeControl pedido{clave, Reloj::now() + esperas().respuesta_de_puerta};
-    QMetaObject::invokeMethod(trabajador_, [this, turno, dni, pedido, momento] {
-        const Decision decision = verificar_acceso(dni, pedido);
-        Q_EMIT decidido(turno, dni, pedido.clave, momento, decision);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        trabajador_,
+        [this, turno, dni, pedido, momento] {
+            const Decision decision = verificar_acceso(dni, pedido);
+            Q_EMIT decidido(turno, dni, pedido.clave, momento, decision);
+        },
+        Qt::QueuedConnection);
 }

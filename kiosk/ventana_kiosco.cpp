@@ -2,12 +2,12 @@
 
 #include "acceso.h"
 #include "base.h"
-#include "intentos.h"
-#include "dni.h"
 #include "colores.h"
+#include "dni.h"
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
+#include "intentos.h"
 #include "puerta_en_segundo_plano.h"
 
 #include <QEvent>

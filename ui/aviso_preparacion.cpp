@@ -59,7 +59,8 @@ public:
         }
         texto_->setText(texto_creando);
         if (barra_->maximum() == 0) barra_->setRange(0, fin_de_la_barra);
-        const int valor = std::min(fin_de_la_barra - 1, static_cast<int>(std::lround(avance.fraccion * fin_de_la_barra)));
+        const int valor =
+            std::min(fin_de_la_barra - 1, static_cast<int>(std::lround(avance.fraccion * fin_de_la_barra)));
         if (valor > barra_->value()) barra_->setValue(valor);
     }
 
@@ -72,8 +73,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override {
-        if (terminado_) evento->accept();
-        else evento->ignore();
+        if (terminado_)
+            evento->accept();
+        else
+            evento->ignore();
     }
 
 private:
@@ -94,8 +97,7 @@ void dejar_que_se_pinte(QWidget* ventana, int ms) {
 }
 }  // namespace
 
-void mostrar_avance_mientras(AvanceDeIndices::Etapa etapa,
-                             const std::function<void(const AvisoDeIndices&)>& trabajo) {
+void mostrar_avance_mientras(AvanceDeIndices::Etapa etapa, const std::function<void(const AvisoDeIndices&)>& trabajo) {
     VentanaDeAvance ventana(etapa);
     if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
         ventana.move(pantalla->availableGeometry().center() - ventana.rect().center());
@@ -108,7 +110,8 @@ void mostrar_avance_mientras(AvanceDeIndices::Etapa etapa,
     QEventLoop bucle;
     const std::unique_ptr<QThread> hilo(QThread::create([&ventana, &trabajo] {
         trabajo([&ventana](const AvanceDeIndices& avance) {
-            QMetaObject::invokeMethod(&ventana, [&ventana, avance] { ventana.mostrar(avance); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &ventana, [&ventana, avance] { ventana.mostrar(avance); }, Qt::QueuedConnection);
         });
     }));
     QObject::connect(hilo.get(), &QThread::finished, &bucle, &QEventLoop::quit, Qt::QueuedConnection);

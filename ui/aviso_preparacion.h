@@ -17,5 +17,4 @@ void preparar_indices_al_arrancar();
 // window follows what it reports, then shows the bar full and closes the
 // window. The window is not modal, asks nothing and cannot be closed before
 // the end; it paints and moves all the while.
-void mostrar_avance_mientras(AvanceDeIndices::Etapa etapa,
-                             const std::function<void(const AvisoDeIndices&)>& trabajo);
+void mostrar_avance_mientras(AvanceDeIndices::Etapa etapa, const std::function<void(const AvisoDeIndices&)>& trabajo);

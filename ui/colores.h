@@ -40,10 +40,10 @@ inline const QColor boton_renovar(QStringLiteral("#17a2b8"));
 inline const QColor boton_usuarios(QStringLiteral("#795b02"));
 inline const QColor boton_caja(QStringLiteral("#6f42c1"));
 inline const QColor boton_inactivos(QStringLiteral("#dc3545"));
-inline const QColor boton_copias(QStringLiteral("#00796b"));  // also "Restaurar…"
-inline const QColor admin_alarma_copias(QStringLiteral("#FF5252"));  // the copies' line when it needs attention
+inline const QColor boton_copias(QStringLiteral("#00796b"));           // also "Restaurar…"
+inline const QColor admin_alarma_copias(QStringLiteral("#FF5252"));    // the copies' line when it needs attention
 inline const QColor admin_alarma_contador(QStringLiteral("#FFCA28"));  // "Ingresos hoy" that could not be read
-inline const QColor boton_pulsado(QStringLiteral("#444"));  // also "🔍 Buscar"
+inline const QColor boton_pulsado(QStringLiteral("#444"));             // also "🔍 Buscar"
 inline const QColor boton_buscar_pulsado(QStringLiteral("#555"));
 inline const QColor boton_confirmar_pulsado(QStringLiteral("#218838"));
 inline const QColor boton_cerrar_reporte(QStringLiteral("#d32f2f"));

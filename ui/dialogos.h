@@ -13,7 +13,7 @@ QString abrir_archivo(QWidget* dueno, const QString& titulo, const QString& filt
 // extension gets the one of the file type chosen in `filtro` ("Planilla CSV
 // (*.csv);;Documento PDF (*.pdf)"); replacing an existing file is asked first.
 QString guardar_archivo(QWidget* dueno, const QString& titulo, const QString& filtro, const QString& sugerido);
-}
+}  // namespace dialogos
 
 // While one lives, each dialog, open or save, takes the next preset name (an
 // empty name is a cancel) and is recorded; with none left it cancels.

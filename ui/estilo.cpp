@@ -26,9 +26,8 @@ void sustituir(const QString& pedida, const QStringList& candidatas) {
 void instalar_fuentes() {
     sustituir(QStringLiteral("Segoe UI"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
     sustituir(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    sustituir(QStringLiteral("Impact"),
-              {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
-               QStringLiteral("DejaVu Sans")});
+    sustituir(QStringLiteral("Impact"), {QStringLiteral("DejaVu Sans Condensed"),
+                                         QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans")});
 }
 
 QFont fuente(const QString& familia, int puntos, bool negrita, bool cursiva) {

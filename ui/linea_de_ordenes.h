@@ -14,10 +14,10 @@ struct Verbo {
 };
 
 struct Programa {
-    QString nombre;       // "usuario"
-    QString descripcion;  // what it is, one line
-    QString sin_verbo;    // what a start without verbs does
-    std::vector<Verbo> verbos;  // besides --help and --version
+    QString nombre;              // "usuario"
+    QString descripcion;         // what it is, one line
+    QString sin_verbo;           // what a start without verbs does
+    std::vector<Verbo> verbos;   // besides --help and --version
     QString carpeta_compartida;  // where an installed system keeps its data
 };
 

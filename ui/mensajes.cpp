@@ -34,15 +34,18 @@ bool capturar(TipoMensaje tipo, QWidget* dueno, const QString& titulo, const QSt
 
 namespace mensajes {
 void informacion(QWidget* dueno, const QString& titulo, const QString& texto) {
-    if (!capturar(TipoMensaje::Informacion, dueno, titulo, texto)) mostrar(QMessageBox::Information, dueno, titulo, texto, false);
+    if (!capturar(TipoMensaje::Informacion, dueno, titulo, texto))
+        mostrar(QMessageBox::Information, dueno, titulo, texto, false);
 }
 
 void advertencia(QWidget* dueno, const QString& titulo, const QString& texto) {
-    if (!capturar(TipoMensaje::Advertencia, dueno, titulo, texto)) mostrar(QMessageBox::Warning, dueno, titulo, texto, false);
+    if (!capturar(TipoMensaje::Advertencia, dueno, titulo, texto))
+        mostrar(QMessageBox::Warning, dueno, titulo, texto, false);
 }
 
 void error(QWidget* dueno, const QString& titulo, const QString& texto) {
-    if (!capturar(TipoMensaje::Error, dueno, titulo, texto)) mostrar(QMessageBox::Critical, dueno, titulo, texto, false);
+    if (!capturar(TipoMensaje::Error, dueno, titulo, texto))
+        mostrar(QMessageBox::Critical, dueno, titulo, texto, false);
 }
 
 bool pregunta(QWidget* dueno, const QString& titulo, const QString& texto) {

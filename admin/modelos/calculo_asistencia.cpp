@@ -4,7 +4,8 @@ namespace {
 bool dentro(const QDate& dia, const QDate& desde, const QDate& hasta) { return dia >= desde && dia <= hasta; }
 }  // namespace
 
-QList<AsistenciaDeUnDia> asistencia_por_dia(const QDate& desde, const QDate& hasta, const LecturaDeAsistencia& lectura) {
+QList<AsistenciaDeUnDia> asistencia_por_dia(const QDate& desde, const QDate& hasta,
+                                            const LecturaDeAsistencia& lectura) {
     QList<AsistenciaDeUnDia> dias;
     if (!desde.isValid() || !hasta.isValid() || hasta < desde) return dias;
     for (QDate dia = desde; dia <= hasta; dia = dia.addDays(1)) dias.append({dia, 0, 0});

@@ -13,7 +13,8 @@ QString texto_de_motivo(MotivoDeConservar motivo, const QDateTime& momento) {
         case MotivoDeConservar::semanal: return QStringLiteral("semanal");
         case MotivoDeConservar::mensual: return QStringLiteral("mensual");
         case MotivoDeConservar::hecha_a_mano: return QStringLiteral("hecha a mano (hasta el %1)").arg(hasta);
-        case MotivoDeConservar::antes_de_restaurar: return QStringLiteral("antes de restaurar (hasta el %1)").arg(hasta);
+        case MotivoDeConservar::antes_de_restaurar:
+            return QStringLiteral("antes de restaurar (hasta el %1)").arg(hasta);
         case MotivoDeConservar::la_mas_reciente: return QStringLiteral("la más reciente");
         case MotivoDeConservar::fecha_posterior: return QStringLiteral("fecha posterior a la de hoy");
     }
@@ -52,7 +53,9 @@ void ModeloCopias::llenar(QList<CopiaListada> copias, const QDateTime& ahora) {
     endResetModel();
 }
 
-int ModeloCopias::rowCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : static_cast<int>(copias_.size()); }
+int ModeloCopias::rowCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : static_cast<int>(copias_.size());
+}
 
 int ModeloCopias::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : columnas; }
 
@@ -63,7 +66,8 @@ QVariant ModeloCopias::data(const QModelIndex& indice, int rol) const {
     if (rol == Qt::TextAlignmentRole && (indice.column() == origen || indice.column() == se_conserva)) {
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    if (rol == Qt::TextAlignmentRole && indice.column() != fecha) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (rol == Qt::TextAlignmentRole && indice.column() != fecha)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (rol != Qt::DisplayRole) return {};
     const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
     switch (indice.column()) {
@@ -80,9 +84,10 @@ QVariant ModeloCopias::data(const QModelIndex& indice, int rol) const {
 }
 
 QVariant ModeloCopias::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
-    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return QAbstractTableModel::headerData(seccion, orientacion, rol);
-    static const char* const titulos[columnas] = {"Fecha y hora", "Socios", "Ingresos", "Fotos", "Tamaño",
-                                                  "Verificada",   "Origen", "Se conserva"};
+    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(seccion, orientacion, rol);
+    static const char* const titulos[columnas] = {"Fecha y hora", "Socios",     "Ingresos", "Fotos",
+                                                  "Tamaño",       "Verificada", "Origen",   "Se conserva"};
     if (seccion < 0 || seccion >= columnas) return {};
     return QString::fromUtf8(titulos[seccion]);
 }

@@ -39,7 +39,8 @@ int ModeloIntentos::agregar(const QList<IntentoDeAcceso>& intentos) {
     if (intentos_.empty() || antes(intentos_.back(), nuevos.front())) {
         // The usual case: everything new is newer than what is shown, on top.
         beginInsertRows(QModelIndex(), 0, cuantos - 1);
-        intentos_.insert(intentos_.end(), std::make_move_iterator(nuevos.begin()), std::make_move_iterator(nuevos.end()));
+        intentos_.insert(intentos_.end(), std::make_move_iterator(nuevos.begin()),
+                         std::make_move_iterator(nuevos.end()));
         endInsertRows();
     } else if (cuantos <= maximo_de_inserciones_sueltas) {
         // An attempt kept late (a refusal written after a lock let go): in its place.
@@ -52,7 +53,8 @@ int ModeloIntentos::agregar(const QList<IntentoDeAcceso>& intentos) {
         }
     } else {
         beginResetModel();
-        intentos_.insert(intentos_.end(), std::make_move_iterator(nuevos.begin()), std::make_move_iterator(nuevos.end()));
+        intentos_.insert(intentos_.end(), std::make_move_iterator(nuevos.begin()),
+                         std::make_move_iterator(nuevos.end()));
         std::stable_sort(intentos_.begin(), intentos_.end(), antes);
         endResetModel();
     }
@@ -137,7 +139,8 @@ QVariant ModeloIntentos::data(const QModelIndex& indice, int rol) const {
             return indice.column() == Motivo ? QVariant(intento.motivo) : texto(intento, indice.column());
         case Qt::DecorationRole: return indice.column() == Foto ? miniatura(intento) : QVariant();
         case Qt::ForegroundRole:
-            if (indice.column() == Resultado) return intento.admitido ? colores::kiosco_admitido : colores::kiosco_rechazado;
+            if (indice.column() == Resultado)
+                return intento.admitido ? colores::kiosco_admitido : colores::kiosco_rechazado;
             if (indice.column() == Foto || (indice.column() == Nombre && !intento.nombre_completo))
                 return colores::kiosco_leyenda;
             return {};
@@ -156,7 +159,8 @@ QVariant ModeloIntentos::data(const QModelIndex& indice, int rol) const {
 }
 
 QVariant ModeloIntentos::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
-    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return QAbstractTableModel::headerData(seccion, orientacion, rol);
+    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(seccion, orientacion, rol);
     switch (seccion) {
         case Hora: return QStringLiteral("Hora");
         case Dni: return QStringLiteral("DNI");

@@ -6,9 +6,9 @@ namespace {
 constexpr int columnas = 5;
 
 QString titulo_columna(int columna) {
-    static const std::array<QString, columnas> titulos = {
-        QStringLiteral("Hora"), QStringLiteral("Movimiento"), QStringLiteral("Cliente"), QStringLiteral("DNI"),
-        QStringLiteral("Membresía")};
+    static const std::array<QString, columnas> titulos = {QStringLiteral("Hora"), QStringLiteral("Movimiento"),
+                                                          QStringLiteral("Cliente"), QStringLiteral("DNI"),
+                                                          QStringLiteral("Membresía")};
     return titulos.at(static_cast<std::size_t>(columna));
 }
 

@@ -90,8 +90,7 @@ QString ModeloUsuarios::texto(const Usuario& usuario, Columna columna) {
             return usuario.vencimiento.isValid() ? texto_fecha(usuario.vencimiento) : usuario.fecha_vencimiento;
         // Rows older than the emergency column show an empty cell.
         case Columna::NumeroEmergencia: return usuario.numero_emergencia.value_or(QString());
-        case Columna::UltimoIngreso:
-            return usuario.ultimo_ingreso.value_or(QStringLiteral("Sin ingresos registrados"));
+        case Columna::UltimoIngreso: return usuario.ultimo_ingreso.value_or(QStringLiteral("Sin ingresos registrados"));
     }
     return {};
 }

@@ -15,9 +15,15 @@ int migrar_a_postgresql_en_la_consola(const QString& conexion) {
     const ResultadoMigracion resultado = migrar_a_postgresql(conexion, linea);
     for (const QString& omitida : resultado.omitidas) linea(QStringLiteral("No se copió la foto ") + omitida);
     if (!resultado.conteos.isEmpty()) {
-        linea(QStringLiteral("%1 %2 %3").arg(QStringLiteral("Tabla"), -16).arg(QStringLiteral("Archivo"), 12).arg(QStringLiteral("Servidor"), 12));
+        linea(QStringLiteral("%1 %2 %3")
+                  .arg(QStringLiteral("Tabla"), -16)
+                  .arg(QStringLiteral("Archivo"), 12)
+                  .arg(QStringLiteral("Servidor"), 12));
         for (const ConteoMigrado& conteo : resultado.conteos) {
-            linea(QStringLiteral("%1 %2 %3").arg(conteo.tabla, -16).arg(conteo.en_el_archivo, 12).arg(conteo.en_el_servidor, 12));
+            linea(QStringLiteral("%1 %2 %3")
+                      .arg(conteo.tabla, -16)
+                      .arg(conteo.en_el_archivo, 12)
+                      .arg(conteo.en_el_servidor, 12));
         }
     }
     if (!resultado.exito) {

@@ -30,7 +30,8 @@ QString preparar() {
     if (const QString sin_registro = activar_registro_anticipado(); !sin_registro.isEmpty()) {
         quejarse(QStringLiteral("No se pudo activar el registro anticipado: ") + sin_registro);
     }
-    if (const QString restauracion = completar_restauracion_interrumpida(); !restauracion.isEmpty()) decir(restauracion);
+    if (const QString restauracion = completar_restauracion_interrumpida(); !restauracion.isEmpty())
+        decir(restauracion);
     return {};
 }
 }  // namespace

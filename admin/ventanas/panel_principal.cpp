@@ -21,9 +21,9 @@
 #include "ventana_renovacion.h"
 
 #include <QFrame>
-#include <QProgressBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
@@ -125,13 +125,14 @@ QWidget* PanelPrincipal::crear_contenido() {
     columna->setContentsMargins(0, 20, 0, 20);
     columna->setSpacing(0);
 
-    QLabel* titulo = crear_etiqueta(QStringLiteral("Gestión de Gimnasio 🏋️"), fuente(QStringLiteral("Impact"), 40, true),
-                                    blanco);
+    QLabel* titulo = crear_etiqueta(QStringLiteral("Gestión de Gimnasio 🏋️"),
+                                    fuente(QStringLiteral("Impact"), 40, true), blanco);
     titulo->setObjectName(QStringLiteral("titulo"));
     titulo->setContentsMargins(0, 20, 0, 20);
     columna->addWidget(titulo, 0, Qt::AlignHCenter);
 
-    QLabel* subtitulo = crear_etiqueta(QStringLiteral("Registro de Usuario"), fuente(QStringLiteral("Arial"), 22, true), blanco);
+    QLabel* subtitulo =
+        crear_etiqueta(QStringLiteral("Registro de Usuario"), fuente(QStringLiteral("Arial"), 22, true), blanco);
     subtitulo->setContentsMargins(0, 15, 0, 0);
     columna->addWidget(subtitulo, 0, Qt::AlignHCenter);
 
@@ -238,15 +239,18 @@ QWidget* PanelPrincipal::crear_botones() {
     grilla_botones_->setSpacing(0);
     grilla_botones_->setColumnStretch(0, 1);
     grilla_botones_->setColumnStretch(1, 1);
-    connect(agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0),
-            &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
+    connect(
+        agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0),
+        &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
     QPushButton* registrar = agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"),
                                            colores::boton_registrar, 0, 1);
     connect(registrar, &QPushButton::clicked, this, &PanelPrincipal::registrar_usuario_gui);
     registro_ = new EsperaDeVentana(this, {.boton = registrar, .texto = QStringLiteral("Registrando…")});
-    connect(agregar_boton(QStringLiteral("boton_renovar"), QStringLiteral("🔄 Renovar Membresía"), colores::boton_renovar, 1, 0),
+    connect(agregar_boton(QStringLiteral("boton_renovar"), QStringLiteral("🔄 Renovar Membresía"),
+                          colores::boton_renovar, 1, 0),
             &QPushButton::clicked, this, [this] { renovar_membresia_gui(this); });
-    connect(agregar_boton(QStringLiteral("boton_usuarios"), QStringLiteral("📋 Mostrar Usuarios"), colores::boton_usuarios, 1, 1),
+    connect(agregar_boton(QStringLiteral("boton_usuarios"), QStringLiteral("📋 Mostrar Usuarios"),
+                          colores::boton_usuarios, 1, 1),
             &QPushButton::clicked, this, [this] { mostrar_usuarios(this); });
     connect(agregar_boton(QStringLiteral("boton_caja"), QStringLiteral("💰 Control de Caja"), colores::boton_caja, 2, 0),
             &QPushButton::clicked, this, [this] { abrir_control_caja(this); });
@@ -255,11 +259,14 @@ QWidget* PanelPrincipal::crear_botones() {
                       colores::boton_inactivos, 2, 1);
     connect(inactivos, &QPushButton::clicked, this,
             [this, inactivos] { previsualizar_y_eliminar_inactivos(this, inactivos); });
-    connect(agregar_boton(QStringLiteral("boton_puerta"), QStringLiteral("🚪 Puerta en vivo"), colores::boton_puerta, 3, 0),
-            &QPushButton::clicked, this, &PanelPrincipal::abrir_puerta);
-    connect(agregar_boton(QStringLiteral("boton_asistencia"), QStringLiteral("📈 Asistencia"), colores::boton_asistencia, 3, 1),
+    connect(
+        agregar_boton(QStringLiteral("boton_puerta"), QStringLiteral("🚪 Puerta en vivo"), colores::boton_puerta, 3, 0),
+        &QPushButton::clicked, this, &PanelPrincipal::abrir_puerta);
+    connect(agregar_boton(QStringLiteral("boton_asistencia"), QStringLiteral("📈 Asistencia"), colores::boton_asistencia,
+                          3, 1),
             &QPushButton::clicked, this, [this] { abrir_asistencia(this); });
-    connect(agregar_boton(QStringLiteral("boton_copias"), QStringLiteral("💾 Copias de seguridad"), colores::boton_copias, 4, 0),
+    connect(agregar_boton(QStringLiteral("boton_copias"), QStringLiteral("💾 Copias de seguridad"),
+                          colores::boton_copias, 4, 0),
             &QPushButton::clicked, this, [this] { abrir_copias_de_seguridad(this, copias_); });
     return marco;
 }
@@ -290,8 +297,8 @@ QWidget* PanelPrincipal::crear_franja_contador() {
     pintar_fondo(franja, fondo_oscuro);
     auto* columna = new QVBoxLayout(franja);
     columna->setContentsMargins(0, 0, 0, 0);
-    etiqueta_ingresos_ = crear_etiqueta(QStringLiteral("Ingresos hoy: 0"), fuente(QStringLiteral("Arial"), 12),
-                                        colores::admin_contador);
+    etiqueta_ingresos_ =
+        crear_etiqueta(QStringLiteral("Ingresos hoy: 0"), fuente(QStringLiteral("Arial"), 12), colores::admin_contador);
     etiqueta_ingresos_->setObjectName(QStringLiteral("etiqueta_ingresos"));
     etiqueta_ingresos_->setContentsMargins(0, 5, 0, 5);
     columna->addWidget(etiqueta_ingresos_);
@@ -361,7 +368,8 @@ void PanelPrincipal::seleccionar_foto() {
                                                  QStringLiteral("Imágenes (*.jpg *.jpeg *.png *.bmp)"));
     if (ruta.isEmpty()) return;
     ruta_foto_seleccionada_ = ruta;
-    mensajes::informacion(this, QStringLiteral("Foto Seleccionada"), QStringLiteral("Foto seleccionada correctamente."));
+    mensajes::informacion(this, QStringLiteral("Foto Seleccionada"),
+                          QStringLiteral("Foto seleccionada correctamente."));
 }
 
 bool PanelPrincipal::clases_validas(const QString& texto) const {
@@ -376,12 +384,14 @@ void PanelPrincipal::registrar_usuario_gui() {
     const QString tipo = tipo_membresia_seleccionado();
     const QString clases = campo_clases_->text();
     if (dni.isEmpty() || nombre.isEmpty() || apellido.isEmpty()) {
-        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("Por favor complete todos los campos obligatorios."));
+        mensajes::error(this, QStringLiteral("Error"),
+                        QStringLiteral("Por favor complete todos los campos obligatorios."));
         return;
     }
     const bool con_clases = tipo == tipo_clases;
     if (con_clases && !clases_validas(clases)) {
-        mensajes::error(this, QStringLiteral("Error"), QStringLiteral("Debe ingresar un número válido de clases disponibles."));
+        mensajes::error(this, QStringLiteral("Error"),
+                        QStringLiteral("Debe ingresar un número válido de clases disponibles."));
         return;
     }
     // The pending photo goes with this registration, whatever its outcome.
@@ -409,7 +419,8 @@ void PanelPrincipal::mostrar_registro(const Resultado& alta, const std::optional
 }
 
 void PanelPrincipal::vaciar_formulario() {
-    for (QLineEdit* campo : {campo_dni_, campo_nombre_, campo_apellido_, campo_clases_, campo_emergencia_}) campo->clear();
+    for (QLineEdit* campo : {campo_dni_, campo_nombre_, campo_apellido_, campo_clases_, campo_emergencia_})
+        campo->clear();
 }
 
 void PanelPrincipal::actualizar_ingresos() {
@@ -447,11 +458,10 @@ void PanelPrincipal::mostrar_ingresos(const std::optional<int>& total, const QSt
 // A double click on a refusal in the live window opens the renewal with that DNI.
 void PanelPrincipal::abrir_puerta() {
     VentanaPuerta* puerta = abrir_puerta_en_vivo(this);
-    connect(puerta, &VentanaPuerta::renovacion_pedida, this, [this](const QString& dni) { renovar_membresia_gui(this, dni); });
+    connect(puerta, &VentanaPuerta::renovacion_pedida, this,
+            [this](const QString& dni) { renovar_membresia_gui(this, dni); });
 }
 
 void PanelPrincipal::salir() { close(); }
 
-void PanelPrincipal::alternar_pantalla_completa() {
-    setWindowState(windowState() ^ Qt::WindowFullScreen);
-}
+void PanelPrincipal::alternar_pantalla_completa() { setWindowState(windowState() ^ Qt::WindowFullScreen); }

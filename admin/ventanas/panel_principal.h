@@ -62,8 +62,7 @@ private:
     void crear_estado_copias(QVBoxLayout* columna);
     void mostrar_ingresos(const std::optional<int>& total, const QString& error);
     void estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna);
-    QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila,
-                               int columna);
+    QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila, int columna);
     void instalar_atajos();
     void ordenar_tabulacion();
     void mostrar_registro(const Resultado& alta, const std::optional<Resultado>& clases);

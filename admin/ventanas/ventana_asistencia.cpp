@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QRadioButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 
 namespace {
@@ -106,8 +106,9 @@ QWidget* VentanaAsistencia::crear_controles() {
 
     fila->addSpacing(30);
     fila->addWidget(etiqueta(QStringLiteral("Días:"), controles));
-    const QString nombres[] = {QStringLiteral("Lun"), QStringLiteral("Mar"), QStringLiteral("Mié"), QStringLiteral("Jue"),
-                               QStringLiteral("Vie"), QStringLiteral("Sáb"), QStringLiteral("Dom")};
+    const QString nombres[] = {QStringLiteral("Lun"), QStringLiteral("Mar"), QStringLiteral("Mié"),
+                               QStringLiteral("Jue"), QStringLiteral("Vie"), QStringLiteral("Sáb"),
+                               QStringLiteral("Dom")};
     for (int dia = 1; dia <= 7; ++dia) {
         auto* casilla = new QCheckBox(nombres[dia - 1], controles);
         casilla->setObjectName(QStringLiteral("dia_%1").arg(dia));
@@ -160,9 +161,10 @@ void VentanaAsistencia::cargar_datos() {
                 dibujar_por_dia(desde, hasta);
                 dibujar_por_hora(desde, hasta);
             } else {
-                linea_estado_->setText(QStringLiteral("⚠️ No se pudo leer la base de datos: %1. Elegí el período otra vez "
-                                                      "para reintentar.")
-                                           .arg(leido.error));
+                linea_estado_->setText(
+                    QStringLiteral("⚠️ No se pudo leer la base de datos: %1. Elegí el período otra vez "
+                                   "para reintentar.")
+                        .arg(leido.error));
                 linea_estado_->show();
             }
             Q_EMIT lectura_terminada();
@@ -182,7 +184,8 @@ void VentanaAsistencia::dibujar_por_dia(const QDate& desde, const QDate& hasta) 
         rechazos->append(x, dia.rechazos);
         maximo = std::max({maximo, dia.ingresos, dia.rechazos});
     }
-    for (auto [serie, color] : {std::pair{ingresos, colores::kiosco_admitido}, std::pair{rechazos, colores::kiosco_rechazado}}) {
+    for (auto [serie, color] :
+         {std::pair{ingresos, colores::kiosco_admitido}, std::pair{rechazos, colores::kiosco_rechazado}}) {
         serie->setColor(color);
         serie->setPointsVisible(true);
         grafico_dia_->addSeries(serie);
@@ -207,7 +210,8 @@ void VentanaAsistencia::dibujar_por_hora(const QDate& desde, const QDate& hasta)
     quitar_todo(grafico_hora_);
     const DiasDeLaSemana dias = dias_elegidos();
     const std::array<double, 24> promedio = promedio_por_hora(desde, hasta, dias, *lectura_);
-    auto* barras = new QBarSet(QStringLiteral("Ingresos por hora, promedio de %1 días").arg(contar_dias(desde, hasta, dias)));
+    auto* barras =
+        new QBarSet(QStringLiteral("Ingresos por hora, promedio de %1 días").arg(contar_dias(desde, hasta, dias)));
     barras->setColor(colores::kiosco_admitido);
     barras->setBorderColor(colores::kiosco_admitido);
     QStringList horas;

@@ -126,7 +126,8 @@ void VentanaControlCaja::crear_tabla() {
     std::array<int, 5> anchos = {80, 120, 200, 100, 300};
     // "Movimiento" as wide as its longest kind, "MEMBRESIA CAMBIADA", in the table's font.
     const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 8;
-    anchos[1] = std::max(anchos[1], tabla_->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA")) + margen);
+    anchos[1] =
+        std::max(anchos[1], tabla_->fontMetrics().horizontalAdvance(QStringLiteral("MEMBRESIA CAMBIADA")) + margen);
     for (int columna = 0; columna < static_cast<int>(anchos.size()); ++columna) {
         tabla_->setColumnWidth(columna, qMax(anchos.at(static_cast<std::size_t>(columna)), ancho_minimo_columna));
     }

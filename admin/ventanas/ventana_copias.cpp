@@ -160,9 +160,10 @@ void VentanaCopias::restaurar_elegida() {
     }
     const CopiaListada copia = modelo_->copia(elegidas.first().row());
     const QString pregunta =
-        QStringLiteral("¿Restaurar la copia del %1 (%2 socios, %3 fotos)?\n\nLos datos y las fotos de ahora se "
-                       "reemplazan por los de la copia. Antes se guarda una copia del estado actual, para poder "
-                       "deshacerlo.")
+        QStringLiteral(
+            "¿Restaurar la copia del %1 (%2 socios, %3 fotos)?\n\nLos datos y las fotos de ahora se "
+            "reemplazan por los de la copia. Antes se guarda una copia del estado actual, para poder "
+            "deshacerlo.")
             .arg(copia.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
             .arg(copia.filas.usuarios)
             .arg(copia.fotos);

@@ -41,8 +41,9 @@ Exportacion exportar_y_contar(const QDate& desde, const QDate& hasta, const QStr
 }  // namespace
 
 QString nombre_sugerido_movimientos(const QDate& desde, const QDate& hasta) {
-    const QString nombre = desde == hasta ? QStringLiteral("movimientos_%1.csv").arg(texto_fecha(desde))
-                                          : QStringLiteral("movimientos_%1_a_%2.csv").arg(texto_fecha(desde), texto_fecha(hasta));
+    const QString nombre = desde == hasta
+                               ? QStringLiteral("movimientos_%1.csv").arg(texto_fecha(desde))
+                               : QStringLiteral("movimientos_%1_a_%2.csv").arg(texto_fecha(desde), texto_fecha(hasta));
     return QDir(QDir::homePath()).filePath(nombre);
 }
 
@@ -115,7 +116,8 @@ void VentanaExportarMovimientos::exportar() {
     const QDate hasta = hasta_->date();
     if (desde > hasta) {
         mensajes::error(this, QStringLiteral("Error"),
-                        QStringLiteral("La fecha «Desde» (%1) es posterior a «Hasta» (%2).").arg(texto_fecha(desde), texto_fecha(hasta)));
+                        QStringLiteral("La fecha «Desde» (%1) es posterior a «Hasta» (%2).")
+                            .arg(texto_fecha(desde), texto_fecha(hasta)));
         return;
     }
     const QString ruta = dialogos::guardar_archivo(this, QStringLiteral("Exportar movimientos"),

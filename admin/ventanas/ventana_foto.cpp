@@ -98,7 +98,8 @@ void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
 
 void ver_foto_usuario(QWidget* ventana_principal, const std::optional<QString>& dni) {
     if (!dni) {
-        mensajes::advertencia(ventana_principal, QStringLiteral("Advertencia"), QStringLiteral("Seleccioná un usuario."));
+        mensajes::advertencia(ventana_principal, QStringLiteral("Advertencia"),
+                              QStringLiteral("Seleccioná un usuario."));
         return;
     }
     EsperaDeVentana* espera = espera_de_foto(ventana_principal, QStringLiteral("busqueda_de_foto_"), *dni);

@@ -44,7 +44,9 @@ public:
 }  // namespace
 
 VentanaInactivos::VentanaInactivos(QWidget* ventana_principal, QList<Usuario> candidatos)
-    : QWidget(ventana_principal, Qt::Window), ventana_principal_(ventana_principal), candidatos_(std::move(candidatos)) {
+    : QWidget(ventana_principal, Qt::Window),
+      ventana_principal_(ventana_principal),
+      candidatos_(std::move(candidatos)) {
     setObjectName(QStringLiteral("ventana_inactivos"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Usuarios a eliminar"));

@@ -32,12 +32,8 @@
 namespace {
 using Columna = ModeloUsuarios::Columna;
 
-const QList<Columna> columnas_listado = {Columna::Dni,
-                                         Columna::Nombre,
-                                         Columna::Apellido,
-                                         Columna::TipoMembresia,
-                                         Columna::FechaVencimiento,
-                                         Columna::NumeroEmergencia,
+const QList<Columna> columnas_listado = {Columna::Dni,           Columna::Nombre,           Columna::Apellido,
+                                         Columna::TipoMembresia, Columna::FechaVencimiento, Columna::NumeroEmergencia,
                                          Columna::UltimoIngreso};
 
 QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
@@ -305,7 +301,8 @@ TablaExportable VentanaListado::tabla_mostrada() const {
     tabla.filas.reserve(filas);
     for (int fila = 0; fila < filas; ++fila) {
         QStringList celdas;
-        for (const Columna columna : columnas_listado) celdas.append(ModeloUsuarios::texto(modelo_->usuario(fila), columna));
+        for (const Columna columna : columnas_listado)
+            celdas.append(ModeloUsuarios::texto(modelo_->usuario(fila), columna));
         tabla.filas.append(std::move(celdas));
     }
     return tabla;

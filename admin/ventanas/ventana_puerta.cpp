@@ -75,8 +75,9 @@ VentanaPuerta::VentanaPuerta(QWidget* ventana_principal) : QWidget(ventana_princ
     espera_larga_.setSingleShot(true);
     connect(&espera_larga_, &QTimer::timeout, this, [this] {
         if (linea_estado_->isVisible()) return;  // the last failure stays said until a read succeeds
-        avisar_problema(QStringLiteral("⏳ La base de datos no responde todavía (otro programa la está usando o no se "
-                                       "llega al servidor); esta ventana sigue esperando."));
+        avisar_problema(
+            QStringLiteral("⏳ La base de datos no responde todavía (otro programa la está usando o no se "
+                           "llega al servidor); esta ventana sigue esperando."));
     });
     actualizar();
 }
@@ -124,7 +125,8 @@ void VentanaPuerta::crear_tabla() {
     QHeaderView* cabecera = tabla_->horizontalHeader();
     cabecera->setStretchLastSection(true);
     const int anchos[] = {90, 130, 220, tamano_miniatura.width() + 40, 110};
-    for (int columna = 0; columna < static_cast<int>(std::size(anchos)); ++columna) tabla_->setColumnWidth(columna, anchos[columna]);
+    for (int columna = 0; columna < static_cast<int>(std::size(anchos)); ++columna)
+        tabla_->setColumnWidth(columna, anchos[columna]);
     connect(tabla_, &QTableView::doubleClicked, this, &VentanaPuerta::doble_click);
     actualizar_contadores();
 }
@@ -145,10 +147,13 @@ void VentanaPuerta::actualizar() {
         [this, dia](const Leido<QList<IntentoDeAcceso>>& leido) {
             leyendo_ = false;
             espera_larga_.stop();
-            if (leido.valor) recibir(*leido.valor, dia);
-            else avisar_problema(QStringLiteral("⚠️ No se pudo leer la base de datos: %1. Se vuelve a intentar sola cada "
-                                                "segundo.")
-                                     .arg(leido.error));
+            if (leido.valor)
+                recibir(*leido.valor, dia);
+            else
+                avisar_problema(
+                    QStringLiteral("⚠️ No se pudo leer la base de datos: %1. Se vuelve a intentar sola cada "
+                                   "segundo.")
+                        .arg(leido.error));
             temporizador_.start(intervalo_ms);
             Q_EMIT lectura_terminada();
         });
@@ -189,5 +194,6 @@ void VentanaPuerta::doble_click(const QModelIndex& indice) {
 }
 
 void VentanaPuerta::actualizar_contadores() {
-    contadores_->setText(QStringLiteral("Admitidos: %1   ·   Rechazados: %2").arg(modelo_->admitidos()).arg(modelo_->rechazados()));
+    contadores_->setText(
+        QStringLiteral("Admitidos: %1   ·   Rechazados: %2").arg(modelo_->admitidos()).arg(modelo_->rechazados()));
 }

@@ -64,8 +64,8 @@ VentanaRenovacion::VentanaRenovacion(QWidget* ventana_principal) : QWidget(venta
     columna->addWidget(crear_selector_fecha(), 0, Qt::AlignHCenter);
     columna->addSpacing(10);
     const QFont letra_pista = fuente(QStringLiteral("Arial"), 11, false, true);
-    columna->addWidget(etiqueta(QStringLiteral("Formato: año - mes - día"), letra_pista, colores::admin_acento),
-                       0, Qt::AlignHCenter);
+    columna->addWidget(etiqueta(QStringLiteral("Formato: año - mes - día"), letra_pista, colores::admin_acento), 0,
+                       Qt::AlignHCenter);
     columna->addSpacing(30);
     columna->addWidget(crear_boton_confirmar());
     columna->addSpacing(30);
@@ -85,7 +85,8 @@ VentanaRenovacion::VentanaRenovacion(QWidget* ventana_principal) : QWidget(venta
 
 void VentanaRenovacion::agregar_titulo(QVBoxLayout* columna, const QString& texto) {
     columna->addSpacing(10);
-    columna->addWidget(etiqueta(texto, fuente(QStringLiteral("Arial"), 14, true), colores::blanco), 0, Qt::AlignHCenter);
+    columna->addWidget(etiqueta(texto, fuente(QStringLiteral("Arial"), 14, true), colores::blanco), 0,
+                       Qt::AlignHCenter);
     columna->addSpacing(5);
 }
 

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 ClaseDeArchivo clase_de_modo(mode_t modo) {
@@ -74,11 +74,11 @@ std::unique_ptr<QFile> abrir_archivo_comun(const QString& ruta) {
 namespace {
 // A name beside `ruta` that no one else uses: ".{name}.{random}.tmp".
 QString nombre_temporal(const QFileInfo& destino, int intento) {
-    return destino.absoluteDir().filePath(QStringLiteral(".%1.%2%3.tmp")
-                                              .arg(destino.fileName())
-                                              .arg(QCoreApplication::applicationPid())
-                                              .arg(QRandomGenerator::global()->generate() ^ static_cast<quint32>(intento), 8, 16,
-                                                   QLatin1Char('0')));
+    return destino.absoluteDir().filePath(
+        QStringLiteral(".%1.%2%3.tmp")
+            .arg(destino.fileName())
+            .arg(QCoreApplication::applicationPid())
+            .arg(QRandomGenerator::global()->generate() ^ static_cast<quint32>(intento), 8, 16, QLatin1Char('0')));
 }
 
 QString motivo_sistema(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -116,8 +116,8 @@ void guardar_archivo_entero(const QString& ruta, const std::function<void(QIODev
     int descriptor = -1;
     for (int intento = 0; descriptor < 0 && intento < 20; ++intento) {
         temporal = nombre_temporal(destino, intento);
-        descriptor = ::open(QFile::encodeName(temporal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                            0666);
+        descriptor =
+            ::open(QFile::encodeName(temporal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (descriptor < 0 && errno != EEXIST) lanzar_sistema(ruta, errno);
     }
     if (descriptor < 0) lanzar_sistema(ruta, EEXIST);
@@ -127,15 +127,18 @@ void guardar_archivo_entero(const QString& ruta, const std::function<void(QIODev
         QFile archivo;
         if (!archivo.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(descriptor);
-            throw ErrorArchivo((QStringLiteral("'") + ruta + QStringLiteral("': ") + archivo.errorString()).toStdString());
+            throw ErrorArchivo(
+                (QStringLiteral("'") + ruta + QStringLiteral("': ") + archivo.errorString()).toStdString());
         }
         try {
             escribir(archivo);
         } catch (const std::exception& e) {
-            throw ErrorArchivo((QStringLiteral("'") + ruta + QStringLiteral("': ") + QString::fromUtf8(e.what())).toStdString());
+            throw ErrorArchivo(
+                (QStringLiteral("'") + ruta + QStringLiteral("': ") + QString::fromUtf8(e.what())).toStdString());
         }
         if (!archivo.flush() || archivo.error() != QFileDevice::NoError) {
-            throw ErrorArchivo((QStringLiteral("'") + ruta + QStringLiteral("': ") + archivo.errorString()).toStdString());
+            throw ErrorArchivo(
+                (QStringLiteral("'") + ruta + QStringLiteral("': ") + archivo.errorString()).toStdString());
         }
         if (::fsync(archivo.handle()) != 0) lanzar_sistema(ruta, errno);
         archivo.close();

@@ -35,6 +35,6 @@ std::unique_ptr<QFile> abrir_archivo_comun(const QString& ruta);
 // removed and `ruta` is left as it was. A `ruta` that exists and is not a
 // regular file (a named pipe, a device, a folder) is refused before anything
 // is opened, so nothing ever waits on it, and so is a file this user may not
-// write. An existing file keeps its permission bits; a new one gets the default mode of this process. Throws ErrorArchivo
-// with the reason ("'{ruta}': Permission denied", or what `escribir` threw).
+// write. An existing file keeps its permission bits; a new one gets the default mode of this process. Throws
+// ErrorArchivo with the reason ("'{ruta}': Permission denied", or what `escribir` threw).
 void guardar_archivo_entero(const QString& ruta, const std::function<void(QIODevice&)>& escribir);

@@ -1,14 +1,14 @@
 #include "base.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <optional>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The build passes both (GYM_CARPETA_DATOS, GYM_GRUPO_DATOS in store/CMakeLists.txt);
 // these are for a file compiled on its own, as the fuzzers do.
@@ -56,9 +56,10 @@ QString nombre_de_usuario() {
 
 QString falta_permiso(const QString& ruta) {
     const QString usuario = nombre_de_usuario();
-    return QStringLiteral("No se puede escribir en %1. Para usar el gimnasio en esta computadora, tu usuario (%2) "
-                          "tiene que estar en el grupo %3: quien administra la computadora lo agrega con "
-                          "«adduser %2 %3», y después hay que cerrar la sesión y volver a entrar.")
+    return QStringLiteral(
+               "No se puede escribir en %1. Para usar el gimnasio en esta computadora, tu usuario (%2) "
+               "tiene que estar en el grupo %3: quien administra la computadora lo agrega con "
+               "«adduser %2 %3», y después hay que cerrar la sesión y volver a entrar.")
         .arg(ruta, usuario, grupo_datos_compartidos());
 }
 
@@ -101,8 +102,9 @@ QString preparar_carpeta_datos(bool con_archivo_de_base) {
     umask(007);  // group-writable, hidden from accounts outside the group
     const QString carpeta = obtener_ruta_base();
     if (!QFileInfo(carpeta).isDir() && !QDir().mkpath(carpeta)) {
-        return QStringLiteral("La carpeta de datos %1 no existe y no se pudo crear. Instalá el paquete gimnasio, "
-                              "o ejecutá los programas desde una carpeta en la que puedas escribir.")
+        return QStringLiteral(
+                   "La carpeta de datos %1 no existe y no se pudo crear. Instalá el paquete gimnasio, "
+                   "o ejecutá los programas desde una carpeta en la que puedas escribir.")
             .arg(carpeta);
     }
     if (!se_puede_escribir(carpeta)) return falta_permiso(carpeta);

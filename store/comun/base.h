@@ -14,8 +14,8 @@ QString obtener_ruta_base();
 // call it). `compartida`: treat it as the shared data folder.
 void fijar_ruta_base(const QString& carpeta, bool compartida = false);
 
-QString ruta_db();      // {base}/gimnasio.db
-QString ruta_fotos();   // {base}/fotos
+QString ruta_db();     // {base}/gimnasio.db
+QString ruta_fotos();  // {base}/fotos
 
 // The shared data folder of an installed system ("/var/lib/gimnasio"), and the
 // group whose members may write it ("gimnasio").

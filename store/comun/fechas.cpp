@@ -55,6 +55,4 @@ QDate convertir_a_fecha(const QString& fecha_str) {
 
 QString texto_fecha(const QDate& fecha) { return fecha.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString texto_fecha_hora(const QDateTime& momento) {
-    return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString texto_fecha_hora(const QDateTime& momento) { return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

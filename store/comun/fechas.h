@@ -22,5 +22,5 @@ struct ErrorFecha : std::runtime_error {
 // followed by a time included.
 QDate convertir_a_fecha(const QString& fecha_str);
 
-QString texto_fecha(const QDate& fecha);                // "%Y-%m-%d"
-QString texto_fecha_hora(const QDateTime& momento);     // "%Y-%m-%d %H:%M:%S"
+QString texto_fecha(const QDate& fecha);             // "%Y-%m-%d"
+QString texto_fecha_hora(const QDateTime& momento);  // "%Y-%m-%d %H:%M:%S"

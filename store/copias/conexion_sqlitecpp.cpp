@@ -29,10 +29,8 @@ bool es_error_operacional(int codigo_sqlite) {
         case SQLITE_CANTOPEN:
         case SQLITE_PROTOCOL:
         case SQLITE_EMPTY:
-        case SQLITE_SCHEMA:
-            return true;
-        default:
-            return false;
+        case SQLITE_SCHEMA: return true;
+        default: return false;
     }
 }
 

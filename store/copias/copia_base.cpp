@@ -124,7 +124,8 @@ FilasDeLaBase comprobar_base_copiada(const QString& ruta) {
         SQLite::Statement integridad(db, "PRAGMA integrity_check");
         integridad.executeStep();
         const QString veredicto = columna_texto(integridad, 0);
-        if (veredicto != QLatin1String("ok")) fallar(QStringLiteral("la base de datos está dañada (%1)").arg(veredicto));
+        if (veredicto != QLatin1String("ok"))
+            fallar(QStringLiteral("la base de datos está dañada (%1)").arg(veredicto));
         integridad.reset();
         if (!db.tableExists("usuarios") || !db.tableExists("accesos")) {
             fallar(QStringLiteral("no es una base de datos del gimnasio: le faltan las tablas de socios e ingresos"));
@@ -138,8 +139,8 @@ FilasDeLaBase comprobar_base_copiada(const QString& ruta) {
 qint64 marca_de_la_base(const QString& ruta) {
     try {
         // The live file through the programs' own connection (made when missing).
-        SQLite::Database db = ruta == ruta_db() ? conectar_db()
-                                                : SQLite::Database(ruta.toStdString(), SQLite::OPEN_READONLY, 5000);
+        SQLite::Database db =
+            ruta == ruta_db() ? conectar_db() : SQLite::Database(ruta.toStdString(), SQLite::OPEN_READONLY, 5000);
         return db.execAndGet("PRAGMA user_version").getInt64();
     } catch (const SQLite::Exception& e) {
         fallar(texto_error(e));

@@ -9,15 +9,15 @@
 #include "copias_internas.h"
 #include "ini.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 const QString patron_nombre = QStringLiteral("yyyy-MM-dd_HHmmss");
@@ -151,7 +151,8 @@ CopiaListada copiar_en(const QString& carpeta, const QDateTime& momento, OrigenD
         escribir_manifiesto(copia);
         asentar_carpeta(parcial);
         copia.carpeta = QDir(carpeta).filePath(nombre);
-        if (!QDir().rename(parcial, copia.carpeta)) fallar(QStringLiteral("no se pudo nombrar la copia %1").arg(nombre));
+        if (!QDir().rename(parcial, copia.carpeta))
+            fallar(QStringLiteral("no se pudo nombrar la copia %1").arg(nombre));
         asentar_carpeta(carpeta);
         return copia;
     } catch (...) {
@@ -172,8 +173,9 @@ BloqueoDeCopias::BloqueoDeCopias() {
     }
     if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
         ::close(descriptor_);
-        fallar(QStringLiteral("ya se está haciendo otra copia o restauración en esta carpeta (otro ADMIN); "
-                              "probá de nuevo cuando termine"));
+        fallar(
+            QStringLiteral("ya se está haciendo otra copia o restauración en esta carpeta (otro ADMIN); "
+                           "probá de nuevo cuando termine"));
     }
 }
 
@@ -249,9 +251,10 @@ QString copias_a_cargo_del_servidor() {
     } catch (const ErrorDeConfiguracion&) {
         return {};  // an unusable gimnasio.ini is said by the start-up, with its reason
     }
-    return QStringLiteral("La base de datos está en un servidor PostgreSQL: las copias las hace el servidor con "
-                          "pg_dump (ver «Copias de seguridad» en el README). Este programa no copia ni restaura "
-                          "esa base.");
+    return QStringLiteral(
+        "La base de datos está en un servidor PostgreSQL: las copias las hace el servidor con "
+        "pg_dump (ver «Copias de seguridad» en el README). Este programa no copia ni restaura "
+        "esa base.");
 }
 
 QString nombre_de_copia(const QDateTime& momento) { return momento.toString(patron_nombre); }

@@ -3,18 +3,19 @@
 #include "archivos.h"
 #include "copias_internas.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 [[noreturn]] void lanzar(const QString& ruta, int error) {
-    throw ErrorArchivo((QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": '") + ruta +
-                        QStringLiteral("'")).toStdString());
+    throw ErrorArchivo(
+        (QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": '") + ruta + QStringLiteral("'"))
+            .toStdString());
 }
 
 bool leer_estado(const QString& ruta, struct stat& estado) {
@@ -22,8 +23,8 @@ bool leer_estado(const QString& ruta, struct stat& estado) {
 }
 
 bool misma_foto(const struct stat& a, const struct stat& b) {
-    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // A link where it can be made; any refusal (another file system, no links
@@ -51,7 +52,8 @@ FotosCopiadas copiar_fotos(const QString& origen, const QString& destino, const 
         const QString copia = QDir(destino).filePath(nombre);
         struct stat previo {};
         const QString ruta_previa = anterior.isEmpty() ? QString() : QDir(anterior).filePath(nombre);
-        const bool sin_cambios = !ruta_previa.isEmpty() && leer_estado(ruta_previa, previo) && misma_foto(estado, previo);
+        const bool sin_cambios =
+            !ruta_previa.isEmpty() && leer_estado(ruta_previa, previo) && misma_foto(estado, previo);
         if (!sin_cambios || !enlazar(ruta_previa, copia)) {
             try {
                 copiar_con_su_fecha(fuente, copia, estado);

@@ -8,14 +8,14 @@
 #include "ini.h"
 #include "usuarios_en_memoria.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <stdio.h>
 
 namespace {
 // The photos prepared for the restore carry this file until they are in place.
@@ -37,7 +37,10 @@ struct Pendiente {
 void escribir_pendiente(const Pendiente& pendiente) {
     QSaveFile archivo(ruta_pendiente());
     if (!archivo.open(QIODevice::WriteOnly)) fallar(archivo.errorString());
-    archivo.write(QStringLiteral("[restauracion]\nmarca=%1\nanterior=%2\n").arg(pendiente.marca).arg(pendiente.anterior).toUtf8());
+    archivo.write(QStringLiteral("[restauracion]\nmarca=%1\nanterior=%2\n")
+                      .arg(pendiente.marca)
+                      .arg(pendiente.anterior)
+                      .toUtf8());
     if (!archivo.commit()) fallar(archivo.errorString());
     asentar_carpeta(preparacion());
 }
@@ -65,7 +68,8 @@ void colocar_fotos() {
     if (::renameat2(AT_FDCWD, nuevas.constData(), AT_FDCWD, vivas.constData(), RENAME_EXCHANGE) == 0) return;
     // A file system without the exchange: two moves, the old folder set aside first.
     const QByteArray apartadas = QFile::encodeName(QDir(preparacion()).filePath(QStringLiteral("fotos_anteriores")));
-    if (::rename(vivas.constData(), apartadas.constData()) != 0 || ::rename(nuevas.constData(), vivas.constData()) != 0) {
+    if (::rename(vivas.constData(), apartadas.constData()) != 0 ||
+        ::rename(nuevas.constData(), vivas.constData()) != 0) {
         fallar(QString::fromLocal8Bit(std::strerror(errno)));
     }
 }
@@ -95,7 +99,8 @@ CopiaListada preparar(const QString& carpeta, const AvanceDeCopia& avance) {
     if (comprobar_base_copiada(base_preparada()) != copia->filas) {
         fallar(QStringLiteral("su base de datos no tiene las filas que la copia dice tener"));
     }
-    const FotosCopiadas fotos = copiar_fotos(QDir(carpeta).filePath(QStringLiteral("fotos")), fotos_preparadas(), {}, {});
+    const FotosCopiadas fotos =
+        copiar_fotos(QDir(carpeta).filePath(QStringLiteral("fotos")), fotos_preparadas(), {}, {});
     if (fotos.cantidad != copia->fotos) fallar(QStringLiteral("le faltan fotos"));
     QFile senal(QDir(fotos_preparadas()).filePath(senal_de_fotos));
     if (!senal.open(QIODevice::WriteOnly)) fallar(senal.errorString());
@@ -111,7 +116,8 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
         copia = preparar(carpeta, avance);
     } catch (const std::exception& e) {
         QDir(preparacion()).removeRecursively();
-        return {false, QStringLiteral("No se restauró nada: %1 no es una copia que se pueda restaurar: %2.").arg(carpeta, texto(e))};
+        return {false, QStringLiteral("No se restauró nada: %1 no es una copia que se pueda restaurar: %2.")
+                           .arg(carpeta, texto(e))};
     }
     const AvanceDeCopia avance_previa = [&](int porcentaje, const QString&) {
         if (avance) avance(10 + porcentaje * 40 / 100, QStringLiteral("Copiando el estado actual…"));
@@ -119,7 +125,9 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
     const ResultadoCopia previa = hacer_copia_bloqueada(avance_previa, OrigenDeCopia::antes_de_restaurar);
     if (!previa.exito) {
         QDir(preparacion()).removeRecursively();
-        return {false, QStringLiteral("No se restauró nada: no se pudo copiar antes el estado actual: %1.").arg(previa.motivo)};
+        return {
+            false,
+            QStringLiteral("No se restauró nada: no se pudo copiar antes el estado actual: %1.").arg(previa.motivo)};
     }
     try {
         Pendiente pendiente{0, marca_de_la_base(ruta_db())};
@@ -129,7 +137,9 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
         fijar_marca_de_la_base(base_preparada(), pendiente.marca);
         escribir_pendiente(pendiente);
         restaurar_base(base_preparada(), [&](qint64 hechas, qint64 total) {
-            if (avance) avance(50 + static_cast<int>(total > 0 ? 45 * hechas / total : 0), QStringLiteral("Restaurando la base de datos…"));
+            if (avance)
+                avance(50 + static_cast<int>(total > 0 ? 45 * hechas / total : 0),
+                       QStringLiteral("Restaurando la base de datos…"));
         });
         terminar(pendiente);
     } catch (const std::exception& e) {
@@ -137,11 +147,13 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
         return {false, QStringLiteral("No se pudo restaurar la copia: %1. %2").arg(texto(e), final).trimmed()};
     }
     if (avance) avance(100, QStringLiteral("Listo"));
-    return {true, QStringLiteral("Se restauró la copia del %1 (%2 socios, %3 fotos). El estado anterior quedó guardado en la copia %4.")
-                      .arg(copia.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
-                      .arg(copia.filas.usuarios)
-                      .arg(copia.fotos)
-                      .arg(QFileInfo(previa.carpeta).fileName())};
+    return {true,
+            QStringLiteral(
+                "Se restauró la copia del %1 (%2 socios, %3 fotos). El estado anterior quedó guardado en la copia %4.")
+                .arg(copia.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                .arg(copia.filas.usuarios)
+                .arg(copia.fotos)
+                .arg(QFileInfo(previa.carpeta).fileName())};
 }
 }  // namespace
 

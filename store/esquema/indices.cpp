@@ -5,17 +5,17 @@
 #include "diagnostico.h"
 #include "ultimos_accesos.h"
 
+#include <sqlite3.h>
 #include <QLockFile>
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
-#include <sqlite3.h>
 #include <thread>
 #include <vector>
 
@@ -132,8 +132,7 @@ private:
     // to show once the last commit is done.
     void informar(AvanceDeIndices::Etapa etapa, double hecho) {
         if (!aviso_) return;
-        const int milesimos =
-            total_ > 0 ? std::min(999, static_cast<int>(std::floor(1000 * hecho / total_))) : 0;
+        const int milesimos = total_ > 0 ? std::min(999, static_cast<int>(std::floor(1000 * hecho / total_))) : 0;
         if (etapa == etapa_ && milesimos <= milesimos_) return;
         if (etapa != etapa_) milesimos_ = 0;
         etapa_ = etapa;
@@ -155,7 +154,8 @@ private:
 // The members, keyed by their DNI, are few enough to count.
 double filas_de(Conexion& conexion, const char* tabla) {
     const QString cuenta = qstrcmp(tabla, "usuarios") == 0 ? QStringLiteral("COUNT(*)") : QStringLiteral("MAX(id)");
-    Consulta consulta = conexion.consulta(QStringLiteral("SELECT ") + cuenta + QStringLiteral(" FROM ") + QString::fromLatin1(tabla));
+    Consulta consulta =
+        conexion.consulta(QStringLiteral("SELECT ") + cuenta + QStringLiteral(" FROM ") + QString::fromLatin1(tabla));
     return consulta.ejecutar().siguiente() ? static_cast<double>(consulta.entero(0)) : 0.0;
 }
 
@@ -252,16 +252,16 @@ private:
     void vigilar() {
         try {
             Conexion conexion;  // this thread's own
-            Consulta lectura = conexion.consulta(QStringLiteral(
-                "SELECT phase, blocks_total, blocks_done, tuples_total, tuples_done "
-                "FROM pg_stat_progress_create_index WHERE pid = ?"));
+            Consulta lectura =
+                conexion.consulta(QStringLiteral("SELECT phase, blocks_total, blocks_done, tuples_total, tuples_done "
+                                                 "FROM pg_stat_progress_create_index WHERE pid = ?"));
             std::unique_lock bloqueo(mutex_);
             while (!fin_) {
                 bloqueo.unlock();
                 lectura.vincular(proceso_).ejecutar();
                 if (lectura.siguiente()) {
-                    avance_.parcial(parte_de(lectura.texto(0), lectura.entero(1), lectura.entero(2),
-                                             lectura.entero(3), lectura.entero(4)));
+                    avance_.parcial(parte_de(lectura.texto(0), lectura.entero(1), lectura.entero(2), lectura.entero(3),
+                                             lectura.entero(4)));
                 }
                 bloqueo.lock();
                 despertar_.wait_for(bloqueo, std::chrono::milliseconds(100), [this] { return fin_; });
@@ -325,8 +325,8 @@ void crear_si_falta(Conexion& conexion, const IndiceDelSistema& indice, Avance& 
             std::unique_ptr<ProgresoEnServidor> en_servidor;
             if (conexion.motor_de_datos().avance_desde_otra_conexion()) {
                 en_servidor = std::make_unique<ProgresoEnServidor>(conexion, avance);
-            }
-            else en_archivo = std::make_unique<ProgresoEnArchivo>(conexion, avance, filas, columnas_de(indice));
+            } else
+                en_archivo = std::make_unique<ProgresoEnArchivo>(conexion, avance, filas, columnas_de(indice));
             conexion.ejecutar(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(QString::fromLatin1(indice.nombre), QString::fromLatin1(indice.tabla),
                                        QString::fromLatin1(indice.columnas)));

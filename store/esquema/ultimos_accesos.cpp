@@ -20,7 +20,8 @@ std::vector<QString> bordes(Conexion& conexion) {
     const qint64 paso = std::max<qint64>(1, cantidad_de_usuarios / rangos_del_llenado);
     std::vector<QString> lista;
     QByteArray anterior;
-    Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni FROM usuarios WHERE dni IS NOT NULL ORDER BY dni"));
+    Consulta consulta =
+        conexion.consulta(QStringLiteral("SELECT dni FROM usuarios WHERE dni IS NOT NULL ORDER BY dni"));
     consulta.ejecutar();
     for (qint64 fila = 0; consulta.siguiente(); ++fila) {
         if (fila == 0 || fila % paso != 0) continue;
@@ -35,8 +36,9 @@ std::vector<QString> bordes(Conexion& conexion) {
 
 // Each DNI's last entry among the entries that meet `condicion`.
 QString llenado_de(const QString& condicion) {
-    return QStringLiteral("INSERT INTO ultimos_accesos (dni, fecha_acceso) "
-                          "SELECT dni, MAX(fecha_acceso) FROM accesos WHERE %1 GROUP BY dni")
+    return QStringLiteral(
+               "INSERT INTO ultimos_accesos (dni, fecha_acceso) "
+               "SELECT dni, MAX(fecha_acceso) FROM accesos WHERE %1 GROUP BY dni")
         .arg(condicion);
 }
 

@@ -8,6 +8,7 @@
 #include "dni.h"
 #include "motor.h"
 
+#include <sys/stat.h>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
@@ -192,7 +192,8 @@ void crear_tabla_fotos(Conexion& conexion) {
 bool dni_apto_para_foto(const QString& dni) { return es_dni(dni); }
 
 std::optional<QString> buscar_foto_kiosco(const QString& dni) {
-    if (motor_configurado().fotos_en_la_base()) return dni_apto_para_foto(dni) ? primera_en_la_base(dni, orden_kiosco) : std::nullopt;
+    if (motor_configurado().fotos_en_la_base())
+        return dni_apto_para_foto(dni) ? primera_en_la_base(dni, orden_kiosco) : std::nullopt;
     return primera(dni, orden_kiosco, es_comun);
 }
 
@@ -337,8 +338,8 @@ void eliminar_foto_usuario(const QString& dni) {
     if (motor_configurado().fotos_en_la_base()) {
         if (dni_apto_para_foto(dni)) {
             Conexion conexion;
-            Consulta borrado = conexion.consulta(QStringLiteral("DELETE FROM fotos WHERE nombre = (") + primera_de_tres +
-                                                 QStringLiteral(") RETURNING nombre"));
+            Consulta borrado = conexion.consulta(QStringLiteral("DELETE FROM fotos WHERE nombre = (") +
+                                                 primera_de_tres + QStringLiteral(") RETURNING nombre"));
             if (vincular_tres(borrado, nombres_en_orden(dni, orden_kiosco)).ejecutar().siguiente()) {
                 escribir_linea(QStringLiteral("Foto eliminada: ") + borrado.texto(0));
                 return;

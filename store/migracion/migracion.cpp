@@ -3,7 +3,6 @@
 #include "archivos.h"
 #include "base.h"
 #include "db.h"
-#include "tablas_completas.h"
 #include "fotos.h"
 #include "fotos_con_conexion.h"
 #include "indices.h"
@@ -11,8 +10,10 @@
 #include "intentos_con_conexion.h"
 #include "motor.h"
 #include "motor_de_datos.h"
+#include "tablas_completas.h"
 #include "ultimos_accesos.h"
 
+#include <libpq-fe.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -22,7 +23,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
-#include <libpq-fe.h>
 #include <memory>
 #include <stdexcept>
 
@@ -46,7 +46,7 @@ constexpr int bytes_por_envio = 1 << 20;
 struct Tabla {
     const char* nombre;
     QStringList columnas;
-    bool con_identidad;  // an id that continues after the copied ones
+    bool con_identidad;                  // an id that continues after the copied ones
     bool tras_las_del_servidor = false;  // the server may hold rows already: kept, the file's go after them
 };
 
@@ -114,8 +114,8 @@ public:
     }
 
     bool existe_tabla(const QString& tabla) {
-        return entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                      {tabla}) > 0;
+        return entero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {tabla}) >
+               0;
     }
 
     QStringList columnas(const QString& tabla) {
@@ -216,7 +216,9 @@ private:
         if (primaria == nullptr) return limpio(QString::fromUtf8(PQresultErrorMessage(r)));
         QString texto = QString::fromUtf8(primaria);
         if (detalle != nullptr) texto += QStringLiteral(" (") + QString::fromUtf8(detalle) + QLatin1Char(')');
-        if (contexto != nullptr) texto += QStringLiteral(" [") + QString::fromUtf8(contexto).section(QLatin1Char('\n'), 0, 0) + QLatin1Char(']');
+        if (contexto != nullptr)
+            texto +=
+                QStringLiteral(" [") + QString::fromUtf8(contexto).section(QLatin1Char('\n'), 0, 0) + QLatin1Char(']');
         return limpio(texto);
     }
     QString error_del_servidor() const {
@@ -265,8 +267,11 @@ struct Copia {
         const QString nombre = QString::fromLatin1(tabla.nombre);
         const qint64 hueco = tabla.tras_las_del_servidor ? hueco_tras_el_servidor(nombre) : 0;
         if (!origen.existe_tabla(nombre)) {
-            if (hueco == 0) avisar(QStringLiteral("%1: el archivo no tiene esta tabla; queda vacía.").arg(nombre));
-            else avisar(QStringLiteral("%1: el archivo no tiene esta tabla; quedan las filas del servidor.").arg(nombre));
+            if (hueco == 0)
+                avisar(QStringLiteral("%1: el archivo no tiene esta tabla; queda vacía.").arg(nombre));
+            else
+                avisar(
+                    QStringLiteral("%1: el archivo no tiene esta tabla; quedan las filas del servidor.").arg(nombre));
             return 0;
         }
         const qint64 total = origen.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(nombre));
@@ -274,12 +279,17 @@ struct Copia {
         const QStringList presentes = origen.columnas(nombre);
         QStringList lectura;
         for (const QString& columna : tabla.columnas) {
-            if (!presentes.contains(columna)) lectura << QStringLiteral("NULL");
-            else if (columna == QLatin1String("id") && hueco > 0) lectura << QStringLiteral("id + %1").arg(hueco);
-            else lectura << columna;
+            if (!presentes.contains(columna))
+                lectura << QStringLiteral("NULL");
+            else if (columna == QLatin1String("id") && hueco > 0)
+                lectura << QStringLiteral("id + %1").arg(hueco);
+            else
+                lectura << columna;
         }
-        QSqlQuery filas = origen.ejecutar(QStringLiteral("SELECT %1 FROM %2").arg(lectura.join(QStringLiteral(", ")), nombre));
-        destino.empezar_copia(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(nombre, tabla.columnas.join(QStringLiteral(", "))));
+        QSqlQuery filas =
+            origen.ejecutar(QStringLiteral("SELECT %1 FROM %2").arg(lectura.join(QStringLiteral(", ")), nombre));
+        destino.empezar_copia(
+            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(nombre, tabla.columnas.join(QStringLiteral(", "))));
         QByteArray bloque;
         qint64 copiadas = 0;
         const int columnas = static_cast<int>(tabla.columnas.size());
@@ -290,7 +300,8 @@ struct Copia {
             }
             bloque += '\n';
             if (bloque.size() >= bytes_por_envio) destino.enviar(bloque);
-            if (++copiadas % filas_por_aviso == 0) avisar(QStringLiteral("%1: %2 de %3 filas").arg(nombre).arg(copiadas).arg(total));
+            if (++copiadas % filas_por_aviso == 0)
+                avisar(QStringLiteral("%1: %2 de %3 filas").arg(nombre).arg(copiadas).arg(total));
         }
         destino.terminar_copia(bloque);
         if (tabla.con_identidad) continuar_numeracion(nombre, hueco);
@@ -317,7 +328,8 @@ struct Copia {
     // from before the copy, are not the file's.
     qint64 contar_en_el_servidor(const QString& tabla) {
         const auto propias = ids_del_servidor.constFind(tabla);
-        if (propias == ids_del_servidor.cend()) return destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla));
+        if (propias == ids_del_servidor.cend())
+            return destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla));
         return destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id > %2").arg(tabla).arg(*propias));
     }
 
@@ -350,8 +362,10 @@ struct Copia {
         const QStringList nombres = carpeta.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
         QStringList aptas;
         for (const QString& nombre : nombres) {
-            if (nombre_de_foto.match(nombre).hasMatch()) aptas << nombre;
-            else if (!nombre.startsWith(QLatin1Char('.'))) resultado.omitidas << nombre + QStringLiteral(": no es la foto de un DNI");
+            if (nombre_de_foto.match(nombre).hasMatch())
+                aptas << nombre;
+            else if (!nombre.startsWith(QLatin1Char('.')))
+                resultado.omitidas << nombre + QStringLiteral(": no es la foto de un DNI");
         }
         avisar(QStringLiteral("fotos: copiando %1 archivos...").arg(aptas.size()));
         qint64 copiadas = 0;
@@ -387,7 +401,8 @@ struct Copia {
 // would double the copy's time) and are made again, filled, after it.
 void crear_esquema(Destino& destino) {
     for (const QString& tabla : tablas_completas(motor_de_datos(Motor::postgresql))) destino.ejecutar(tabla);
-    for (const QString& sentencia : motor_de_datos(Motor::postgresql).quitar_ultimos_accesos()) destino.ejecutar(sentencia);
+    for (const QString& sentencia : motor_de_datos(Motor::postgresql).quitar_ultimos_accesos())
+        destino.ejecutar(sentencia);
     destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_fotos());
@@ -431,7 +446,8 @@ ResultadoMigracion migrar_a_postgresql(const QString& conexion, const AvisoDeAva
         char* error = nullptr;
         PQconninfoOption* opciones = PQconninfoParse(conexion.toUtf8().constData(), &error);
         if (opciones == nullptr) {
-            const QString motivo = error != nullptr ? QString::fromUtf8(error).trimmed() : QStringLiteral("no se entiende");
+            const QString motivo =
+                error != nullptr ? QString::fromUtf8(error).trimmed() : QStringLiteral("no se entiende");
             PQfreemem(error);
             fallar(QStringLiteral("«%1» no es una conexión de PostgreSQL válida: %2")
                        .arg(ocultar_clave(conexion), ocultar_clave_en(motivo, conexion)));
@@ -447,7 +463,8 @@ ResultadoMigracion migrar_a_postgresql(const QString& conexion, const AvisoDeAva
         crear_esquema(destino);
         comprobar_vacia(destino);
         QList<ConteoMigrado> conteos;
-        for (const Tabla& tabla : tablas) conteos.append({QString::fromLatin1(tabla.nombre), copia.copiar_tabla(tabla), 0});
+        for (const Tabla& tabla : tablas)
+            conteos.append({QString::fromLatin1(tabla.nombre), copia.copiar_tabla(tabla), 0});
         conteos.append({QStringLiteral("fotos"), copia.copiar_fotos(), 0});
         copia.avisar(QStringLiteral("Creando índices..."));
         crear_indices(destino);

@@ -12,16 +12,16 @@
 #include <functional>
 
 struct ConteoMigrado {
-    QString tabla;            // "usuarios", "accesos", "historial_pagos", "intentos_acceso", "fotos"
-    qint64 en_el_archivo = 0;  // rows of the file, photo files of the folder
+    QString tabla;              // "usuarios", "accesos", "historial_pagos", "intentos_acceso", "fotos"
+    qint64 en_el_archivo = 0;   // rows of the file, photo files of the folder
     qint64 en_el_servidor = 0;  // the file's ones there (not the attempts the server already had)
 };
 
 struct ResultadoMigracion {
     bool exito = false;
-    QString mensaje;            // Spanish; never the password
+    QString mensaje;               // Spanish; never the password
     QList<ConteoMigrado> conteos;  // once copied, both sides counted
-    QStringList omitidas;       // files of the photo folder not copied, and why
+    QStringList omitidas;          // files of the photo folder not copied, and why
 };
 
 // A line of progress now and then ("accesos: 200000 de 5000000 filas").

@@ -4,6 +4,10 @@
 #include "esperas.h"
 #include "vigilante.h"
 
+#include <libpq-fe.h>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -15,11 +19,7 @@
 #include <QThreadStorage>
 #include <algorithm>
 #include <atomic>
-#include <libpq-fe.h>
 #include <optional>
-#include <poll.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,19 +66,18 @@ bool es_operacional_sqlite(int codigo) {
         case 16:  // SQLITE_EMPTY
         case 17:  // SQLITE_SCHEMA
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
 ErrorBase::Clase clase_sqlite(int codigo) {
     switch (codigo & 0xff) {
-        case 19: return ErrorBase::Clase::restriccion;  // SQLITE_CONSTRAINT
-        case 5:                                         // SQLITE_BUSY
-        case 6: return ErrorBase::Clase::bloqueo;       // SQLITE_LOCKED
-        case 14: return ErrorBase::Clase::sin_conexion; // SQLITE_CANTOPEN
-        case 11:                                        // SQLITE_CORRUPT
-        case 26: return ErrorBase::Clase::danada;       // SQLITE_NOTADB
+        case 19: return ErrorBase::Clase::restriccion;   // SQLITE_CONSTRAINT
+        case 5:                                          // SQLITE_BUSY
+        case 6: return ErrorBase::Clase::bloqueo;        // SQLITE_LOCKED
+        case 14: return ErrorBase::Clase::sin_conexion;  // SQLITE_CANTOPEN
+        case 11:                                         // SQLITE_CORRUPT
+        case 26: return ErrorBase::Clase::danada;        // SQLITE_NOTADB
         default: return ErrorBase::Clase::otra;
     }
 }
@@ -157,11 +156,16 @@ AjustesPropios configurar_servidor(QSqlDatabase& db, const QString& conexion) {
         if (o->val == nullptr) continue;
         const QString clave = QString::fromUtf8(o->keyword);
         const QString valor = QString::fromUtf8(o->val);
-        if (clave == QLatin1String("host")) db.setHostName(valor);
-        else if (clave == QLatin1String("dbname")) db.setDatabaseName(valor);
-        else if (clave == QLatin1String("user")) db.setUserName(valor);
-        else if (clave == QLatin1String("password")) db.setPassword(valor);
-        else resto << clave + QLatin1Char('=') + citado_para_libpq(valor);
+        if (clave == QLatin1String("host"))
+            db.setHostName(valor);
+        else if (clave == QLatin1String("dbname"))
+            db.setDatabaseName(valor);
+        else if (clave == QLatin1String("user"))
+            db.setUserName(valor);
+        else if (clave == QLatin1String("password"))
+            db.setPassword(valor);
+        else
+            resto << clave + QLatin1Char('=') + citado_para_libpq(valor);
         propios.claves << clave;
         if (clave == QLatin1String("options")) propios.opciones = valor;
     }
@@ -219,7 +223,7 @@ struct Sesion {
     Motor motor;
     QString conexion;  // the configuration's text it was opened with; the file's path
     QByteArray ruta_local = QFile::encodeName(conexion);  // the file's path, for the system
-    struct stat archivo {};  // the file it opened (the file's)
+    struct stat archivo {};                               // the file it opened (the file's)
     QString nombre = nombre_nuevo();
     QSqlDatabase db;
     struct Guardada {
@@ -228,9 +232,9 @@ struct Sesion {
     };
     std::unordered_map<QString, Guardada> preparadas;
     bool en_uso = false;
-    bool intacta = true;  // nothing run yet in the operation that borrows it
+    bool intacta = true;      // nothing run yet in the operation that borrows it
     bool sin_tiempo = false;  // a wait of the operation passed its limit: nothing more is tried
-    bool rota = false;    // the server said it is closing it, or it was found closed
+    bool rota = false;        // the server said it is closing it, or it was found closed
     bool sin_espera = false;  // its lock wait was taken away for one operation
     AjustesPropios propios;   // what the server's connection text set itself
     // The bound on the waits of the operation that borrows it (a server's).
@@ -450,10 +454,9 @@ struct Sesion {
     }
 
     QString sin_respuesta() const {
-        const std::chrono::milliseconds plazo =
-            espera == Espera::puerta ? esperas().respuesta_de_puerta : espera == Espera::larga
-                                                                           ? std::chrono::milliseconds(espera_larga)
-                                                                           : espera_normal();
+        const std::chrono::milliseconds plazo = espera == Espera::puerta  ? esperas().respuesta_de_puerta
+                                                : espera == Espera::larga ? std::chrono::milliseconds(espera_larga)
+                                                                          : espera_normal();
         const qint64 segundos = std::max<qint64>(1, (milisegundos(plazo) + 999) / 1000);
         return QStringLiteral("el servidor no respondió en %1 s").arg(segundos);
     }
@@ -575,9 +578,7 @@ Consulta& Consulta::vincular(const QByteArray& bytes) {
     valores_.append(QVariant(bytes));
     return *this;
 }
-Consulta& Consulta::vincular(const std::optional<QString>& valor) {
-    return valor ? vincular(*valor) : vincular_nulo();
-}
+Consulta& Consulta::vincular(const std::optional<QString>& valor) { return valor ? vincular(*valor) : vincular_nulo(); }
 Consulta& Consulta::vincular_nulo() {
     valores_.append(nulo());
     return *this;
@@ -689,10 +690,8 @@ std::optional<qint64> Consulta::entero_opcional(int columna) const {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return v.toLongLong();
-        default:
-            return std::nullopt;  // the file keeps any text or fraction in an INTEGER column
+        case QMetaType::ULongLong: return v.toLongLong();
+        default: return std::nullopt;  // the file keeps any text or fraction in an INTEGER column
     }
 }
 
@@ -750,8 +749,8 @@ QString esperas_de_la_puerta(const Sesion& sesion) {
     using namespace std::chrono;
     const Esperas e = esperas();
     const milliseconds queda = duration_cast<milliseconds>(sesion.limite_de_la_operacion - Reloj::now());
-    const milliseconds bloqueo = std::clamp(std::min(e.bloqueo, e.respuesta_de_puerta - milliseconds(500)),
-                                            milliseconds(1), e.bloqueo);
+    const milliseconds bloqueo =
+        std::clamp(std::min(e.bloqueo, e.respuesta_de_puerta - milliseconds(500)), milliseconds(1), e.bloqueo);
     const milliseconds sentencia = std::max(milliseconds(1), queda - milliseconds(250));
     return QStringLiteral("; SET LOCAL lock_timeout = '%1ms'; SET LOCAL statement_timeout = '%2ms'")
         .arg(milisegundos(std::min(bloqueo, sentencia)))
@@ -794,8 +793,8 @@ bool existe_tabla(Conexion& conexion, const QString& tabla) {
 }
 
 bool existe_columna(Conexion& conexion, const QString& tabla, const QString& columna) {
-    return hay_fila(
-        std::move(conexion.consulta(conexion.motor_de_datos().consulta_de_columna()).vincular(tabla).vincular(columna)));
+    return hay_fila(std::move(
+        conexion.consulta(conexion.motor_de_datos().consulta_de_columna()).vincular(tabla).vincular(columna)));
 }
 
 bool existe_indice(Conexion& conexion, const QString& indice) {

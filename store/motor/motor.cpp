@@ -3,6 +3,7 @@
 #include "base.h"
 #include "ini.h"
 
+#include <libpq-fe.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QSettings>
 #include <QStringList>
 #include <QUrl>
-#include <libpq-fe.h>
 #include <optional>
 
 namespace {
@@ -186,7 +186,8 @@ QStringList formas_de_la_clave(const QString& conexion) {
     if (sin_comillas.startsWith(QLatin1Char('\''))) {
         sin_comillas = sin_comillas.mid(1);
         if (sin_comillas.endsWith(QLatin1Char('\''))) sin_comillas.chop(1);
-        sin_comillas.replace(QStringLiteral("\\\\"), QStringLiteral("\\")).replace(QStringLiteral("\\'"), QStringLiteral("'"));
+        sin_comillas.replace(QStringLiteral("\\\\"), QStringLiteral("\\"))
+            .replace(QStringLiteral("\\'"), QStringLiteral("'"));
     }
     QStringList formas{escrita, sin_comillas, QUrl::fromPercentEncoding(escrita.toUtf8())};
     formas.removeAll(QString());

@@ -4,9 +4,8 @@
 // before the application object ends. Closing waits for the work in Qt's
 // thread pool, whose threads then close their own connections as they end,
 // closes this thread's connections and, a program's, refuses new ones from
-// then on (until another owner is made: the next test's fixture). Qt SQL's drivers and its list of connections live only
-// as long as the application: a connection left to be closed at the process's
-// exit would be closed after them.
+// then on (until another owner is made: the next test's fixture). Qt SQL's drivers and its list of connections live
+// only as long as the application: a connection left to be closed at the process's exit would be closed after them.
 //
 //   QApplication app(argc, argv);
 //   PropietarioDeConexiones conexiones;  // closed first, the application after

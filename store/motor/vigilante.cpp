@@ -1,10 +1,10 @@
 #include "vigilante.h"
 
+#include <sys/socket.h>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <sys/socket.h>
 #include <thread>
 #include <vector>
 

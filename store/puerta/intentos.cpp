@@ -38,8 +38,8 @@ void crear_tabla_intentos() {
 }
 
 std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,
-                                             bool admitido, const QString& mensaje,
-                                             const std::optional<QString>& aviso, const QDateTime& momento) {
+                                             bool admitido, const QString& mensaje, const std::optional<QString>& aviso,
+                                             const QDateTime& momento) {
     Consulta marca = conexion.consulta(QStringLiteral(
         "INSERT INTO claves_de_puerta (clave, dni, fecha, admitido, mensaje, aviso) VALUES (?, ?, ?, ?, ?, ?) "
         "ON CONFLICT DO NOTHING"));
@@ -73,7 +73,8 @@ void olvidar_claves_viejas() {
     }
 }
 
-void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento) {
+void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo,
+                    const QDateTime& momento) {
     conexion.consulta(QStringLiteral("INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) VALUES (?, ?, ?, ?)"))
         .vincular(dni)
         .vincular(texto_fecha_hora(momento))
@@ -97,10 +98,10 @@ void registrar_intento(const QString& dni, bool admitido, const QString& motivo,
 
 QList<IntentoDeAcceso> obtener_intentos_del_dia(const QDate& dia, const QTime& desde) {
     Conexion conexion;
-    Consulta consulta = conexion.consulta(QStringLiteral(
-        "SELECT i.id, i.dni, i.fecha, i.admitido, i.motivo, u.dni, u.nombre, u.apellido "
-        "FROM intentos_acceso i LEFT JOIN usuarios u ON u.dni = i.dni "
-        "WHERE i.fecha >= ? AND i.fecha < ? ORDER BY i.fecha, i.id"));
+    Consulta consulta = conexion.consulta(
+        QStringLiteral("SELECT i.id, i.dni, i.fecha, i.admitido, i.motivo, u.dni, u.nombre, u.apellido "
+                       "FROM intentos_acceso i LEFT JOIN usuarios u ON u.dni = i.dni "
+                       "WHERE i.fecha >= ? AND i.fecha < ? ORDER BY i.fecha, i.id"));
     consulta.vincular(texto_fecha_hora(QDateTime(dia, desde))).vincular(texto_fecha(dia.addDays(1))).ejecutar();
     QList<IntentoDeAcceso> intentos;
     while (consulta.siguiente()) {

@@ -40,10 +40,10 @@ struct IngresosContados {
 // checks (statistics that see the week as nearly empty may then take the date
 // index: a few milliseconds) and keeps one plan from the sixth on.
 IngresosContados contar_ingresos(Conexion& conexion, const QString& dni, const QDate& dia, const QDate& inicio_semana) {
-    Consulta consulta = conexion.consulta(QStringLiteral(
-        "SELECT COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0), "
-        "COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0) FROM accesos "
-        "WHERE dni = ? AND fecha_acceso >= ? AND fecha_acceso < ?"));
+    Consulta consulta =
+        conexion.consulta(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0), "
+                                         "COALESCE(SUM(CASE WHEN fecha_acceso >= ? THEN 1 ELSE 0 END), 0) FROM accesos "
+                                         "WHERE dni = ? AND fecha_acceso >= ? AND fecha_acceso < ?"));
     consulta.vincular(texto_fecha(dia))
         .vincular(texto_fecha(inicio_semana))
         .vincular(dni)
@@ -74,10 +74,10 @@ struct ControlDePuerta::Estado {
     // Reads first. The file takes its shared lock and asks for the write lock
     // at the first write; a server locks the member's row as it is read.
     std::optional<Transaccion> transaccion{std::in_place, conexion, Transaccion::Tipo::lectura_y_luego_escritura};
-    bool con_bloqueo = false;                 // begun holding the write lock
-    bool sin_intento = false;                 // the attempt could not be kept: the check goes on without it
-    bool sin_clave = false;                   // nor its key
-    std::optional<ErrorBase> sin_bloqueo;     // why the write lock could not be had
+    bool con_bloqueo = false;              // begun holding the write lock
+    bool sin_intento = false;              // the attempt could not be kept: the check goes on without it
+    bool sin_clave = false;                // nor its key
+    std::optional<ErrorBase> sin_bloqueo;  // why the write lock could not be had
 };
 
 ControlDePuerta::ControlDePuerta(Reloj::time_point limite) : estado_(std::make_unique<Estado>(limite)) {}
@@ -129,7 +129,7 @@ LecturaDePuerta ControlDePuerta::leer(const QString& dni, const QDate& dia, cons
 }
 
 EscrituraHecha ControlDePuerta::escribir(const QString& dni, const EscrituraDePuerta& escritura,
-                                        const Decision& decision, const QString& clave) {
+                                         const Decision& decision, const QString& clave) {
     return sin_perder_la_conexion([&] { return escribir_sin_vigilar(dni, escritura, decision, clave); });
 }
 
@@ -151,7 +151,7 @@ LecturaDePuerta ControlDePuerta::leer_sin_vigilar(const QString& dni, const QDat
 }
 
 EscrituraHecha ControlDePuerta::escribir_sin_vigilar(const QString& dni, const EscrituraDePuerta& escritura,
-                                                    const Decision& decision, const QString& clave) {
+                                                     const Decision& decision, const QString& clave) {
     Estado& e = *estado_;
     if (e.sin_bloqueo) throw *e.sin_bloqueo;
     const QDateTime momento = ahora();  // the entry's, its attempt's and its key's

@@ -106,7 +106,9 @@ std::shared_ptr<BloqueDeUsuarios> armar_bloque(QList<Usuario> usuarios) {
     return bloque;
 }
 
-Armado::Armado(UsuariosEnMemoria& instantanea) : instantanea_(instantanea), tamano_(tamano_de_bloque()) { actual_.reserve(tamano_); }
+Armado::Armado(UsuariosEnMemoria& instantanea) : instantanea_(instantanea), tamano_(tamano_de_bloque()) {
+    actual_.reserve(tamano_);
+}
 
 void Armado::agregar(Usuario usuario) {
     actual_.append(std::move(usuario));

@@ -29,7 +29,8 @@ std::optional<QString> dni_del_medio(Conexion& conexion, qint64& cantidad_de_usu
         QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM usuarios WHERE dni IS NULL) FROM usuarios"));
     cuenta.ejecutar().siguiente();
     cantidad_de_usuarios = cuenta.entero(0);
-    if (cuenta.entero(1) > 0 || cantidad_de_usuarios < std::max<qint64>(minimo_para_dos_mitades(), 2)) return std::nullopt;
+    if (cuenta.entero(1) > 0 || cantidad_de_usuarios < std::max<qint64>(minimo_para_dos_mitades(), 2))
+        return std::nullopt;
     Consulta medio = conexion.consulta(QStringLiteral("SELECT dni FROM usuarios ORDER BY dni LIMIT 1 OFFSET ?"));
     if (!medio.vincular(cantidad_de_usuarios / 2).ejecutar().siguiente()) return std::nullopt;
     return medio.texto_opcional(0);

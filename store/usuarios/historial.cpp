@@ -13,8 +13,8 @@ QList<Movimiento> obtener_movimientos_del_dia(const QDate& dia) {
     consulta.vincular(texto_fecha(dia)).vincular(texto_fecha(dia.addDays(1))).ejecutar();
     QList<Movimiento> movimientos;
     while (consulta.siguiente()) {
-        movimientos.append({consulta.texto(0), consulta.texto(1), consulta.texto(2), consulta.texto(3),
-                            consulta.texto(4)});
+        movimientos.append(
+            {consulta.texto(0), consulta.texto(1), consulta.texto(2), consulta.texto(3), consulta.texto(4)});
     }
     return movimientos;
 }
@@ -27,8 +27,9 @@ QList<MovimientoFechado> obtener_movimientos_entre(const QDate& desde, const QDa
     consulta.vincular(texto_fecha(desde)).vincular(texto_fecha(hasta.addDays(1))).ejecutar();
     QList<MovimientoFechado> movimientos;
     while (consulta.siguiente()) {
-        movimientos.append({consulta.texto(0),
-                            {consulta.texto(1), consulta.texto(2), consulta.texto(3), consulta.texto(4), consulta.texto(5)}});
+        movimientos.append(
+            {consulta.texto(0),
+             {consulta.texto(1), consulta.texto(2), consulta.texto(3), consulta.texto(4), consulta.texto(5)}});
     }
     return movimientos;
 }

@@ -42,8 +42,10 @@ void comprobar_foto_removible(const QString& dni) {
     const fs::file_status estado = fs::symlink_status(ruta, codigo);
     if (!fs::exists(estado)) return;
     std::error_code falla;
-    if (fs::is_directory(estado)) falla = std::make_error_code(std::errc::is_a_directory);
-    else if (!QFileInfo(ruta_fotos()).isWritable()) falla = std::make_error_code(std::errc::permission_denied);
+    if (fs::is_directory(estado))
+        falla = std::make_error_code(std::errc::is_a_directory);
+    else if (!QFileInfo(ruta_fotos()).isWritable())
+        falla = std::make_error_code(std::errc::permission_denied);
     if (falla) throw ErrorArchivo(falla.message() + ": '" + ruta.string() + "'");
 }
 }  // namespace
@@ -56,7 +58,8 @@ namespace {
 // every other row is read and judged as always.
 QString vigente_sin_duda() {
     const QString columna = QStringLiteral("fecha_vencimiento");
-    QStringList condiciones = {QStringLiteral("length(%1) = 10").arg(columna), QStringLiteral("%1 > ?").arg(columna),
+    QStringList condiciones = {QStringLiteral("length(%1) = 10").arg(columna),
+                               QStringLiteral("%1 > ?").arg(columna),
                                QStringLiteral("substr(%1, 5, 1) = '-'").arg(columna),
                                QStringLiteral("substr(%1, 8, 1) = '-'").arg(columna),
                                QStringLiteral("substr(%1, 6, 2) BETWEEN '01' AND '12'").arg(columna),
@@ -198,8 +201,10 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
         // On a server the photos go in this transaction; in the folder they are
         // removed after the commit, once each has been seen removable.
         for (const QString& dni : eliminados) {
-            if (conexion.motor_de_datos().fotos_en_la_base()) eliminar_foto_jpg(conexion, dni);
-            else comprobar_foto_removible(dni);
+            if (conexion.motor_de_datos().fotos_en_la_base())
+                eliminar_foto_jpg(conexion, dni);
+            else
+                comprobar_foto_removible(dni);
         }
         borrar_intentos_viejos(conexion);
         transaccion.confirmar();

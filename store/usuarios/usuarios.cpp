@@ -9,7 +9,6 @@
 #include "fotos_con_conexion.h"
 #include "indices.h"
 
-
 namespace {
 Resultado exito(const QString& mensaje) { return {true, mensaje}; }
 Resultado fallo(const QString& mensaje) { return {false, mensaje}; }
@@ -30,7 +29,6 @@ std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
     usuario.tipo_membresia = consulta.texto(2);
     return usuario;
 }
-
 
 // A member whose expiry does not read stays in the list with its stored text
 // (one odd row must not empty the whole list) and gets its diagnostic line, once
@@ -53,8 +51,8 @@ void avisar_fechas_ilegibles(const UsuariosEnMemoria& leidos, LineasEscritas* ya
 // Appends one movement through the caller's connection and transaction; never
 // commits and lets failures reach the caller, so that the movement and the change
 // it records stand or fall together.
-void registrar_pago_historial(Conexion& conexion, const QString& dni, const QString& nombre,
-                              const QString& apellido, const QString& tipo_mov, const QString& detalle) {
+void registrar_pago_historial(Conexion& conexion, const QString& dni, const QString& nombre, const QString& apellido,
+                              const QString& tipo_mov, const QString& detalle) {
     conexion
         .consulta(QStringLiteral("INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
                                  "detalle_membresia, fecha_pago) VALUES (?, ?, ?, ?, ?)"))
@@ -75,8 +73,7 @@ QString calcular_fecha_vencimiento(const QString& /*tipo_membresia*/) {
 }
 
 Resultado registrar_usuario(const QString& dni, const QString& nombre, const QString& apellido,
-                            const QString& tipo_membresia, const QString& numero_emergencia,
-                            const QString& ruta_foto) {
+                            const QString& tipo_membresia, const QString& numero_emergencia, const QString& ruta_foto) {
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);

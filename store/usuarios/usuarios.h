@@ -46,11 +46,11 @@ QList<Usuario> obtener_usuarios(LineasEscritas* ya_escritas = nullptr);
 // changed since the last one.
 struct UsuariosEncontrados {
     std::shared_ptr<const UsuariosEnMemoria> todos;  // every member (shared, not copied); null when unread
-    QList<qsizetype> filas;   // the matches: their positions in `todos`, in order
-    qsizetype total = 0;   // all members
-    quint64 version = 0;   // the same as long as no member changed (within this run)
-    bool leidos = false;   // false when the database could not be read (its line written)
-    QString error;         // then, the engine's text of the failure
+    QList<qsizetype> filas;                          // the matches: their positions in `todos`, in order
+    qsizetype total = 0;                             // all members
+    quint64 version = 0;                             // the same as long as no member changed (within this run)
+    bool leidos = false;                             // false when the database could not be read (its line written)
+    QString error;                                   // then, the engine's text of the failure
 };
 UsuariosEncontrados buscar_usuarios(const QString& texto, LineasEscritas* ya_escritas = nullptr);
 

@@ -1,7 +1,7 @@
 #include "usuarios_en_memoria.h"
 
-#include "bloques_de_usuarios.h"
 #include "base.h"
+#include "bloques_de_usuarios.h"
 #include "busqueda.h"
 #include "conexion.h"
 #include "dos_mitades.h"
@@ -114,7 +114,8 @@ Marca marca_de(Conexion& conexion, const QString& tabla, const QString& columnas
     Marca marca;
     marca.mayor = mayor.entero(0);
     marca.desde = std::max<qint64>(0, marca.mayor - ventana_de_ids);
-    Consulta cuenta = conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE id > ?"));
+    Consulta cuenta =
+        conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE id > ?"));
     cuenta.vincular(marca.desde).ejecutar().siguiente();
     marca.cuenta = cuenta.entero(0);
     Consulta fila = conexion.consulta(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + tabla +
@@ -133,12 +134,12 @@ Marca marca_de(Conexion& conexion, const QString& tabla, const QString& columnas
 // build its own lookup once for all members; with it, one lookup per member.
 std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_indice) {
     auto instantanea = std::make_shared<UsuariosEnMemoria>();
-    const QString sql = con_indice
-                            ? QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
-                                  ultimo_ingreso_de_cada_uno + QStringLiteral(" FROM usuarios u ORDER BY u.dni")
-                            : QStringLiteral("SELECT ") + columnas_de_usuario +
-                                  QStringLiteral(", MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a ON "
-                                                 "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
+    const QString sql = con_indice ? QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
+                                         ultimo_ingreso_de_cada_uno + QStringLiteral(" FROM usuarios u ORDER BY u.dni")
+                                   : QStringLiteral("SELECT ") + columnas_de_usuario +
+                                         QStringLiteral(
+                                             ", MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a ON "
+                                             "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
     Consulta consulta = conexion.lectura(sql);
     TextosRepetidos tipos;
     Armado armado(*instantanea);
@@ -200,7 +201,8 @@ Consulta ejecutar_primera_lectura(Conexion& conexion, const QString& sql, const 
 
 std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos, bool con_lista,
                                                           const Tramo& tramo = {}) {
-    Consulta consulta = ejecutar_primera_lectura(conexion, primera_lectura(conexion, con_ultimos, con_lista, tramo), tramo);
+    Consulta consulta =
+        ejecutar_primera_lectura(conexion, primera_lectura(conexion, con_ultimos, con_lista, tramo), tramo);
     auto instantanea = std::make_shared<UsuariosEnMemoria>();
     Armado armado(*instantanea);
     TextosRepetidos tipos;
@@ -340,7 +342,8 @@ qint64 desde_lo_nuevo(Conexion& conexion, const Marca& marca, const QString& tab
 void poner_al_dia(Conexion& conexion, Memoria& m) {
     const Marcas marcas = leer_marcas(conexion, m);
     const bool cambios_iguales = marcas.cambios.mayor == m.cambios.mayor && marcas.cambios.cuenta == m.cambios.cuenta;
-    const bool ingresos_iguales = marcas.ingresos.mayor == m.ingresos.mayor && marcas.ingresos.cuenta == m.ingresos.cuenta;
+    const bool ingresos_iguales =
+        marcas.ingresos.mayor == m.ingresos.mayor && marcas.ingresos.cuenta == m.ingresos.cuenta;
     if (cambios_iguales && ingresos_iguales && marcas.huella_ingresos_anterior == m.ingresos.huella) return;
     // A table that went back (another file, a restored copy, entries removed by
     // hand): everything again.
@@ -350,7 +353,8 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
         return;
     }
     Arreglo arreglo(*m.instantanea);
-    if (!cambios_iguales && !releer_cambiados(conexion, desde_lo_nuevo(conexion, m.cambios, cambios_usuarios), arreglo)) {
+    if (!cambios_iguales &&
+        !releer_cambiados(conexion, desde_lo_nuevo(conexion, m.cambios, cambios_usuarios), arreglo)) {
         releer(conexion, m);
         return;
     }
@@ -391,4 +395,3 @@ void olvidar_usuarios_leidos() {
     std::lock_guard<std::mutex> guarda(cerrojo());
     memoria().instantanea.reset();
 }
-

@@ -78,4 +78,3 @@ void olvidar_usuarios_leidos();
 // How many members a block holds when the picture is made (test seam: a
 // handful makes every change cross blocks). 0 goes back to the default.
 void fijar_usuarios_por_bloque(qsizetype cantidad);
-

@@ -23,8 +23,8 @@ inline const QList<SocioPrueba> socios_busqueda = {
 
 inline void registrar_socios(const QList<SocioPrueba>& socios) {
     for (const SocioPrueba& socio : socios) {
-        const Resultado resultado = registrar_usuario(socio.dni, socio.nombre, socio.apellido, socio.tipo,
-                                                      QStringLiteral("1155550000"));
+        const Resultado resultado =
+            registrar_usuario(socio.dni, socio.nombre, socio.apellido, socio.tipo, QStringLiteral("1155550000"));
         QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
     }
 }

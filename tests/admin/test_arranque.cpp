@@ -49,8 +49,8 @@ void TestArranque::archivo_inutilizable_data() {
     QTest::addColumn<QByteArray>("contenido");  // empty: a folder stands where the file should be
     QTest::addColumn<QString>("error_del_motor");
     QTest::newRow("text file") << QByteArray("DNI;Nombre\n123;Ana\n").repeated(100) << "file is not a database";
-    QTest::newRow("damaged header")
-        << QByteArray("SQLite format 3").append('\0').append(QByteArray(4080, '\x7f')) << "";
+    QTest::newRow("damaged header") << QByteArray("SQLite format 3").append('\0').append(QByteArray(4080, '\x7f'))
+                                    << "";
     QTest::newRow("a folder") << QByteArray() << "unable to open database file";
 }
 
@@ -109,7 +109,8 @@ void TestArranque::base_creada_por_el_kiosco() {
     const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
     QVERIFY(panel->isVisible());
     QTRY_COMPARE(panel->findChild<QLabel*>("etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 0"));
-    for (const auto& [campo, texto] : {std::pair{"campo_dni", "2"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+    for (const auto& [campo, texto] :
+         {std::pair{"campo_dni", "2"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
         QTest::keyClicks(panel->findChild<QLineEdit*>(campo), texto);
     }
     QTest::mouseClick(panel->findChild<QPushButton*>("boton_registrar"), Qt::LeftButton);

@@ -3,13 +3,13 @@
 // 24 hours, and ADMIN's --copia and --restaurar verbs.
 #include "base_prueba.h"
 #include "copias.h"
-#include "motor.h"
 #include "copias_automaticas.h"
 #include "copias_internas.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "modelo_copias.h"
+#include "motor.h"
 #include "ordenes_copias.h"
 #include "panel_principal.h"
 #include "usuarios.h"
@@ -52,7 +52,9 @@ struct Salidas {
         std::cout.rdbuf(viejo_salida);
         std::cerr.rdbuf(viejo_errores);
     }
-    QString ultima_linea() const { return QString::fromStdString(salida.str()).trimmed().section(QLatin1Char('\n'), -1); }
+    QString ultima_linea() const {
+        return QString::fromStdString(salida.str()).trimmed().section(QLatin1Char('\n'), -1);
+    }
     QString error() const { return QString::fromStdString(errores.str()).trimmed(); }
 };
 
@@ -115,7 +117,8 @@ QStringList filas_de(QTableView* tabla, const QStringList& titulos) {
     return filas;
 }
 
-const QStringList fecha_origen_motivos{QStringLiteral("Fecha y hora"), QStringLiteral("Origen"), QStringLiteral("Se conserva")};
+const QStringList fecha_origen_motivos{QStringLiteral("Fecha y hora"), QStringLiteral("Origen"),
+                                       QStringLiteral("Se conserva")};
 }  // namespace
 
 class TestCopiasVentana : public QObject {
@@ -146,15 +149,16 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
     QVERIFY(!hijo<QPushButton>(ventana, "boton_restaurar")->isEnabled());  // while it copies
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 1);
     const QString carpeta = QDir(escena.entorno.carpeta()).filePath(QStringLiteral("copias/2026-06-10_091200"));
-    QCOMPARE(mensaje(escena.mensajes.tomar().first()), QStringLiteral("informacion|Copia hecha y verificada: ") + carpeta);
+    QCOMPARE(mensaje(escena.mensajes.tomar().first()),
+             QStringLiteral("informacion|Copia hecha y verificada: ") + carpeta);
     QTRY_VERIFY(!ventana->leyendo());
     QCOMPARE(tabla->model()->rowCount(), 1);
     QStringList fila;
     for (int columna = 0; columna < tabla->model()->columnCount(); ++columna) {
         fila << tabla->model()->index(0, columna).data().toString();
     }
-    QCOMPARE(fila.mid(0, 4), (QStringList{QStringLiteral("10/06/2026 09:12:00"), QStringLiteral("1"), QStringLiteral("0"),
-                                          QStringLiteral("1")}));
+    QCOMPARE(fila.mid(0, 4), (QStringList{QStringLiteral("10/06/2026 09:12:00"), QStringLiteral("1"),
+                                          QStringLiteral("0"), QStringLiteral("1")}));
     QCOMPARE(fila.mid(5), (QStringList{QStringLiteral("✔ sí"), QStringLiteral("a mano"),
                                        QStringLiteral("últimas 48 h, diaria, semanal, mensual, hecha a mano (hasta el "
                                                       "10/07/2026), la más reciente")}));
@@ -169,9 +173,11 @@ void TestCopiasVentana::copiar_ahora_y_restaurar_desde_la_ventana() {
     QTest::mouseClick(hijo<QPushButton>(ventana, "boton_restaurar"), Qt::LeftButton);
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 2);
     const QList<MensajeMostrado> vistos = escena.mensajes.tomar();
-    QVERIFY(mensaje(vistos[0]).startsWith(QStringLiteral("pregunta|¿Restaurar la copia del 10/06/2026 09:12 (1 socios, 1 fotos)?")));
-    QCOMPARE(mensaje(vistos[1]), QStringLiteral("informacion|Se restauró la copia del 10/06/2026 09:12 (1 socios, 1 fotos). "
-                                                "El estado anterior quedó guardado en la copia 2026-06-11_091200."));
+    QVERIFY(mensaje(vistos[0]).startsWith(
+        QStringLiteral("pregunta|¿Restaurar la copia del 10/06/2026 09:12 (1 socios, 1 fotos)?")));
+    QCOMPARE(mensaje(vistos[1]),
+             QStringLiteral("informacion|Se restauró la copia del 10/06/2026 09:12 (1 socios, 1 fotos). "
+                            "El estado anterior quedó guardado en la copia 2026-06-11_091200."));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("30111222")});
     QCOMPARE(leer_archivo(QDir(escena.entorno.fotos()).filePath(QStringLiteral("30111222.jpg"))), QByteArray("cara"));
     QTRY_VERIFY(!ventana->leyendo());
@@ -210,14 +216,16 @@ void TestCopiasVentana::copia_a_mano_tras_un_error() {
     escena.mensajes.responder(true);
     QTest::mouseClick(hijo<QPushButton>(ventana, "boton_restaurar"), Qt::LeftButton);
     QTRY_COMPARE(escena.mensajes.mostrados().size(), 2);
-    QVERIFY(mensaje(escena.mensajes.tomar().last()).startsWith(QStringLiteral("informacion|Se restauró la copia del 10/06/2026 09:12")));
+    QVERIFY(mensaje(escena.mensajes.tomar().last())
+                .startsWith(QStringLiteral("informacion|Se restauró la copia del 10/06/2026 09:12")));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("30111222")});
     QTRY_VERIFY(!ventana->leyendo());
-    QCOMPARE(filas_de(tabla, fecha_origen_motivos),
-             (QStringList{QStringLiteral("10/06/2026 12:13:00 | antes de restaurar | últimas 48 h, diaria, semanal, "
-                                         "mensual, antes de restaurar (hasta el 10/07/2026), la más reciente"),
-                          QStringLiteral("10/06/2026 12:12:00 | a mano | últimas 48 h, hecha a mano (hasta el 10/07/2026)"),
-                          QStringLiteral("10/06/2026 09:12:00 | automática | últimas 48 h")}));
+    QCOMPARE(
+        filas_de(tabla, fecha_origen_motivos),
+        (QStringList{QStringLiteral("10/06/2026 12:13:00 | antes de restaurar | últimas 48 h, diaria, semanal, "
+                                    "mensual, antes de restaurar (hasta el 10/07/2026), la más reciente"),
+                     QStringLiteral("10/06/2026 12:12:00 | a mano | últimas 48 h, hecha a mano (hasta el 10/07/2026)"),
+                     QStringLiteral("10/06/2026 09:12:00 | automática | últimas 48 h")}));
 
     // Three days on, before the next copy: the list says which one the next rotation takes.
     fijar_reloj(manana_del_10.addDays(3));
@@ -251,10 +259,14 @@ void TestCopiasVentana::linea_del_panel_data() {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("en_rojo");
-    QTest::newRow("fresh") << "reciente" << "Última copia: hoy 09:12" << false;
-    QTest::newRow("yesterday") << "ayer" << "Última copia: ayer 09:12" << false;
-    QTest::newRow("three days old") << "vieja" << "Última copia: 07/06 09:12\nTiene más de dos días" << true;
-    QTest::newRow("none yet") << "ninguna" << "Última copia: ninguna" << true;
+    QTest::newRow("fresh") << "reciente"
+                           << "Última copia: hoy 09:12" << false;
+    QTest::newRow("yesterday") << "ayer"
+                               << "Última copia: ayer 09:12" << false;
+    QTest::newRow("three days old") << "vieja"
+                                    << "Última copia: 07/06 09:12\nTiene más de dos días" << true;
+    QTest::newRow("none yet") << "ninguna"
+                              << "Última copia: ninguna" << true;
     QTest::newRow("last attempt failed") << "fallida"
                                          << "Última copia: hoy 09:12\nFalló la última: ya se está haciendo otra copia"
                                          << true;
@@ -281,7 +293,9 @@ void TestCopiasVentana::linea_del_panel() {
     QVERIFY2(escena.linea()->text().startsWith(texto), qPrintable(escena.linea()->text()));
     QCOMPARE(escena.color_de_la_linea() == QColor(QStringLiteral("#FF5252")), en_rojo);
     QCOMPARE(listar_copias().size(), caso == QLatin1String("ninguna") ? 0 : 1);  // the failed one left nothing
-    QCOMPARE(QDir(QDir(escena.entorno.carpeta()).filePath(QStringLiteral("copias"))).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+    QCOMPARE(QDir(QDir(escena.entorno.carpeta()).filePath(QStringLiteral("copias")))
+                 .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
              caso == QLatin1String("ninguna") ? 0 : 1);
 }
 
@@ -360,7 +374,8 @@ void TestCopiasVentana::ordenes_sin_ventana() {
     }
     {
         Salidas salidas;
-        const int codigo = restaurar_sin_ventana(QDir(entorno.carpeta()).filePath(QStringLiteral("copias/2026-06-10_091200")));
+        const int codigo =
+            restaurar_sin_ventana(QDir(entorno.carpeta()).filePath(QStringLiteral("copias/2026-06-10_091200")));
         salidas.soltar();
         QCOMPARE(codigo, 0);
         QVERIFY2(salidas.ultima_linea().startsWith(QStringLiteral("Se restauró la copia del 10/06/2026 09:12")),
@@ -375,7 +390,8 @@ void TestCopiasVentana::ordenes_sin_ventana() {
         const int codigo = copiar_sin_ventana();
         salidas.soltar();
         QCOMPARE(codigo, 1);
-        QVERIFY2(salidas.error().startsWith(QStringLiteral("No se pudo hacer la copia: ")), qPrintable(salidas.error()));
+        QVERIFY2(salidas.error().startsWith(QStringLiteral("No se pudo hacer la copia: ")),
+                 qPrintable(salidas.error()));
         QVERIFY(!salidas.ultima_linea().contains(QStringLiteral("copias/")));
     }
 }

@@ -222,8 +222,10 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     QFETCH(bool, hecha_por_el_kiosco);
     QFETCH(bool, historia_larga);
     EntornoPrueba entorno;
-    if (hecha_por_el_kiosco) inicializar_db_cliente();
-    else crear_tablas();
+    if (hecha_por_el_kiosco)
+        inicializar_db_cliente();
+    else
+        crear_tablas();
     // An access log long enough for the notice: 50,000 entries.
     if (historia_larga) base_prueba::sembrar_muchos_ingresos(50000, 700, QStringLiteral("2026-06-10 09:00:00"));
     const int ingresos = base_prueba::contar_filas("accesos");
@@ -289,8 +291,8 @@ void TestPreparacionIndices::otro_programa_espera_y_luego_atiende() {
     QVERIFY(otro.termino_bien());
     QCOMPARE(aviso_visible(), nullptr);
     // Nothing of the start-up met the build's lock.
-    for (const QString& senal : {QStringLiteral("Error al crear"), QStringLiteral("locked"), QStringLiteral("lock timeout"),
-                                 QStringLiteral("registro anticipado")}) {
+    for (const QString& senal : {QStringLiteral("Error al crear"), QStringLiteral("locked"),
+                                 QStringLiteral("lock timeout"), QStringLiteral("registro anticipado")}) {
         QVERIFY2(!salida.texto().contains(senal), qPrintable(salida.texto()));
     }
     QVERIFY(!faltan_indices());

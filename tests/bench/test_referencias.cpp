@@ -6,8 +6,8 @@
 // file for the same seed, in the shape the programs write.
 #include "acceso.h"
 #include "base_prueba.h"
-#include "consultas_de_referencia.h"
 #include "conexion.h"
+#include "consultas_de_referencia.h"
 #include "db.h"
 #include "entorno_prueba.h"
 #include "generador.h"
@@ -25,7 +25,11 @@ namespace {
 const QDateTime momento_prueba(QDate(2026, 6, 10), QTime(18, 0));  // a Wednesday
 
 QString como_fila(const Usuario& u) {
-    return QStringList{u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento,
+    return QStringList{u.dni,
+                       u.nombre,
+                       u.apellido,
+                       u.tipo_membresia,
+                       u.fecha_vencimiento,
                        u.numero_emergencia.value_or(QStringLiteral("<null>")),
                        u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
         .join(u'|');

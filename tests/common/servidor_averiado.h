@@ -8,6 +8,8 @@
 #include "entorno_prueba.h"
 #include "motor.h"
 
+#include <sys/types.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,8 +19,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace servidor_de_prueba {
 // The script's description of the server (tests/servidor_postgresql.sh), in
@@ -94,7 +94,11 @@ private:
 // (iptables; root only: puede() says whether it can be done here).
 class PaquetesPerdidos {
 public:
-    static bool puede() { return ::geteuid() == 0 && QProcess::execute(QStringLiteral("iptables"), {QStringLiteral("-w"), QStringLiteral("-L"), QStringLiteral("INPUT"), QStringLiteral("-n")}) == 0; }
+    static bool puede() {
+        return ::geteuid() == 0 &&
+               QProcess::execute(QStringLiteral("iptables"), {QStringLiteral("-w"), QStringLiteral("-L"),
+                                                              QStringLiteral("INPUT"), QStringLiteral("-n")}) == 0;
+    }
     PaquetesPerdidos() : puerto_(servidor_de_prueba::dato("PG_PORT")) { cambiar(QStringLiteral("-I")); }
     ~PaquetesPerdidos() { devolver(); }
     PaquetesPerdidos(const PaquetesPerdidos&) = delete;
@@ -113,7 +117,8 @@ private:
             hecho = QProcess::execute(QStringLiteral("iptables"),
                                       {QStringLiteral("-w"), accion, QStringLiteral("INPUT"), QStringLiteral("-p"),
                                        QStringLiteral("tcp"), QString::fromLatin1(sentido), puerto_,
-                                       QStringLiteral("-j"), QStringLiteral("DROP")}) == 0 && hecho;
+                                       QStringLiteral("-j"), QStringLiteral("DROP")}) == 0 &&
+                    hecho;
         }
         activo_ = hecho && accion == QLatin1String("-I");
     }
@@ -129,9 +134,7 @@ class PulsoDeVentana : public QObject {
 public:
     PulsoDeVentana() {
         latido_.setInterval(10);
-        QObject::connect(&latido_, &QTimer::timeout, this, [this] {
-            mayor_ = std::max(mayor_, reloj_.restart());
-        });
+        QObject::connect(&latido_, &QTimer::timeout, this, [this] { mayor_ = std::max(mayor_, reloj_.restart()); });
         reloj_.start();
         latido_.start();
     }

@@ -1,11 +1,11 @@
 // The door keeps every decision it takes on a DNI of digits, for the desk to
 // see; keeping a refusal never changes or holds back a decision.
-#include "kiosco_prueba.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fechas.h"
 #include "intentos.h"
+#include "kiosco_prueba.h"
 #include "salida_capturada.h"
 #include "ventana_kiosco.h"
 
@@ -86,7 +86,8 @@ void TestIntentosKiosco::una_admision_queda_con_su_ingreso() {
     QCOMPARE(mensaje(), QStringLiteral("¡Bienvenido/a, Caro Pérez!"));
     // Already there when the decision shows: written with the entry, same moment.
     QCOMPARE(intentos_de_hoy(), QStringList{QStringLiteral("333|A|¡Bienvenido/a, Caro Pérez!")});
-    QCOMPARE(base_prueba::ultimo_ingreso_de(QStringLiteral("333")).value_or(QString()), obtener_intentos_del_dia(hoy_fijo).first().fecha);
+    QCOMPARE(base_prueba::ultimo_ingreso_de(QStringLiteral("333")).value_or(QString()),
+             obtener_intentos_del_dia(hoy_fijo).first().fecha);
     QVERIFY(!anotados.wait(300));  // nothing written a second time
     QCOMPARE(intentos_de_hoy().size(), 1);
 }
@@ -107,7 +108,8 @@ void TestIntentosKiosco::un_rechazo_queda_guardado_tras_mostrarse() {
     std::sort(esperados.begin(), esperados.end());
     QCOMPARE(guardados, esperados);
     // Dated when the decision was taken.
-    for (const IntentoDeAcceso& intento : obtener_intentos_del_dia(hoy_fijo)) QCOMPARE(intento.fecha, QStringLiteral("2026-06-10 09:30:00"));
+    for (const IntentoDeAcceso& intento : obtener_intentos_del_dia(hoy_fijo))
+        QCOMPARE(intento.fecha, QStringLiteral("2026-06-10 09:30:00"));
 }
 
 void TestIntentosKiosco::entradas_que_no_son_dni_no_se_guardan_data() {
@@ -124,7 +126,8 @@ void TestIntentosKiosco::entradas_que_no_son_dni_no_se_guardan() {
     QFETCH(QString, texto);
     QSignalSpy anotados(ventana_.get(), &VentanaKiosco::intento_anotado);
     ingresar(texto);
-    QVERIFY(mensaje() == QStringLiteral("Por favor, ingrese un DNI.") || mensaje() == QStringLiteral("El DNI debe contener solo números."));
+    QVERIFY(mensaje() == QStringLiteral("Por favor, ingrese un DNI.") ||
+            mensaje() == QStringLiteral("El DNI debe contener solo números."));
     QVERIFY(!anotados.wait(300));
     QCOMPARE(intentos_de_hoy(), QStringList());
 }
@@ -174,7 +177,8 @@ void TestIntentosKiosco::si_no_se_puede_guardar_solo_se_dice() {
     ingresar(QStringLiteral("444"));
     QVERIFY2(mensaje().contains(QStringLiteral("Te quedan 2 clases.")), qPrintable(mensaje()));
     QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("444")), 1);
-    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("444"), "clases_disponibles"), std::optional(QStringLiteral("2")));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("444"), "clases_disponibles"),
+             std::optional(QStringLiteral("2")));
     QCOMPARE(salida.texto().count(QStringLiteral("Error al registrar intento: ")), 3);
 }
 

@@ -22,7 +22,8 @@ void TestPantallaCompleta::arranca_a_pantalla_completa_y_f11_alterna() {
     QTimer::singleShot(0, this, [&estados] {
         VentanaKiosco* ventana = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* kiosco = qobject_cast<VentanaKiosco*>(w); kiosco != nullptr && kiosco->isVisible()) ventana = kiosco;
+            if (auto* kiosco = qobject_cast<VentanaKiosco*>(w); kiosco != nullptr && kiosco->isVisible())
+                ventana = kiosco;
         }
         if (ventana == nullptr) return QApplication::exit(2);
         QApplication::setActiveWindow(ventana);

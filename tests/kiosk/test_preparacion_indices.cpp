@@ -4,9 +4,9 @@
 #include "arranque_kiosco.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
-#include "observador_avisos.h"
 #include "estilo.h"
 #include "indices.h"
+#include "observador_avisos.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,12 +1,12 @@
 // The kiosk window driven from the keyboard (and a barcode reader, which types
 // into whatever has the focus) on the offscreen platform.
-#include "kiosco_prueba.h"
 #include "arranque_kiosco.h"
 #include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "fechas.h"
 #include "fotos_prueba.h"
+#include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "ventana_kiosco.h"
 
@@ -74,7 +74,11 @@ QByteArray jpeg_de_costado() {
     QBuffer bufer(&jpeg);
     bufer.open(QIODevice::WriteOnly);
     imagen.save(&bufer, "JPG", 95);
-    const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+    const QByteArray tiff = QByteArray::fromHex(
+        "4d4d002a00000008"
+        "0001"
+        "011200030000000100060000"
+        "00000000");
     QByteArray app1 = QByteArray("Exif") + QByteArray(2, '\0') + tiff;
     const int largo = app1.size() + 2;
     app1.prepend(static_cast<char>(largo & 0xff));
@@ -251,25 +255,28 @@ void TestVentanaKiosco::envio_data() {
                                        << QString() << QColor() << "verde" << QString();
     QTest::newRow("foto ilegible") << "30111227" << QStringLiteral("¡Bienvenido/a, Fede Pérez!") << verde << QString()
                                    << QColor() << "marcador" << QString();
-    QTest::newRow("tipo desconocido")
-        << "30111228" << QStringLiteral("Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.")
-        << rojo << QString() << QColor() << "marcador" << QString();
+    QTest::newRow("tipo desconocido") << "30111228"
+                                      << QStringLiteral(
+                                             "Ocurrió un error al verificar el acceso. Por favor, intente nuevamente.")
+                                      << rojo << QString() << QColor() << "marcador" << QString();
     QTest::newRow("última clase") << "30111229" << QStringLiteral("¡Bienvenido/a! Te quedan 0 clases.") << verde
                                   << QString() << QColor() << "marcador" << QString();
-    QTest::newRow("socio borrado, foto guardada") << "99999999" << QStringLiteral("DNI no encontrado.") << rojo
-                                                  << QString() << QColor() << "azul" << QString();
+    QTest::newRow("socio borrado, foto guardada")
+        << "99999999" << QStringLiteral("DNI no encontrado.") << rojo << QString() << QColor() << "azul" << QString();
     QTest::newRow("vacío") << "" << QStringLiteral("Por favor, ingrese un DNI.") << ambar << QString() << QColor()
                            << "inicial" << QString();
     QTest::newRow("solo blancos") << "   " << QStringLiteral("Por favor, ingrese un DNI.") << ambar << QString()
-                                  << QColor() << "inicial" << "   ";
+                                  << QColor() << "inicial"
+                                  << "   ";
     QTest::newRow("con una letra") << "3011a222" << QStringLiteral("El DNI debe contener solo números.") << rojo
                                    << QString() << QColor() << "inicial" << QString();
     QTest::newRow("con signo") << "-30111222" << QStringLiteral("El DNI debe contener solo números.") << rojo
                                << QString() << QColor() << "inicial" << QString();
     QTest::newRow("blanco en medio") << "3011 1222" << QStringLiteral("El DNI debe contener solo números.") << rojo
                                      << QString() << QColor() << "inicial" << QString();
-    QTest::newRow("cifras no latinas") << QString::fromUtf8("٣٠١١١٢٢٢") << QStringLiteral("El DNI debe contener solo números.")
-                                       << rojo << QString() << QColor() << "inicial" << QString();
+    QTest::newRow("cifras no latinas") << QString::fromUtf8("٣٠١١١٢٢٢")
+                                       << QStringLiteral("El DNI debe contener solo números.") << rojo << QString()
+                                       << QColor() << "inicial" << QString();
 }
 
 void TestVentanaKiosco::envio() {

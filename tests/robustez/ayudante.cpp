@@ -16,13 +16,13 @@
 //                                            end; then "fin" and the start-up's error, if any
 #include "acceso.h"
 #include "arranque_kiosco.h"
-#include "base_prueba.h"
 #include "base.h"
+#include "base_prueba.h"
 #include "copias.h"
 #include "db.h"
-#include "restauracion.h"
 #include "escenario.h"
 #include "inactivos.h"
+#include "restauracion.h"
 #include "usuarios.h"
 #include "vfs_pausada.h"
 
@@ -124,7 +124,9 @@ int oficina(const QStringList& args) {
                                   emergencia_oficina(i, 2)));
     }
     for (int i = 0; i < socios_oficina(); ++i) {
-        if (se_purga(i)) anotar(registro, QStringLiteral("renovar"), dni_oficina(i), renovar_membresia(dni_oficina(i), vencimiento_viejo()));
+        if (se_purga(i))
+            anotar(registro, QStringLiteral("renovar"), dni_oficina(i),
+                   renovar_membresia(dni_oficina(i), vencimiento_viejo()));
     }
     const QList<Usuario> candidatos = buscar_inactivos();
     const ResultadoPurga purga = eliminar_inactivos(candidatos);
@@ -187,8 +189,8 @@ int arrancar_kiosco() {
 int main(int argc, char** argv) {
     // The kiosk's start-up shows a window while the other program builds the indexes.
     const bool con_ventanas = argc > 1 && std::strcmp(argv[1], "arrancar_kiosco") == 0;
-    const std::unique_ptr<QCoreApplication> app = con_ventanas ? std::make_unique<QApplication>(argc, argv)
-                                                               : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        con_ventanas ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = app->arguments().mid(1);
     if (args.size() < 2) return 2;
     const QString orden = args.takeFirst();

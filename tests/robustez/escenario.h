@@ -32,7 +32,8 @@ inline QList<SocioPuerta> socios_puerta() {
     QList<SocioPuerta> socios;
     for (int i = 0; i < 5; ++i) socios.append({QString::number(1001 + i), QStringLiteral("mensual"), lejos, 0});
     for (int i = 0; i < 2; ++i) socios.append({QString::number(1101 + i), QStringLiteral("mensual"), vencido, 0});
-    for (int i = 0; i < 4; ++i) socios.append({QString::number(1201 + i), QStringLiteral("3 veces por semana"), lejos, 0});
+    for (int i = 0; i < 4; ++i)
+        socios.append({QString::number(1201 + i), QStringLiteral("3 veces por semana"), lejos, 0});
     socios.append({QStringLiteral("1251"), QStringLiteral("3 veces por semana"), vencido, 0});
     for (int i = 0; i < 6; ++i) {
         socios.append({QString::number(1301 + i), QStringLiteral("clases mensuales"), lejos, 3 + 2 * i});
@@ -46,8 +47,8 @@ inline QString dni_desconocido() { return QStringLiteral("1999"); }
 inline QString dni_oficina(int i) { return QString::number(500000 + i); }
 inline QString nombre_oficina(int i, int version) {
     static const QStringList nombres = {
-        QStringLiteral("José"), QStringLiteral("O'Brien"), QStringLiteral("Ñandú; DROP TABLE usuarios;--"),
-        QStringLiteral("María \"Mary\""), QStringLiteral("Zoë 💪"), QStringLiteral("Ana')--")};
+        QStringLiteral("José"),           QStringLiteral("O'Brien"), QStringLiteral("Ñandú; DROP TABLE usuarios;--"),
+        QStringLiteral("María \"Mary\""), QStringLiteral("Zoë 💪"),   QStringLiteral("Ana')--")};
     return nombres[(i + version) % nombres.size()] + QStringLiteral(" v%1").arg(version);
 }
 inline QString apellido_oficina(int i) { return QStringLiteral("Peña-%1").arg(i); }

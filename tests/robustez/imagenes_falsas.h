@@ -87,8 +87,8 @@ inline QByteArray ceros_comprimidos(quint64 largo) {
     const auto codigo = [&](quint32 valor, int cuantos) {  // Huffman codes go MSB first
         for (int i = cuantos - 1; i >= 0; --i) poner((valor >> i) & 1, 1);
     };
-    poner(1, 1);  // last block
-    poner(1, 2);  // fixed codes
+    poner(1, 1);      // last block
+    poner(1, 2);      // fixed codes
     codigo(0x30, 8);  // literal 0
     quint64 quedan = largo - 1;
     for (; quedan >= 258; quedan -= 258) {

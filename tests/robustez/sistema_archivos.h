@@ -3,6 +3,8 @@
 // read-only file or folder (root ignores permission bits) and a small, full disk.
 #include "base.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,8 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 inline bool ejecutar(const QString& programa, const QStringList& argumentos) {
     QProcess proceso;
@@ -34,7 +34,8 @@ public:
         ejecutar(QStringLiteral("chattr"), {QStringLiteral("-i"), ruta_});
         if (ejecutar(QStringLiteral("mount"), {QStringLiteral("--bind"), ruta_, ruta_})) {
             montado_ = true;
-            if (ejecutar(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), ruta_, ruta_}) &&
+            if (ejecutar(QStringLiteral("mount"),
+                         {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), ruta_, ruta_}) &&
                 no_se_puede_escribir()) {
                 como_ = QStringLiteral("read-only bind mount");
                 return;
@@ -90,7 +91,8 @@ private:
                                                       QFileDevice::ReadOther | QFileDevice::WriteOther;
         const QString base = obtener_ruta_base();
         QFile::setPermissions(base, todo);
-        QDirIterator recorrido(base, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator recorrido(base, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                               QDirIterator::Subdirectories);
         while (recorrido.hasNext()) {
             const QString ruta = recorrido.next();
             QFile::setPermissions(ruta, QFileInfo(ruta).isDir() ? todo : sin_ejecutar);
@@ -126,9 +128,9 @@ private:
 class DiscoChico {
 public:
     DiscoChico(const QString& carpeta, const QString& tamano) : carpeta_(carpeta) {
-        montado_ = ejecutar(QStringLiteral("mount"),
-                            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                             QStringLiteral("size=") + tamano, QStringLiteral("tmpfs"), carpeta_});
+        montado_ =
+            ejecutar(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                               QStringLiteral("size=") + tamano, QStringLiteral("tmpfs"), carpeta_});
     }
     ~DiscoChico() {
         if (montado_) ejecutar(QStringLiteral("umount"), {QStringLiteral("-l"), carpeta_});
@@ -141,8 +143,10 @@ public:
         QFile relleno(QDir(carpeta_).filePath(QStringLiteral("relleno")));
         relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         const QByteArray bloque(4096, 'r');
-        while (relleno.write(bloque) == bloque.size()) {}
-        while (relleno.write("r", 1) == 1) {}
+        while (relleno.write(bloque) == bloque.size()) {
+        }
+        while (relleno.write("r", 1) == 1) {
+        }
     }
     void vaciar() { QFile::remove(QDir(carpeta_).filePath(QStringLiteral("relleno"))); }
 

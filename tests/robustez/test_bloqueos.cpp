@@ -36,18 +36,25 @@ QList<Operacion> operaciones() {
     const QString bloqueada = base_prueba::en_servidor() ? QStringLiteral("canceling statement due to lock timeout")
                                                          : QStringLiteral("database is locked");
     return {
-        {"registrar", [] { return registrar_usuario(QStringLiteral("700"), QStringLiteral("Ana"), QStringLiteral("Paz"),
-                                                    QStringLiteral("mensual"), QString()); },
+        {"registrar",
+         [] {
+             return registrar_usuario(QStringLiteral("700"), QStringLiteral("Ana"), QStringLiteral("Paz"),
+                                      QStringLiteral("mensual"), QString());
+         },
          QStringLiteral("Error: ") + bloqueada},
-        {"actualizar", [] { return actualizar_usuario(QStringLiteral("701"), QStringLiteral("Bea"), QStringLiteral("Sol"),
-                                                      QStringLiteral("3 veces por semana"), QStringLiteral("11")); },
+        {"actualizar",
+         [] {
+             return actualizar_usuario(QStringLiteral("701"), QStringLiteral("Bea"), QStringLiteral("Sol"),
+                                       QStringLiteral("3 veces por semana"), QStringLiteral("11"));
+         },
          QStringLiteral("Error al actualizar los datos: ") + bloqueada},
         {"renovar", [] { return renovar_membresia(QStringLiteral("702"), QStringLiteral("2027-01-01")); }, bloqueada},
         {"eliminar", [] { return eliminar_usuario_desde_lista(QStringLiteral("703")); },
          QStringLiteral("Error al eliminar el usuario: ") + bloqueada},
         {"puerta mensual", [] { return puerta(QStringLiteral("704")); }, error_generico},
         {"puerta clases", [] { return puerta(QStringLiteral("705")); }, error_generico},
-        {"purga", [] {
+        {"purga",
+         [] {
              Usuario candidato;
              candidato.dni = QStringLiteral("706");
              candidato.fecha_vencimiento = QStringLiteral("2026-01-01");
@@ -101,8 +108,8 @@ void TestBloqueos::bloqueo_breve_se_espera() {
     const QList<Resultado> resultados = llamar_todas(lista);
     QVERIFY(bloqueo.esperar_linea(QStringLiteral("liberado")));
     for (int i = 0; i < lista.size(); ++i) {
-        QVERIFY2(resultados[i].exito, qPrintable(QString::fromLatin1(lista[i].nombre) + QStringLiteral(": ") +
-                                                 resultados[i].mensaje));
+        QVERIFY2(resultados[i].exito,
+                 qPrintable(QString::fromLatin1(lista[i].nombre) + QStringLiteral(": ") + resultados[i].mensaje));
     }
     QCOMPARE(base_prueba::contar_filas("accesos"), 2);
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("705"), "clases_disponibles").value_or(QString()).toInt(), 3);
@@ -139,8 +146,8 @@ void TestBloqueos::bloqueo_largo_falla_y_luego_funciona() {
 
     const QList<Resultado> de_nuevo = llamar_todas(lista);
     for (int i = 0; i < lista.size(); ++i) {
-        QVERIFY2(de_nuevo[i].exito, qPrintable(QString::fromLatin1(lista[i].nombre) + QStringLiteral(": ") +
-                                               de_nuevo[i].mensaje));
+        QVERIFY2(de_nuevo[i].exito,
+                 qPrintable(QString::fromLatin1(lista[i].nombre) + QStringLiteral(": ") + de_nuevo[i].mensaje));
     }
     QCOMPARE(obtener_usuarios().size(), 5);
     QCOMPARE(obtener_ingresos_hoy(), 2);

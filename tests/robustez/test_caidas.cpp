@@ -5,9 +5,9 @@
 #include "base_prueba.h"
 #include "copia_base.h"
 #include "copias.h"
-#include "restauracion.h"
 #include "entorno_prueba.h"
 #include "proceso_ayudante.h"
+#include "restauracion.h"
 #include "usuarios.h"
 
 #include <QDir>
@@ -51,7 +51,8 @@ bool matar_en(QStringList argumentos, int escritura) {
 void comprobar_copias_listadas() {
     for (const CopiaListada& copia : listar_copias()) {
         QCOMPARE(comprobar_base_copiada(QDir(copia.carpeta).filePath(QStringLiteral("gimnasio.db"))), copia.filas);
-        QCOMPARE(QDir(QDir(copia.carpeta).filePath(QStringLiteral("fotos"))).entryList(QDir::Files).size(), copia.fotos);
+        QCOMPARE(QDir(QDir(copia.carpeta).filePath(QStringLiteral("fotos"))).entryList(QDir::Files).size(),
+                 copia.fotos);
     }
 }
 
@@ -83,7 +84,8 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
         archivo.write(QByteArray(2048, 'p'));
     }
     // How many writes one registration makes, counted on a registration that runs to its end.
-    ProcesoAyudante cuenta({QStringLiteral("registrar_pausado"), carpeta, QStringLiteral("0"), QStringLiteral("1"), foto});
+    ProcesoAyudante cuenta(
+        {QStringLiteral("registrar_pausado"), carpeta, QStringLiteral("0"), QStringLiteral("1"), foto});
     QVERIFY(cuenta.esperar_linea(QStringLiteral("eventos")));
     const int eventos = cuenta.salida().section(QStringLiteral("eventos "), 1).trimmed().toInt();
     QVERIFY2(eventos >= 4, qPrintable(cuenta.salida()));
@@ -92,8 +94,7 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
     for (int vez = 0; vez < 20; ++vez) {
         const QString dni = QString::number(100 + vez);
         const int escritura = std::max(1, ((vez + 1) * eventos) / 20);  // spread up to the journal removal
-        ProcesoAyudante registro(
-            {QStringLiteral("registrar_pausado"), carpeta, QString::number(escritura), dni, foto});
+        ProcesoAyudante registro({QStringLiteral("registrar_pausado"), carpeta, QString::number(escritura), dni, foto});
         // A registration with fewer writes than the one counted runs to its end instead.
         const QString linea = registro.esperar_una_de({QStringLiteral("pausa"), QStringLiteral("resultado")});
         QVERIFY2(!linea.isEmpty(), qPrintable(registro.salida()));
@@ -113,9 +114,10 @@ void TestCaidas::registro_interrumpido_veinte_veces() {
     // The file takes writes again, and every interrupted DNI is either whole or absent.
     for (const QString& dni : interrumpidos) {
         const bool estaba = base_prueba::dato_de_usuario(dni, "dni").has_value();
-        const Resultado r = registrar_usuario(dni, QStringLiteral("Otra"), QStringLiteral("Vez"),
-                                              QStringLiteral("mensual"), QString());
-        QCOMPARE(r.mensaje, estaba ? QStringLiteral("El DNI ya existe.") : QStringLiteral("Usuario registrado exitosamente."));
+        const Resultado r =
+            registrar_usuario(dni, QStringLiteral("Otra"), QStringLiteral("Vez"), QStringLiteral("mensual"), QString());
+        QCOMPARE(r.mensaje,
+                 estaba ? QStringLiteral("El DNI ya existe.") : QStringLiteral("Usuario registrado exitosamente."));
     }
     QCOMPARE(socios_sin_registro(), 0);
     QCOMPARE(registros_sin_socio(), 0);
@@ -156,7 +158,9 @@ void TestCaidas::restauracion_interrumpida() {
     const auto registrar_con_foto = [&](const QString& dni, const QByteArray& foto) {
         QFile::remove(origen);
         QVERIFY(escribir_archivo(origen, foto));
-        QVERIFY(registrar_usuario(dni, QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("mensual"), QString(), origen).exito);
+        QVERIFY(registrar_usuario(dni, QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("mensual"), QString(),
+                                  origen)
+                    .exito);
     };
     registrar_con_foto(QStringLiteral("10"), "diez");
     const ResultadoCopia copia = hacer_copia();
@@ -168,10 +172,12 @@ void TestCaidas::restauracion_interrumpida() {
         if (base_prueba::dato_de_usuario(QStringLiteral("10"), "dni")) {
             QVERIFY(eliminar_usuario_desde_lista(QStringLiteral("10")).exito);
         }
-        if (!base_prueba::dato_de_usuario(QStringLiteral("20"), "dni")) registrar_con_foto(QStringLiteral("20"), "veinte");
+        if (!base_prueba::dato_de_usuario(QStringLiteral("20"), "dni"))
+            registrar_con_foto(QStringLiteral("20"), "veinte");
     };
     volver_al_estado_viejo();
-    const QStringList argumentos{QStringLiteral("restaurar_pausado"), entorno.carpeta(), QStringLiteral("0"), copia.carpeta};
+    const QStringList argumentos{QStringLiteral("restaurar_pausado"), entorno.carpeta(), QStringLiteral("0"),
+                                 copia.carpeta};
     const int eventos = eventos_de(argumentos);
     QVERIFY2(eventos >= 8, qPrintable(QString::number(eventos)));
 

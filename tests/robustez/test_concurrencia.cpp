@@ -1,12 +1,12 @@
 // Both programs at once: the door and the staff's operations run in two
 // processes on one file; afterwards every call's reported outcome must match
 // what the file holds.
-#include "copia_base.h"
-#include "fotos_prueba.h"
-#include "db.h"
 #include "base_prueba.h"
+#include "copia_base.h"
+#include "db.h"
 #include "entorno_prueba.h"
 #include "escenario.h"
+#include "fotos_prueba.h"
 #include "proceso_ayudante.h"
 
 #include <QFile>
@@ -30,8 +30,8 @@ QList<QStringList> leer_registro(const QString& ruta) {
 void sembrar_socios_puerta() {
     QList<base_prueba::FilaUsuario> filas;
     for (const escenario::SocioPuerta& socio : escenario::socios_puerta()) {
-        filas.append({socio.dni, "Socio", socio.dni, socio.tipo, socio.vencimiento, "", socio.clases,
-                      "2026-01-01 09:00:00"});
+        filas.append(
+            {socio.dni, "Socio", socio.dni, socio.tipo, socio.vencimiento, "", socio.clases, "2026-01-01 09:00:00"});
     }
     base_prueba::sembrar_usuarios(filas);
 }
@@ -102,8 +102,7 @@ void TestConcurrencia::comprobar_puerta(const QList<QStringList>& lineas) {
         const bool admitido = l[2] == QLatin1String("1");
         QVERIFY2(mensaje != error_generico, qPrintable(dni + QLatin1Char(' ') + momento));
         // Every admission left exactly its own entry; no refusal left one.
-        QCOMPARE(base_prueba::contar_ingresos_en(dni, momento),
-                 admitido ? 1 : 0);
+        QCOMPARE(base_prueba::contar_ingresos_en(dni, momento), admitido ? 1 : 0);
         if (admitido) {
             ++admisiones[dni];
             ++total;
@@ -121,7 +120,8 @@ void TestConcurrencia::comprobar_puerta(const QList<QStringList>& lineas) {
         // One class taken per class-pack admission, none otherwise.
         QCOMPARE(base_prueba::dato_de_usuario(socio.dni, "clases_disponibles").value_or(QString()).toInt(),
                  socio.clases - admisiones.value(socio.dni));
-        if (!vencido) QCOMPARE(admisiones.value(socio.dni), std::min(socio.clases, vueltas * escenario::rondas_puerta()));
+        if (!vencido)
+            QCOMPARE(admisiones.value(socio.dni), std::min(socio.clases, vueltas * escenario::rondas_puerta()));
     }
     QCOMPARE(admisiones.value(escenario::dni_desconocido()), 0);
 }
@@ -166,22 +166,19 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
         const int cambios = tipo_oficina(i, 0) != tipo_oficina(i, v) ? 1 : 0;
         QCOMPARE(movimientos[dni].value(QStringLiteral("REGISTRO")), 1);
         QCOMPARE(movimientos[dni].value(QStringLiteral("RENOVACION")), se_purga(i) ? 2 : 1);
-        for (const auto& [tipo, esperados] : {std::pair{QStringLiteral("REGISTRO"), 1},
-                                              std::pair{QStringLiteral("RENOVACION"), se_purga(i) ? 2 : 1},
-                                              std::pair{QStringLiteral("MEMBRESIA CAMBIADA"), cambios}}) {
-            QCOMPARE(base_prueba::contar_movimientos(tipo, dni),
-                     esperados);
+        for (const auto& [tipo, esperados] :
+             {std::pair{QStringLiteral("REGISTRO"), 1}, std::pair{QStringLiteral("RENOVACION"), se_purga(i) ? 2 : 1},
+              std::pair{QStringLiteral("MEMBRESIA CAMBIADA"), cambios}}) {
+            QCOMPARE(base_prueba::contar_movimientos(tipo, dni), esperados);
         }
         const bool queda = !se_elimina(i) && !se_purga(i);
         QCOMPARE(base_prueba::dato_de_usuario(dni, "dni").has_value(), queda);
         const QString foto = dni + QStringLiteral(".jpg");
         const bool tiene_foto = motor_configurado().fotos_en_la_base() ? fotos_prueba::leer(foto).has_value()
-                                                   : QFile::exists(fotos + QLatin1Char('/') + foto);
+                                                                       : QFile::exists(fotos + QLatin1Char('/') + foto);
         QCOMPARE(tiene_foto, queda && con_foto(i));
         if (!queda) continue;
-        const auto campo = [&](const char* columna) {
-            return base_prueba::dato_de_usuario(dni, columna);
-        };
+        const auto campo = [&](const char* columna) { return base_prueba::dato_de_usuario(dni, columna); };
         QCOMPARE(campo("nombre"), nombre_oficina(i, v));
         QCOMPARE(campo("apellido"), apellido_oficina(i));
         QCOMPARE(campo("tipo_membresia"), tipo_oficina(i, v));

@@ -4,16 +4,16 @@
 // everything works again once the cause is gone. The same for the copies'
 // folder when it is full or cannot be written.
 #include "acceso.h"
+#include "base_prueba.h"
 #include "copia_base.h"
 #include "copias.h"
-#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
+#include "inactivos.h"
+#include "salida_capturada.h"
 #include "sistema_archivos.h"
 #include "usuarios.h"
 #include "usuarios_en_memoria.h"
-#include "inactivos.h"
-#include "salida_capturada.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -54,16 +54,17 @@ QString huella(const QString& carpeta, const QString& excepto = {}) {
         if (ruta.endsWith(QStringLiteral("gimnasio.db")) || (!excepto.isEmpty() && ruta.endsWith(excepto))) continue;
         QFile archivo(ruta);
         archivo.open(QIODevice::ReadOnly);
-        partes << ruta + QLatin1Char('=') + QString::fromLatin1(QCryptographicHash::hash(archivo.readAll(), QCryptographicHash::Md5).toHex());
+        partes << ruta + QLatin1Char('=') +
+                      QString::fromLatin1(QCryptographicHash::hash(archivo.readAll(), QCryptographicHash::Md5).toHex());
     }
     partes.sort();
     return partes.join(QLatin1Char('\n'));
 }
 
 struct Esperado {
-    QStringList motor;     // the engine's texts for a failed write (the one it gives, by the way the
-                           // file was made read-only); none when the database still takes writes
-    bool fotos_fallan;     // storing a photo fails
+    QStringList motor;  // the engine's texts for a failed write (the one it gives, by the way the
+                        // file was made read-only); none when the database still takes writes
+    bool fotos_fallan;  // storing a photo fails
 };
 
 // `mensaje` is `prefijo` followed by one of the engine's texts.
@@ -84,12 +85,14 @@ void operar_con_falla(const QString& origen, const Esperado& esperado) {
                                                  QStringLiteral("mensual"), QString(), origen);
     QVERIFY2(!registro.exito, qPrintable(registro.mensaje));
     QVERIFY2(registro.mensaje.startsWith(QStringLiteral("Error: ")), qPrintable(registro.mensaje));
-    if (db_falla) QVERIFY2(con_texto_del_motor(registro.mensaje, QStringLiteral("Error: "), motor), qPrintable(registro.mensaje));
+    if (db_falla)
+        QVERIFY2(con_texto_del_motor(registro.mensaje, QStringLiteral("Error: "), motor), qPrintable(registro.mensaje));
     if (!db_falla) QVERIFY2(registro.mensaje.size() > 7, "the file system's text is missing");
 
     if (db_falla) {
-        const Resultado actualizado = actualizar_usuario(QStringLiteral("10"), QStringLiteral("Ana"), QStringLiteral("Paz"),
-                                                         QStringLiteral("3 veces por semana"), QStringLiteral("1"));
+        const Resultado actualizado =
+            actualizar_usuario(QStringLiteral("10"), QStringLiteral("Ana"), QStringLiteral("Paz"),
+                               QStringLiteral("3 veces por semana"), QStringLiteral("1"));
         QVERIFY2(con_texto_del_motor(actualizado.mensaje, QStringLiteral("Error al actualizar los datos: "), motor),
                  qPrintable(actualizado.mensaje));
         const Resultado renovado = renovar_membresia(QStringLiteral("10"), QStringLiteral("2027-01-01"));
@@ -115,10 +118,12 @@ void operar_con_falla(const QString& origen, const Esperado& esperado) {
 
 void operar_sin_falla(const QString& origen) {
     QCOMPARE(registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
-                               QStringLiteral("mensual"), QString(), origen).mensaje,
+                               QStringLiteral("mensual"), QString(), origen)
+                 .mensaje,
              QStringLiteral("Usuario registrado exitosamente."));
     QVERIFY(actualizar_usuario(QStringLiteral("10"), QStringLiteral("Ana"), QStringLiteral("Paz"),
-                               QStringLiteral("3 veces por semana"), QStringLiteral("1")).exito);
+                               QStringLiteral("3 veces por semana"), QStringLiteral("1"))
+                .exito);
     QVERIFY(renovar_membresia(QStringLiteral("10"), QStringLiteral("2027-01-01")).exito);
     QCOMPARE(eliminar_usuario_desde_lista(QStringLiteral("30")).mensaje,
              QStringLiteral("Usuario con DNI 30 eliminado correctamente."));
@@ -206,7 +211,9 @@ void TestDisco::carpeta_base_de_solo_lectura() {
     SoloLectura solo_lectura(entorno.carpeta());
     if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
     qInfo("read-only base folder by %s", qPrintable(solo_lectura.como()));
-    operar_con_falla(origen, {{QStringLiteral("unable to open database file"), QStringLiteral("attempt to write a readonly database")}, false});
+    operar_con_falla(origen, {{QStringLiteral("unable to open database file"),
+                               QStringLiteral("attempt to write a readonly database")},
+                              false});
     solo_lectura.deshacer();
     QCOMPARE(huella(entorno.carpeta()), antes);
     operar_sin_falla(origen);
@@ -224,15 +231,18 @@ void TestDisco::carpeta_fotos_de_solo_lectura() {
     // message says the photo stayed.
     const Resultado borrado = eliminar_usuario_desde_lista(QStringLiteral("30"));
     QVERIFY(borrado.exito);
-    QVERIFY2(borrado.mensaje.startsWith(QStringLiteral("Usuario con DNI 30 eliminado correctamente.\nNo se pudo eliminar su foto: ")),
+    QVERIFY2(borrado.mensaje.startsWith(
+                 QStringLiteral("Usuario con DNI 30 eliminado correctamente.\nNo se pudo eliminar su foto: ")),
              qPrintable(borrado.mensaje));
     QVERIFY(QFile::exists(entorno.fotos() + QStringLiteral("/30.jpg")));
     QCOMPARE(buscar_foto_kiosco(QStringLiteral("30")), entorno.fotos() + QStringLiteral("/30.jpg"));
     solo_lectura.deshacer();
-    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("40"), "dni") && !base_prueba::dato_de_usuario(QStringLiteral("30"), "dni"));
+    QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("40"), "dni") &&
+            !base_prueba::dato_de_usuario(QStringLiteral("30"), "dni"));
     QVERIFY(huella(entorno.carpeta()) != antes);  // only member 30's row is gone
     QVERIFY(registrar_usuario(QStringLiteral("30"), QStringLiteral("Ciro"), QStringLiteral("Luz"),
-                              QStringLiteral("mensual"), QString()).exito);
+                              QStringLiteral("mensual"), QString())
+                .exito);
     operar_sin_falla(origen);
 }
 
@@ -249,7 +259,8 @@ void TestDisco::carpeta_fotos_ausente_en_base_de_solo_lectura() {
     QVERIFY(!QFileInfo::exists(entorno.fotos()));
     // A missing photo folder is made by the first photo stored.
     QVERIFY(registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
-                              QStringLiteral("mensual"), QString(), origen).exito);
+                              QStringLiteral("mensual"), QString(), origen)
+                .exito);
     QVERIFY(QFile::exists(entorno.fotos() + QStringLiteral("/40.jpg")));
 }
 

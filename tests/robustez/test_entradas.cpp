@@ -2,7 +2,6 @@
 // quotes, semicolons, SQL, accents, Ñ and emoji, search texts made of the same,
 // and DNIs that look like paths. Stored and shown exactly as typed; no input
 // changes what a statement or a file path does.
-#include "kiosco_prueba.h"
 #include "acceso.h"
 #include "base_prueba.h"
 #include "db.h"
@@ -11,6 +10,7 @@
 #include "estilo.h"
 #include "fotos.h"
 #include "hijo.h"
+#include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "usuarios.h"
@@ -43,7 +43,8 @@ QList<Socio> socios_raros() {
          QStringLiteral("1; DELETE FROM accesos")},
         {QStringLiteral("13"), QStringLiteral("Ñandú"), QStringLiteral("Peña Ávila"), QStringLiteral("+54 (11) ñ-ü")},
         {QStringLiteral("14"), QStringLiteral("Zoë 💪"), QStringLiteral("Ruíz 🏋️"), QStringLiteral("🚑 911")},
-        {QStringLiteral("15"), QStringLiteral("100% _real_"), QStringLiteral("\\ barra ?*"), QStringLiteral("' OR '1'='1")},
+        {QStringLiteral("15"), QStringLiteral("100% _real_"), QStringLiteral("\\ barra ?*"),
+         QStringLiteral("' OR '1'='1")},
     };
 }
 
@@ -164,16 +165,14 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
     for (const Socio& socio : socios_raros()) {
         registrar_en_panel(panel, socio);
         QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
-        const auto campo = [&](const char* columna) {
-            return base_prueba::dato_de_usuario(socio.dni, columna);
-        };
+        const auto campo = [&](const char* columna) { return base_prueba::dato_de_usuario(socio.dni, columna); };
         QCOMPARE(campo("nombre"), socio.nombre);
         QCOMPARE(campo("apellido"), socio.apellido);
         QCOMPARE(campo("numero_emergencia"), socio.emergencia);
         QCOMPARE(base_prueba::movimientos({"nombre_completo"}, {}, socio.dni),
                  QStringList{socio.nombre + QLatin1Char(' ') + socio.apellido});
-        QCOMPARE(texto_en_kiosco(kiosco, socio.dni),
-                 QStringLiteral("¡Bienvenido/a, ") + socio.nombre + QLatin1Char(' ') + socio.apellido + QLatin1Char('!'));
+        QCOMPARE(texto_en_kiosco(kiosco, socio.dni), QStringLiteral("¡Bienvenido/a, ") + socio.nombre +
+                                                         QLatin1Char(' ') + socio.apellido + QLatin1Char('!'));
     }
     // Every table is still there, with every row.
     for (const char* tabla : {"usuarios", "accesos", "historial_pagos"}) QVERIFY(base_prueba::existe_tabla(tabla));
@@ -206,7 +205,8 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
         clientes.append(movimientos->model()->index(fila, 2).data().toString());
     }
     for (const Socio& socio : socios_raros()) {
-        QVERIFY2(clientes.contains(socio.nombre + QLatin1Char(' ') + socio.apellido), qPrintable(clientes.join(QLatin1Char('|'))));
+        QVERIFY2(clientes.contains(socio.nombre + QLatin1Char(' ') + socio.apellido),
+                 qPrintable(clientes.join(QLatin1Char('|'))));
     }
     caja->close();
 }
@@ -233,7 +233,8 @@ void TestEntradas::busquedas_con_caracteres_raros() {
     EntornoPrueba entorno;
     crear_tablas();
     for (const Socio& socio : socios_raros()) {
-        QVERIFY(registrar_usuario(socio.dni, socio.nombre, socio.apellido, QStringLiteral("mensual"), socio.emergencia).exito);
+        QVERIFY(registrar_usuario(socio.dni, socio.nombre, socio.apellido, QStringLiteral("mensual"), socio.emergencia)
+                    .exito);
     }
     QWidget principal;
     auto* lista = qobject_cast<VentanaListado*>(mostrar_usuarios(&principal));
@@ -275,15 +276,17 @@ void TestEntradas::dni_que_parece_una_ruta() {
     const QString foto = entorno.carpeta() + QStringLiteral("/elegida.png");
     QFile(foto).open(QIODevice::WriteOnly);
 
-    const QStringList dnis = {QStringLiteral("../x"), QStringLiteral("../otra/x"), QStringLiteral("../gimnasio.db"),
-                              QStringLiteral("/tmp/x"), QStringLiteral(".."), QStringLiteral("1/../../x"),
-                              QString::fromUtf8("12\0x", 4), QStringLiteral("12 "), QString()};
+    const QStringList dnis = {
+        QStringLiteral("../x"),        QStringLiteral("../otra/x"), QStringLiteral("../gimnasio.db"),
+        QStringLiteral("/tmp/x"),      QStringLiteral(".."),        QStringLiteral("1/../../x"),
+        QString::fromUtf8("12\0x", 4), QStringLiteral("12 "),       QString()};
     for (const QString& dni : dnis) {
         QVERIFY(!buscar_foto_kiosco(dni).has_value());
         QVERIFY(!buscar_foto_visor(dni).has_value());
         QVERIFY(!VentanaKiosco::mostrar_foto_usuario(dni).has_value());
         QVERIFY_THROWS_EXCEPTION(ErrorArchivo, guardar_foto_cambiada(dni, foto));
-        registrar_usuario(dni, QStringLiteral("Ruta"), QStringLiteral("Rara"), QStringLiteral("mensual"), QString(), foto);
+        registrar_usuario(dni, QStringLiteral("Ruta"), QStringLiteral("Rara"), QStringLiteral("mensual"), QString(),
+                          foto);
         eliminar_usuario_desde_lista(dni);
         eliminar_foto_jpg(dni);
         verificar_acceso(dni);

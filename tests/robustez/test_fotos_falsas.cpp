@@ -4,7 +4,6 @@
 // dangling symlink, a symlink loop. The kiosk shows the photo or its
 // placeholder and goes on to the next member, the viewer says it cannot read
 // it, nothing crashes or freezes and memory stays bounded.
-#include "kiosco_prueba.h"
 #include "base_prueba.h"
 #include "db.h"
 #include "dialogos.h"
@@ -12,6 +11,7 @@
 #include "estilo.h"
 #include "hijo.h"
 #include "imagenes_falsas.h"
+#include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "tuberia_vigilada.h"
@@ -19,12 +19,12 @@
 #include "ventana_foto.h"
 #include "ventana_kiosco.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 enum class Vista { Foto, Marcador, Cualquiera };  // what the kiosk and the viewer may show
@@ -155,12 +155,18 @@ void escanear(VentanaKiosco& kiosco, const QString& dni) {
 void TestFotosFalsas::nombre_que_no_es_un_archivo_data() {
     QTest::addColumn<QString>("clase");
     QTest::addColumn<QString>("en_el_visor");  // the viewer's line; empty: "no photo found"
-    QTest::newRow("tubería") << "tubería" << "No se pudo leer la foto: es una tubería con nombre (FIFO).";
-    QTest::newRow("carpeta") << "carpeta" << "No se pudo leer la foto: es una carpeta.";
-    QTest::newRow("enlace a /dev/zero") << "/dev/zero" << "No se pudo leer la foto: es un dispositivo.";
-    QTest::newRow("enlace a /dev/urandom") << "/dev/urandom" << "No se pudo leer la foto: es un dispositivo.";
-    QTest::newRow("enlace roto") << "enlace roto" << "";
-    QTest::newRow("enlace en bucle") << "enlace en bucle" << "";
+    QTest::newRow("tubería") << "tubería"
+                             << "No se pudo leer la foto: es una tubería con nombre (FIFO).";
+    QTest::newRow("carpeta") << "carpeta"
+                             << "No se pudo leer la foto: es una carpeta.";
+    QTest::newRow("enlace a /dev/zero") << "/dev/zero"
+                                        << "No se pudo leer la foto: es un dispositivo.";
+    QTest::newRow("enlace a /dev/urandom") << "/dev/urandom"
+                                           << "No se pudo leer la foto: es un dispositivo.";
+    QTest::newRow("enlace roto") << "enlace roto"
+                                 << "";
+    QTest::newRow("enlace en bucle") << "enlace en bucle"
+                                     << "";
 }
 
 void TestFotosFalsas::nombre_que_no_es_un_archivo() {

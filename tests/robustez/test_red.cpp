@@ -91,8 +91,7 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(kiosco_.get()));
     }
     void compara(const Respuesta& r, const QString& mensaje) {
-        qInfo("%s: %lld ms (hueco mayor de la ventana %lld ms)", qPrintable(mensaje.left(24)), r.milisegundos,
-              r.hueco);
+        qInfo("%s: %lld ms (hueco mayor de la ventana %lld ms)", qPrintable(mensaje.left(24)), r.milisegundos, r.hueco);
         QCOMPARE(r.mensaje, mensaje);
         QVERIFY2(r.hueco < hueco_maximo_ms, qPrintable(QString::number(r.hueco)));
         QVERIFY2(r.milisegundos < respuesta_maxima_ms, qPrintable(QString::number(r.milisegundos)));

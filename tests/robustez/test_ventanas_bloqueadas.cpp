@@ -2,15 +2,15 @@
 // each answers with the engine's "database is locked" in its own words, stays
 // usable, and works once the lock is gone. The start-ups: the kiosk refuses to
 // open on such a file and leaves it as it was; ADMIN only waits.
-#include "kiosco_prueba.h"
 #include "arranque_admin.h"
 #include "arranque_kiosco.h"
-#include "db.h"
 #include "base_prueba.h"
+#include "db.h"
 #include "entorno_prueba.h"
 #include "esperas.h"
 #include "estilo.h"
 #include "hijo.h"
+#include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "proceso_ayudante.h"
@@ -87,7 +87,8 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
     panel.show();
     VentanaKiosco kiosco;
     kiosco.show();
-    for (const auto& [campo, texto] : {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+    for (const auto& [campo, texto] :
+         {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
         QTest::keyClicks(hijo<QLineEdit>(&panel, campo), QString::fromLatin1(texto));
     }
 

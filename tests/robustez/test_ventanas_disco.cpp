@@ -1,13 +1,13 @@
 // The windows on a read-only database and a read-only photo folder: each
 // answers with the engine's or the file system's text in its own box, and
 // keeps working.
-#include "kiosco_prueba.h"
+#include "base_prueba.h"
 #include "db.h"
 #include "dialogos.h"
-#include "base_prueba.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "hijo.h"
+#include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "panel_principal.h"
 #include "sistema_archivos.h"
@@ -31,7 +31,8 @@ void sembrar(const EntornoPrueba& entorno) {
 }
 
 void registrar(PanelPrincipal& panel) {
-    for (const auto& [campo, texto] : {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+    for (const auto& [campo, texto] :
+         {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
         hijo<QLineEdit>(&panel, campo)->clear();
         QTest::keyClicks(hijo<QLineEdit>(&panel, campo), QString::fromLatin1(texto));
     }

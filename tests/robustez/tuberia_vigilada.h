@@ -3,14 +3,14 @@
 // freeze a window for good. If the pipe still holds a reader a few seconds on,
 // or when the guard ends, a writer opens and closes it so that the test goes
 // on and reports the freeze instead of hanging.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QString>
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 class TuberiaVigilada {
 public:

@@ -50,14 +50,17 @@ int caracteristicas(sqlite3_file* f) { return de(f)->pMethods->xDeviceCharacteri
 
 // The shared-memory index of a write-ahead log, passed through (mapped memory,
 // not writes: it does not count).
-int mapear(sqlite3_file* f, int i, int n, int e, void volatile** p) { return de(f)->pMethods->xShmMap(de(f), i, n, e, p); }
+int mapear(sqlite3_file* f, int i, int n, int e, void volatile** p) {
+    return de(f)->pMethods->xShmMap(de(f), i, n, e, p);
+}
 int bloquear_memoria(sqlite3_file* f, int o, int n, int b) { return de(f)->pMethods->xShmLock(de(f), o, n, b); }
 void barrera(sqlite3_file* f) { de(f)->pMethods->xShmBarrier(de(f)); }
 int desmapear(sqlite3_file* f, int borrar) { return de(f)->pMethods->xShmUnmap(de(f), borrar); }
 
-const sqlite3_io_methods metodos = {2,     cerrar,    leer,    escribir, truncar,   sincronizar,    tamano,
-                                    bloquear, desbloquear, reservado, control, sector, caracteristicas,
-                                    mapear, bloquear_memoria, barrera, desmapear, nullptr, nullptr};
+const sqlite3_io_methods metodos = {
+    2,           cerrar,    leer,    escribir, truncar,         sincronizar, tamano,           bloquear,
+    desbloquear, reservado, control, sector,   caracteristicas, mapear,      bloquear_memoria, barrera,
+    desmapear,   nullptr,   nullptr};
 
 int abrir(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* salida) {
     Archivo* archivo = reinterpret_cast<Archivo*>(f);

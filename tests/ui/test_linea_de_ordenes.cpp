@@ -43,8 +43,8 @@ void TestLineaDeOrdenes::lectura_data() {
     QTest::newRow("versión") << QStringList{"--version"} << T::version << "" << QStringList() << "";
     QTest::newRow("verbo sin valores") << QStringList{"--pantalla-completa"} << T::abrir << "--pantalla-completa"
                                        << QStringList() << "";
-    QTest::newRow("verbo con un valor") << QStringList{"--restaurar", "/media/usb/copia 1"} << T::abrir
-                                        << "--restaurar" << QStringList{"/media/usb/copia 1"} << "";
+    QTest::newRow("verbo con un valor") << QStringList{"--restaurar", "/media/usb/copia 1"} << T::abrir << "--restaurar"
+                                        << QStringList{"/media/usb/copia 1"} << "";
     QTest::newRow("verbo con tres valores")
         << QStringList{"--exportar-movimientos", "2026-01-01", "2026-01-31", "enero.csv"} << T::abrir
         << "--exportar-movimientos" << QStringList{"2026-01-01", "2026-01-31", "enero.csv"} << "";
@@ -52,17 +52,16 @@ void TestLineaDeOrdenes::lectura_data() {
                                  << "opción desconocida «--borrar-todo».";
     QTest::newRow("opción de una letra") << QStringList{"-h"} << T::error << "" << QStringList()
                                          << "opción desconocida «-h».";
-    QTest::newRow("algo que no es opción") << QStringList{"gimnasio.db"} << T::error << "" << QStringList()
-                                           << "opción desconocida «gimnasio.db».";
+    QTest::newRow("algo que no es opción")
+        << QStringList{"gimnasio.db"} << T::error << "" << QStringList() << "opción desconocida «gimnasio.db».";
     QTest::newRow("ayuda con algo más") << QStringList{"--help", "--version"} << T::error << "" << QStringList()
                                         << "sobra «--version» después de --help.";
     QTest::newRow("dos verbos") << QStringList{"--pantalla-completa", "--pantalla-completa"} << T::error << ""
                                 << QStringList() << "sobra «--pantalla-completa» después de --pantalla-completa.";
     QTest::newRow("falta el valor") << QStringList{"--restaurar"} << T::error << "" << QStringList()
                                     << "a --restaurar le falta CARPETA.";
-    QTest::newRow("faltan los últimos valores")
-        << QStringList{"--exportar-movimientos", "2026-01-01"} << T::error << "" << QStringList()
-        << "a --exportar-movimientos le falta HASTA ARCHIVO.";
+    QTest::newRow("faltan los últimos valores") << QStringList{"--exportar-movimientos", "2026-01-01"} << T::error << ""
+                                                << QStringList() << "a --exportar-movimientos le falta HASTA ARCHIVO.";
     QTest::newRow("sobra un valor") << QStringList{"--restaurar", "a", "b"} << T::error << "" << QStringList()
                                     << "sobra «b» después de --restaurar CARPETA.";
 }
@@ -82,14 +81,16 @@ void TestLineaDeOrdenes::lectura() {
 
 void TestLineaDeOrdenes::ayuda_lista_cada_verbo_con_sus_valores() {
     const QString ayuda = texto_ayuda(programa_de_prueba(), QStringLiteral("gimnasio-admin"));
-    QVERIFY2(ayuda.startsWith(QStringLiteral("Uso: gimnasio-admin [OPCIÓN]\nPrograma de prueba.\n")), qPrintable(ayuda));
+    QVERIFY2(ayuda.startsWith(QStringLiteral("Uso: gimnasio-admin [OPCIÓN]\nPrograma de prueba.\n")),
+             qPrintable(ayuda));
     QVERIFY(ayuda.contains(QStringLiteral("Sin opciones, abre la ventana.")));
     // One line per option, "  --nombre VALORES  descripción", in the table's order, then --help and --version.
-    const QRegularExpression linea(QStringLiteral("^  (--[a-z-]+(?: [A-Z]+)*) +(\\S.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression linea(QStringLiteral("^  (--[a-z-]+(?: [A-Z]+)*) +(\\S.*)$"),
+                                   QRegularExpression::MultilineOption);
     QStringList opciones;
     for (auto it = linea.globalMatch(ayuda); it.hasNext();) opciones << it.next().captured(1);
-    QCOMPARE(opciones, QStringList({"--pantalla-completa", "--restaurar CARPETA", "--exportar-movimientos DESDE HASTA ARCHIVO",
-                                    "--help", "--version"}));
+    QCOMPARE(opciones, QStringList({"--pantalla-completa", "--restaurar CARPETA",
+                                    "--exportar-movimientos DESDE HASTA ARCHIVO", "--help", "--version"}));
     QVERIFY(ayuda.contains(QStringLiteral("/var/lib/gimnasio")));
 }
 

@@ -3,9 +3,9 @@
 // connections (conexion.h): a copy reads the live file and writes a new one
 // through SQLite's backup API, and checks the copy it made. Private to the
 // copies' library (and the tools and test fixtures that build files).
-#include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <QString>
 #include <optional>
 
 // A new connection to {base}/gimnasio.db (created when missing): waits up to

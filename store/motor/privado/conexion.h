@@ -101,9 +101,9 @@ public:
     // The next row; false after the last one. Throws ErrorBase when the read
     // fails on the way.
     bool siguiente();
-    QString texto(int columna) const;                    // NULL reads as an empty text
+    QString texto(int columna) const;  // NULL reads as an empty text
     std::optional<QString> texto_opcional(int columna) const;
-    qint64 entero(int columna) const;                    // NULL reads as 0
+    qint64 entero(int columna) const;                          // NULL reads as 0
     std::optional<qint64> entero_opcional(int columna) const;  // no value for NULL or a non-integer
     QByteArray bytes(int columna) const;
     bool es_nulo(int columna) const;
@@ -135,7 +135,7 @@ enum class Espera {
     // A check at the door: the whole operation until its limit, and another
     // program's lock waited for only as long as fits in it.
     puerta,
-    larga,   // an index build and the like, as long as the history makes it
+    larga,  // an index build and the like, as long as the history makes it
 };
 
 class Conexion {
@@ -186,7 +186,7 @@ private:
 
 class Transaccion {
 public:
-    using Tipo = TipoDeTransaccion;  // motor_de_datos.h
+    using Tipo = TipoDeTransaccion;              // motor_de_datos.h
     Transaccion(Conexion& conexion, Tipo tipo);  // throws ErrorBase
     ~Transaccion();                              // undoes what was not confirmed
     Transaccion(const Transaccion&) = delete;

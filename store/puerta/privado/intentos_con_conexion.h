@@ -21,13 +21,13 @@ QString sentencia_tabla_claves(const MotorDeDatos& motor);
 // nothing (and the check writes nothing more) when it was written before.
 // Throws ErrorBase.
 std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,
-                                             bool admitido, const QString& mensaje,
-                                             const std::optional<QString>& aviso, const QDateTime& momento);
+                                             bool admitido, const QString& mensaje, const std::optional<QString>& aviso,
+                                             const QDateTime& momento);
 
 // What the check of this key wrote, if it did. Throws ErrorBase.
 std::optional<ControlYaEscrito> control_escrito(Conexion& conexion, const QString& clave);
 
 // Writes one attempt dated `momento` on `conexion`, inside whatever
 // transaction it has open. Throws ErrorBase with the engine's text.
-void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo, const QDateTime& momento);
-
+void anotar_intento(Conexion& conexion, const QString& dni, bool admitido, const QString& motivo,
+                    const QDateTime& momento);

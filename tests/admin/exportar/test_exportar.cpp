@@ -57,9 +57,10 @@ TablaExportable tabla_de_prueba() {
     tabla.periodo = QStringLiteral("Del 2026-06-01 al 2026-06-03");
     tabla.sin_filas = QStringLiteral("No hay movimientos en esas fechas.");
     tabla.encabezados = {"Fecha", "Nombre", "DNI", QStringLiteral("Membresía")};
-    tabla.filas = {{"2026-06-01", nombre_raro, "30123456", "mensual"},
-                   {"2026-06-02", QStringLiteral("Ñandú Acuña"), dni_largo, QStringLiteral("mensual → 3 veces por semana")},
-                   {"2026-06-03", QStringLiteral("\"; \r\n"), "0012", ""}};
+    tabla.filas = {
+        {"2026-06-01", nombre_raro, "30123456", "mensual"},
+        {"2026-06-02", QStringLiteral("Ñandú Acuña"), dni_largo, QStringLiteral("mensual → 3 veces por semana")},
+        {"2026-06-03", QStringLiteral("\"; \r\n"), "0012", ""}};
     return tabla;
 }
 
@@ -102,24 +103,42 @@ private Q_SLOTS:
 void TestExportar::campo_csv_data() {
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("campo");
-    QTest::newRow("simple") << "Pérez" << "Pérez";
-    QTest::newRow("vacío") << "" << "";
-    QTest::newRow("punto y coma") << "a;b" << "\"a;b\"";
-    QTest::newRow("comillas") << "el \"Tano\"" << "\"el \"\"Tano\"\"\"";
-    QTest::newRow("salto de línea") << "uno\ndos" << "\"uno\ndos\"";
-    QTest::newRow("retorno de carro") << "uno\rdos" << "\"uno\rdos\"";
-    QTest::newRow("coma sin comillas") << "Pérez, Ana" << "Pérez, Ana";
-    QTest::newRow("emoji") << "Ana 🏋️‍♀️👍🏽" << "Ana 🏋️‍♀️👍🏽";
-    QTest::newRow("apóstrofo") << "O'Brien" << "O'Brien";
-    QTest::newRow("fórmula") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"";
-    QTest::newRow("fórmula con +") << "+cmd|' /C calc'!A0" << "'+cmd|' /C calc'!A0";
-    QTest::newRow("fórmula con -") << "-2+3+cmd" << "'-2+3+cmd";
-    QTest::newRow("arroba") << "@SUM(A1)" << "'@SUM(A1)";
-    QTest::newRow("tabulador al frente") << "\t=1" << "'\t=1";
-    QTest::newRow("teléfono con +") << "+54 11 4567-8901" << "+54 11 4567-8901";
-    QTest::newRow("número negativo") << "-5" << "-5";
-    QTest::newRow("teléfono con paréntesis") << "(011) 4567-8901" << "(011) 4567-8901";
-    QTest::newRow("igual en el medio") << "a=b" << "a=b";
+    QTest::newRow("simple") << "Pérez"
+                            << "Pérez";
+    QTest::newRow("vacío") << ""
+                           << "";
+    QTest::newRow("punto y coma") << "a;b"
+                                  << "\"a;b\"";
+    QTest::newRow("comillas") << "el \"Tano\""
+                              << "\"el \"\"Tano\"\"\"";
+    QTest::newRow("salto de línea") << "uno\ndos"
+                                    << "\"uno\ndos\"";
+    QTest::newRow("retorno de carro") << "uno\rdos"
+                                      << "\"uno\rdos\"";
+    QTest::newRow("coma sin comillas") << "Pérez, Ana"
+                                       << "Pérez, Ana";
+    QTest::newRow("emoji") << "Ana 🏋️‍♀️👍🏽"
+                           << "Ana 🏋️‍♀️👍🏽";
+    QTest::newRow("apóstrofo") << "O'Brien"
+                               << "O'Brien";
+    QTest::newRow("fórmula") << "=HYPERLINK(\"x\")"
+                             << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("fórmula con +") << "+cmd|' /C calc'!A0"
+                                   << "'+cmd|' /C calc'!A0";
+    QTest::newRow("fórmula con -") << "-2+3+cmd"
+                                   << "'-2+3+cmd";
+    QTest::newRow("arroba") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+    QTest::newRow("tabulador al frente") << "\t=1"
+                                         << "'\t=1";
+    QTest::newRow("teléfono con +") << "+54 11 4567-8901"
+                                    << "+54 11 4567-8901";
+    QTest::newRow("número negativo") << "-5"
+                                     << "-5";
+    QTest::newRow("teléfono con paréntesis") << "(011) 4567-8901"
+                                             << "(011) 4567-8901";
+    QTest::newRow("igual en el medio") << "a=b"
+                                       << "a=b";
 }
 
 void TestExportar::campo_csv() {
@@ -130,7 +149,10 @@ void TestExportar::campo_csv() {
 
 void TestExportar::archivo_csv_completo() {
     const QByteArray csv = texto_csv(tabla_de_prueba());
-    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "Fecha;Nombre;DNI;Membres\xC3\xAD" "a\r\n"));
+    QVERIFY(
+        csv.startsWith("\xEF\xBB\xBF"
+                       "Fecha;Nombre;DNI;Membres\xC3\xAD"
+                       "a\r\n"));
     QVERIFY(csv.endsWith("\r\n"));
     // Read back as a spreadsheet reads it, every text comes out exactly.
     const QList<QStringList> leido = leer_csv(QString::fromUtf8(csv.mid(3)));
@@ -141,7 +163,9 @@ void TestExportar::archivo_csv_completo() {
     // Only the header when there are no rows.
     TablaExportable vacia = tabla;
     vacia.filas.clear();
-    QCOMPARE(texto_csv(vacia), QByteArray("\xEF\xBB\xBF" "Fecha;Nombre;DNI;Membres\xC3\xAD" "a\r\n"));
+    QCOMPARE(texto_csv(vacia), QByteArray("\xEF\xBB\xBF"
+                                          "Fecha;Nombre;DNI;Membres\xC3\xAD"
+                                          "a\r\n"));
 }
 
 void TestExportar::formato_por_extension_data() {
@@ -167,18 +191,21 @@ void TestExportar::formato_por_extension() {
 void TestExportar::pdf_con_titulo_fechas_y_paginas() {
     if (pdftotext().isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
     TablaExportable tabla = tabla_de_prueba();
-    for (int i = 0; i < 150; ++i) tabla.filas.append({"2026-06-03", QStringLiteral("Socio %1").arg(i, 4, 10, QLatin1Char('0')), "1", "mensual"});
+    for (int i = 0; i < 150; ++i)
+        tabla.filas.append({"2026-06-03", QStringLiteral("Socio %1").arg(i, 4, 10, QLatin1Char('0')), "1", "mensual"});
     const QByteArray pdf = pdf_de(tabla);
     QVERIFY(pdf.startsWith("%PDF-"));
     const QString texto = texto_de_pdf(pdf);
     QVERIFY2(!texto.isEmpty(), "pdftotext could not read the file");
-    QVERIFY(texto.startsWith(QStringLiteral("Gestión de Gimnasio\nMovimientos de caja\nDel 2026-06-01 al 2026-06-03\n"
-                                            "Generado el 2026-06-10 10:00")));
+    QVERIFY(
+        texto.startsWith(QStringLiteral("Gestión de Gimnasio\nMovimientos de caja\nDel 2026-06-01 al 2026-06-03\n"
+                                        "Generado el 2026-06-10 10:00")));
     // Every page has its number out of the total, and the heading row.
     const qsizetype paginas = texto.count(QLatin1Char('\f'));
     QVERIFY2(paginas >= 3, qPrintable(QString::number(paginas)));
     for (int pagina = 1; pagina <= paginas; ++pagina) {
-        QVERIFY2(texto.contains(QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas)), qPrintable(QString::number(pagina)));
+        QVERIFY2(texto.contains(QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas)),
+                 qPrintable(QString::number(pagina)));
     }
     QCOMPARE(texto.count(QStringLiteral("Fecha Nombre DNI Membresía")), paginas);
     // Every row once, in order, the accents and the cell's own line break kept.
@@ -239,7 +266,8 @@ void TestExportar::exportar_elige_el_formato_y_escribe_entero() {
         exportar_tabla(tabla_de_prueba(), carpeta.filePath("caja.txt"));
         QFAIL("a .txt name was written");
     } catch (const ErrorArchivo& e) {
-        QVERIFY2(QString::fromUtf8(e.what()).endsWith(QStringLiteral("el nombre tiene que terminar en .csv o .pdf")), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).endsWith(QStringLiteral("el nombre tiene que terminar en .csv o .pdf")),
+                 e.what());
     }
     QStringList archivos = carpeta.entryList(QDir::Files | QDir::Hidden);
     archivos.removeAll(QStringLiteral("gimnasio.ini"));  // the server's address, on the server's run

@@ -40,14 +40,19 @@ void sembrar_movimientos() {
 }
 
 QByteArray csv_esperado(const QStringList& filas) {
-    QByteArray texto = bom + "Fecha;Hora;Movimiento;Nombre;DNI;Membres\xC3\xAD" "a\r\n";
+    QByteArray texto = bom +
+                       "Fecha;Hora;Movimiento;Nombre;DNI;Membres\xC3\xAD"
+                       "a\r\n";
     for (const QString& fila : filas) texto += fila.toUtf8() + "\r\n";
     return texto;
 }
 
-const QString fila_dia_8 = QStringLiteral("2026-06-08;08:00;REGISTRO;\"María \"\"la\"\"; José\nFernández 🏋️‍♀️\";2;mensual");
-const QString fila_dia_9 = QStringLiteral("2026-06-09;12:30;RENOVACION;Ñandú Acuña;") + dni_largo + QStringLiteral(";3 veces por semana");
-const QString fila_dia_10 = QStringLiteral("2026-06-10;09:15;MEMBRESIA CAMBIADA;Juan Pérez;4;mensual → clases mensuales");
+const QString fila_dia_8 =
+    QStringLiteral("2026-06-08;08:00;REGISTRO;\"María \"\"la\"\"; José\nFernández 🏋️‍♀️\";2;mensual");
+const QString fila_dia_9 =
+    QStringLiteral("2026-06-09;12:30;RENOVACION;Ñandú Acuña;") + dni_largo + QStringLiteral(";3 veces por semana");
+const QString fila_dia_10 =
+    QStringLiteral("2026-06-10;09:15;MEMBRESIA CAMBIADA;Juan Pérez;4;mensual → clases mensuales");
 
 struct Salida {
     int codigo;
@@ -153,7 +158,8 @@ void TestExportarVentanas::caja_exporta_un_dia_y_un_rango() {
     ventana->findChild<QDateEdit*>(QStringLiteral("fecha_desde"))->setDate(QDate(2026, 6, 8));
     dialogos_->elegir(en("tres.csv"));
     exportar_y_esperar(ventana);
-    QCOMPARE(QFileInfo(dialogos_->abiertos().last().sugerido).fileName(), QStringLiteral("movimientos_2026-06-08_a_2026-06-10.csv"));
+    QCOMPARE(QFileInfo(dialogos_->abiertos().last().sugerido).fileName(),
+             QStringLiteral("movimientos_2026-06-08_a_2026-06-10.csv"));
     QCOMPARE(leer_archivo(en("tres.csv")), csv_esperado({fila_dia_8, fila_dia_9, fila_dia_10}));
 
     // The same as PDF.
@@ -173,7 +179,8 @@ void TestExportarVentanas::caja_fechas_al_reves_y_cancelar() {
     ventana->findChild<QDateEdit*>(QStringLiteral("fecha_desde"))->setDate(QDate(2026, 6, 11));
     ventana->findChild<QPushButton*>(QStringLiteral("boton_exportar"))->click();
     QCOMPARE(mensajes_->ultimo().tipo, TipoMensaje::Error);
-    QCOMPARE(mensajes_->ultimo().texto, QStringLiteral("La fecha «Desde» (2026-06-11) es posterior a «Hasta» (2026-06-10)."));
+    QCOMPARE(mensajes_->ultimo().texto,
+             QStringLiteral("La fecha «Desde» (2026-06-11) es posterior a «Hasta» (2026-06-10)."));
     QVERIFY(dialogos_->abiertos().isEmpty());  // no file asked for
 
     ventana->findChild<QDateEdit*>(QStringLiteral("fecha_desde"))->setDate(QDate(2026, 6, 9));
@@ -191,9 +198,15 @@ void TestExportarVentanas::caja_ruta_que_no_se_puede_escribir_data() {
     QTest::addColumn<QString>("preparar");
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("carpeta inexistente") << "" << "no/existe.csv" << "': No such file or directory";
-    QTest::newRow("tubería") << "fifo" << "caja.csv" << "' no es un archivo común: es una tubería con nombre (FIFO)";
-    QTest::newRow("otra extensión") << "" << "caja.txt" << "': el nombre tiene que terminar en .csv o .pdf";
+    QTest::newRow("carpeta inexistente") << ""
+                                         << "no/existe.csv"
+                                         << "': No such file or directory";
+    QTest::newRow("tubería") << "fifo"
+                             << "caja.csv"
+                             << "' no es un archivo común: es una tubería con nombre (FIFO)";
+    QTest::newRow("otra extensión") << ""
+                                    << "caja.txt"
+                                    << "': el nombre tiene que terminar en .csv o .pdf";
 }
 
 void TestExportarVentanas::caja_ruta_que_no_se_puede_escribir() {
@@ -201,7 +214,8 @@ void TestExportarVentanas::caja_ruta_que_no_se_puede_escribir() {
     QFETCH(QString, nombre);
     QFETCH(QString, motivo);
     if (preparar == QLatin1String("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(en(nombre)).constData(), 0644), 0);
-    const QStringList antes = QDir(entorno_->carpeta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList antes =
+        QDir(entorno_->carpeta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     VentanaExportarMovimientos* ventana = abrir_exportacion();
     QVERIFY(ventana);
     dialogos_->elegir(en(nombre));
@@ -230,11 +244,15 @@ void TestExportarVentanas::listado_exporta_las_filas_que_muestra() {
     QCOMPARE(dialogos_->abiertos().last().titulo, QStringLiteral("Exportar usuarios"));
     QCOMPARE(QFileInfo(dialogos_->abiertos().last().sugerido).fileName(), QStringLiteral("usuarios_2026-06-10.csv"));
     const QByteArray esperado =
-        bom + QStringLiteral("DNI;Nombre;Apellido;Tipo de Membresía;Fecha de Vencimiento;Número de Emergencia;Último Acceso\r\n"
-                             "30123456;\"María \"\"la\"\"; José\nFernández 🏋️‍♀️\";Pérez;mensual;2026-07-01;+54 11 4567-8901;"
-                             "Sin ingresos registrados\r\n")
-                  .toUtf8() +
-        (dni_largo + QStringLiteral(";Ñandú;Acuña;3 veces por semana;2026-06-20;'=1+1;2026-06-09 08:00:00\r\n")).toUtf8();
+        bom +
+        QStringLiteral(
+            "DNI;Nombre;Apellido;Tipo de Membresía;Fecha de Vencimiento;Número de Emergencia;Último Acceso\r\n"
+            "30123456;\"María \"\"la\"\"; José\nFernández 🏋️‍♀️\";Pérez;mensual;2026-07-01;+54 11 "
+            "4567-8901;"
+            "Sin ingresos registrados\r\n")
+            .toUtf8() +
+        (dni_largo + QStringLiteral(";Ñandú;Acuña;3 veces por semana;2026-06-20;'=1+1;2026-06-09 08:00:00\r\n"))
+            .toUtf8();
     QCOMPARE(leer_archivo(en("socios.csv")), esperado);
     QCOMPARE(mensajes_->ultimo().texto, QStringLiteral("Se exportaron 2 usuarios a %1.").arg(en("socios.csv")));
 
@@ -253,18 +271,21 @@ void TestExportarVentanas::linea_de_ordenes_data() {
     QTest::addColumn<QStringList>("valores");
     QTest::addColumn<int>("codigo");
     QTest::addColumn<QString>("errores");
-    QTest::newRow("mes de un dígito") << QStringList{"2026-6-08", "2026-06-10", "x.csv"} << 2
-                                      << "ADMIN: fecha inválida «2026-6-08»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.\n";
-    QTest::newRow("día que no existe") << QStringList{"2026-06-08", "2026-02-30", "x.csv"} << 2
-                                       << "ADMIN: fecha inválida «2026-02-30»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.\n";
+    QTest::newRow("mes de un dígito")
+        << QStringList{"2026-6-08", "2026-06-10", "x.csv"} << 2
+        << "ADMIN: fecha inválida «2026-6-08»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.\n";
+    QTest::newRow("día que no existe")
+        << QStringList{"2026-06-08", "2026-02-30", "x.csv"} << 2
+        << "ADMIN: fecha inválida «2026-02-30»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.\n";
     QTest::newRow("palabra") << QStringList{"ayer", "2026-06-10", "x.csv"} << 2
                              << "ADMIN: fecha inválida «ayer»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.\n";
     QTest::newRow("al revés") << QStringList{"2026-06-10", "2026-06-08", "x.csv"} << 2
                               << "ADMIN: la fecha DESDE (2026-06-10) es posterior a HASTA (2026-06-08).\n";
     QTest::newRow("extensión") << QStringList{"2026-06-08", "2026-06-10", "x.xlsx"} << 2
                                << "ADMIN: el ARCHIVO «x.xlsx» tiene que terminar en .csv o .pdf.\n";
-    QTest::newRow("carpeta inexistente") << QStringList{"2026-06-08", "2026-06-10", "/no/existe/x.csv"} << 1
-                                         << "ADMIN: no se pudo escribir el archivo: '/no/existe/x.csv': No such file or directory\n";
+    QTest::newRow("carpeta inexistente")
+        << QStringList{"2026-06-08", "2026-06-10", "/no/existe/x.csv"} << 1
+        << "ADMIN: no se pudo escribir el archivo: '/no/existe/x.csv': No such file or directory\n";
 }
 
 void TestExportarVentanas::linea_de_ordenes() {
@@ -284,7 +305,8 @@ void TestExportarVentanas::programa_sin_ventanas_ni_pantalla() {
     QVERIFY(QFile::copy(QStringLiteral(RUTA_ADMIN), programa));
     QVERIFY(QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner));
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) entorno.remove(QString::fromLatin1(variable));
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        entorno.remove(QString::fromLatin1(variable));
     auto ejecutar = [&](const QStringList& argumentos) {
         QProcess proceso;
         proceso.setProcessEnvironment(entorno);
@@ -296,7 +318,8 @@ void TestExportarVentanas::programa_sin_ventanas_ni_pantalla() {
     const QString verbo = QStringLiteral("--exportar-movimientos");
     Salida salida = ejecutar({verbo, "2026-06-08", "2026-06-10", en("caja.csv")});
     QCOMPARE(salida.errores, QString());
-    QCOMPARE(salida.salida, QStringLiteral("Se exportaron 3 movimientos a %1 (Del 2026-06-08 al 2026-06-10).\n").arg(en("caja.csv")));
+    QCOMPARE(salida.salida,
+             QStringLiteral("Se exportaron 3 movimientos a %1 (Del 2026-06-08 al 2026-06-10).\n").arg(en("caja.csv")));
     QCOMPARE(salida.codigo, 0);
     QCOMPARE(leer_archivo(en("caja.csv")), csv_esperado({fila_dia_8, fila_dia_9, fila_dia_10}));
 
@@ -306,12 +329,14 @@ void TestExportarVentanas::programa_sin_ventanas_ni_pantalla() {
 
     salida = ejecutar({verbo, "2026-13-01", "2026-06-10", en("otra.csv")});
     QCOMPARE(salida.codigo, 2);
-    QCOMPARE(salida.errores, QStringLiteral("ADMIN: fecha inválida «2026-13-01»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.\n"));
+    QCOMPARE(salida.errores,
+             QStringLiteral("ADMIN: fecha inválida «2026-13-01»: se espera AAAA-MM-DD, por ejemplo 2026-06-10.\n"));
     QVERIFY(!QFile::exists(en("otra.csv")));
 
     salida = ejecutar({verbo, "2026-06-08", "2026-06-10"});
     QCOMPARE(salida.codigo, 2);
-    QVERIFY2(salida.errores.startsWith(QStringLiteral("ADMIN: a --exportar-movimientos le falta ARCHIVO.")), qPrintable(salida.errores));
+    QVERIFY2(salida.errores.startsWith(QStringLiteral("ADMIN: a --exportar-movimientos le falta ARCHIVO.")),
+             qPrintable(salida.errores));
 
     salida = ejecutar({QStringLiteral("--help")});
     QVERIFY(salida.salida.contains(QStringLiteral("  --exportar-movimientos DESDE HASTA ARCHIVO  ")));

@@ -14,12 +14,12 @@ LecturaDeAsistencia lectura_de_ejemplo() {
         {lunes.addDays(-1), 9, 100},  // the Sunday before the period
         {lunes, 9, 4},                // Monday
         {lunes, 18, 2},
-        {lunes.addDays(2), 9, 6},     // Wednesday
-        {lunes.addDays(7), 9, 8},     // the next Monday
+        {lunes.addDays(2), 9, 6},  // Wednesday
+        {lunes.addDays(7), 9, 8},  // the next Monday
         {lunes.addDays(7), 23, 1},
-        {lunes.addDays(13), 0, 3},    // the second Sunday, the last day of the period
-        {lunes.addDays(14), 9, 50},   // the day after the period
-        {lunes, 24, 7},               // not an hour: left out
+        {lunes.addDays(13), 0, 3},   // the second Sunday, the last day of the period
+        {lunes.addDays(14), 9, 50},  // the day after the period
+        {lunes, 24, 7},              // not an hour: left out
         {lunes, -1, 7},
     };
     lectura.rechazos = {{lunes, 2}, {lunes.addDays(13), 1}, {lunes.addDays(20), 9}};

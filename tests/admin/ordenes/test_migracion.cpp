@@ -33,7 +33,9 @@ qint64 filas_de(const QString& tabla) {
     return consulta.ejecutar().siguiente() ? consulta.entero(0) : -1;
 }
 
-QDateTime en(const QString& fecha_hora) { return QDateTime::fromString(fecha_hora, QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QDateTime en(const QString& fecha_hora) {
+    return QDateTime::fromString(fecha_hora, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 // The door's attempts as stored, in id order: each column as text, no value for NULL.
 using FilaDeIntento = QList<std::optional<QString>>;
@@ -109,7 +111,9 @@ public:
     // While it lives, the store works on the destination.
     class En {
     public:
-        explicit En(const Destino& destino) : anterior_(obtener_ruta_base()) { fijar_ruta_base(destino.carpeta_.path()); }
+        explicit En(const Destino& destino) : anterior_(obtener_ruta_base()) {
+            fijar_ruta_base(destino.carpeta_.path());
+        }
         ~En() { fijar_ruta_base(anterior_); }
 
     private:
@@ -202,8 +206,8 @@ void TestMigracion::sembrar_archivo() {
     QVERIFY(renovar_membresia("0042", "2026-09-01").exito);
     fotos_prueba::sembrar("0042.png", "png");
     fotos_prueba::sembrar("leeme.txt", "no es una foto");
-    base_prueba::sembrar_ingresos({{"30111222", "2026-06-01 08:00:00"}, {"30111222", "2026-06-02 08:00:00"},
-                                   {"0042", "2026-06-09 19:30:00"}});
+    base_prueba::sembrar_ingresos(
+        {{"30111222", "2026-06-01 08:00:00"}, {"30111222", "2026-06-02 08:00:00"}, {"0042", "2026-06-09 19:30:00"}});
 }
 
 // The door's log of the same file: admitted and refused, messages with accents,
@@ -213,7 +217,8 @@ void TestMigracion::sembrar_archivo() {
 void TestMigracion::sembrar_intentos() {
     crear_tabla_intentos();
     registrar_intento("0042", true, "ya purgado", en("2025-01-09 19:30:00"));
-    registrar_intento("0042", true, QStringLiteral("¡Bienvenido/a, Beto Gómez! Te quedan 3 días 💪"), en("2026-06-09 19:30:00"));
+    registrar_intento("0042", true, QStringLiteral("¡Bienvenido/a, Beto Gómez! Te quedan 3 días 💪"),
+                      en("2026-06-09 19:30:00"));
     registrar_intento("30111222", false, nombre_raro, en("2026-06-09 19:30:05"));
     registrar_intento("123", false, "DNI no encontrado.", en("2026-06-09 19:30:09"));
     Conexion conexion;
@@ -290,8 +295,9 @@ void TestMigracion::rechaza_una_base_con_socios() {
 void TestMigracion::conexion_que_no_sirve_data() {
     QTest::addColumn<QString>("conexion");
     QTest::addColumn<QString>("inicio_del_mensaje");
-    QTest::newRow("URI malformada") << "postgresql://gimnasio:clave-secreta@servidor/gimnasio?sslmodo=require"
-                                    << "«postgresql://gimnasio:****@servidor/gimnasio?sslmodo=require» no es una conexión";
+    QTest::newRow("URI malformada")
+        << "postgresql://gimnasio:clave-secreta@servidor/gimnasio?sslmodo=require"
+        << "«postgresql://gimnasio:****@servidor/gimnasio?sslmodo=require» no es una conexión";
     QTest::newRow("clave=valor malformado") << "host=servidor password=clave-secreta dbname"
                                             << "«host=servidor password=**** dbname» no es una conexión";
     QTest::newRow("servidor inalcanzable")
@@ -365,7 +371,8 @@ void TestMigracion::sin_intentos_en_el_archivo_la_tabla_queda_vacia() {
     QVERIFY(!base_prueba::existe_tabla("intentos_acceso"));
     Destino destino;
     QStringList avance;
-    const ResultadoMigracion resultado = migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
+    const ResultadoMigracion resultado =
+        migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
     QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
     QVERIFY2(avance.contains(QStringLiteral("intentos_acceso: el archivo no tiene esta tabla; queda vacía.")),
              qPrintable(avance.join(u'\n')));
@@ -394,7 +401,8 @@ void TestMigracion::conserva_los_intentos_que_el_servidor_ya_tenia() {
     }
     QCOMPARE(del_servidor.size(), 2);
     QStringList avance;
-    const ResultadoMigracion resultado = migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
+    const ResultadoMigracion resultado =
+        migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
     QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
     QVERIFY2(avance.contains(QStringLiteral(
                  "intentos_acceso: el servidor ya tiene 2 filas; se conservan y las del archivo van después.")),
@@ -431,8 +439,9 @@ void TestMigracion::un_fallo_no_deja_nada() {
     sembrar_intentos();
     {
         Conexion conexion;
-        conexion.ejecutar(QStringLiteral("INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) "
-                                         "VALUES ('7', '2026-06-09 20:00:00', 'sí', 'a mano')"));
+        conexion.ejecutar(
+            QStringLiteral("INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) "
+                           "VALUES ('7', '2026-06-09 20:00:00', 'sí', 'a mano')"));
     }
     Destino destino;
     QStringList tablas_antes;

@@ -24,7 +24,9 @@ namespace {
 // Wednesday 10 June 2026; its 30 days start on Tuesday 12 May.
 const QDate hoy_fijo(2026, 6, 10);
 
-QString a_las(const QDate& dia, int hora) { return QDateTime(dia, QTime(hora, 15)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString a_las(const QDate& dia, int hora) {
+    return QDateTime(dia, QTime(hora, 15)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QList<QPointF> puntos(QChart* grafico, const QString& nombre) {
     for (QAbstractSeries* serie : grafico->series()) {
@@ -40,7 +42,9 @@ QBarSet* barras(QChart* grafico) {
     return conjuntos.size() == 1 ? conjuntos.first() : nullptr;
 }
 
-QDate dia_del_punto(const QPointF& punto) { return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(punto.x())).date(); }
+QDate dia_del_punto(const QPointF& punto) {
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(punto.x())).date();
+}
 }  // namespace
 
 class TestAsistencia : public QObject {
@@ -57,7 +61,9 @@ private Q_SLOTS:
 private:
     void abrir();
     void esperar_lectura();
-    QChart* grafico(const char* nombre) { return ventana_->findChild<QChartView*>(QString::fromLatin1(nombre))->chart(); }
+    QChart* grafico(const char* nombre) {
+        return ventana_->findChild<QChartView*>(QString::fromLatin1(nombre))->chart();
+    }
 
     std::unique_ptr<EntornoPrueba> entorno_;
     std::unique_ptr<QWidget> principal_;
@@ -79,7 +85,8 @@ void TestAsistencia::init() {
     ingresos.append({QStringLiteral("3"), a_las(hoy_fijo, 7)});
     base_prueba::sembrar_ingresos(ingresos);
     QList<IntentoDeAcceso> intentos;
-    for (const auto& [atras, admitido] : {std::pair{2, false}, std::pair{2, false}, std::pair{2, true}, std::pair{35, false}}) {
+    for (const auto& [atras, admitido] :
+         {std::pair{2, false}, std::pair{2, false}, std::pair{2, true}, std::pair{35, false}}) {
         IntentoDeAcceso intento;
         intento.dni = QStringLiteral("9");
         intento.fecha = a_las(hoy_fijo.addDays(-atras), 12);

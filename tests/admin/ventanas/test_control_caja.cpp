@@ -26,6 +26,7 @@ public:
     SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
     ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
     QString texto() const { return QString::fromStdString(texto_.str()); }
+
 private:
     std::ostringstream texto_;
     std::streambuf* anterior_;
@@ -168,8 +169,9 @@ void TestControlCaja::movimientos_del_dia_elegido() {
     a_las(hoy_fijo, QTime(10, 0, 0));
     abrir();
 
-    QCOMPARE(filas(tabla()), QStringList({QString::fromUtf8(
-                                 "08:30|MEMBRESIA CAMBIADA|Ana Pérez Ruiz|111|mensual → 3 veces por semana")}));
+    QCOMPARE(
+        filas(tabla()),
+        QStringList({QString::fromUtf8("08:30|MEMBRESIA CAMBIADA|Ana Pérez Ruiz|111|mensual → 3 veces por semana")}));
     elegir_dia(fechas(), 1);
     QVERIFY(filas(tabla()).isEmpty());
     elegir_dia(fechas(), 2);

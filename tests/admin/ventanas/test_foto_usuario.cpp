@@ -32,12 +32,13 @@ QByteArray jpeg_con_orientacion(const QSize& tamano_guardado) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     imagen.save(&buffer, "JPEG");
-    const QByteArray exif = QByteArray::fromHex("FFE10022"
-                                                "457869660000"                   // "Exif\0\0"
-                                                "4D4D002A00000008"               // big-endian TIFF header
-                                                "0001"                           // one entry
-                                                "011200030000000100060000"       // Orientation = 6
-                                                "00000000");
+    const QByteArray exif = QByteArray::fromHex(
+        "FFE10022"
+        "457869660000"              // "Exif\0\0"
+        "4D4D002A00000008"          // big-endian TIFF header
+        "0001"                      // one entry
+        "011200030000000100060000"  // Orientation = 6
+        "00000000");
     return bytes.left(2) + exif + bytes.mid(2);
 }
 }  // namespace
@@ -65,9 +66,7 @@ private:
     QString en_fotos(const QString& archivo) const { return QDir(entorno_->fotos()).filePath(archivo); }
     void escribir_en_fotos(const QString& archivo, const QByteArray& bytes);
     QList<QWidget*> visores() { return principal_->findChildren<QWidget*>("visor_foto"); }
-    static QSize tamano_mostrado(QWidget* visor) {
-        return visor->findChild<QLabel*>("imagen_foto")->pixmap().size();
-    }
+    static QSize tamano_mostrado(QWidget* visor) { return visor->findChild<QLabel*>("imagen_foto")->pixmap().size(); }
     void comprobar_visor(QWidget* visor, const QString& dni, const QSize& imagen);
     QWidget* ver(MensajesDePrueba& mensajes, const QString& dni);
     // "Agregar/Cambiar Foto", until its box says how it went.
@@ -188,7 +187,8 @@ void TestFotoUsuario::png_guardado_como_jpg_y_visto_desde_el_listado() {
 
 void TestFotoUsuario::foto_chica_no_se_agranda_y_reemplaza_la_anterior() {
     MensajesDePrueba mensajes;
-    DialogosDePrueba dialogos({imagen("alta.jpg", QSize(300, 900), "JPEG"), imagen("chica.png", QSize(120, 80), "PNG")});
+    DialogosDePrueba dialogos(
+        {imagen("alta.jpg", QSize(300, 900), "JPEG"), imagen("chica.png", QSize(120, 80), "PNG")});
     cambiar(mensajes, "25");
     comprobar_visor(ver(mensajes, "25"), "25", QSize(133, 400));
     cambiar(mensajes, "25");

@@ -211,8 +211,8 @@ void TestVentanaInactivos::falla_al_borrar_deja_la_vista_y_los_socios() {
     QFile archivo(QDir(entorno_->fotos()).filePath("100.jpg"));
     QVERIFY(archivo.open(QIODevice::WriteOnly));
     archivo.close();
-    auto negar = std::make_unique<base_prueba::FallaDeEscritura>("usuarios", base_prueba::Escritura::Baja,
-                                                                  QStringLiteral("borrado negado"), QStringLiteral("200"));
+    auto negar = std::make_unique<base_prueba::FallaDeEscritura>(
+        "usuarios", base_prueba::Escritura::Baja, QStringLiteral("borrado negado"), QStringLiteral("200"));
     MensajesDePrueba mensajes({true, true});
     const QPointer<QWidget> vista = abrir_vista(mensajes);
     QVERIFY(vista);

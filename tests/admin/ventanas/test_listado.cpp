@@ -34,7 +34,9 @@ constexpr int fila_0123 = 0;
 constexpr int fila_100 = 1;
 constexpr int fila_25 = 2;
 
-QPoint centro_de_fila(QTableView* tabla, int fila) { return tabla->visualRect(tabla->model()->index(fila, 1)).center(); }
+QPoint centro_de_fila(QTableView* tabla, int fila) {
+    return tabla->visualRect(tabla->model()->index(fila, 1)).center();
+}
 
 QList<int> filas_elegidas(QTableView* tabla) {
     QList<int> filas;
@@ -116,7 +118,7 @@ void TestListado::init() {
 }
 
 void TestListado::cleanup() {
-    principal_.reset();  // its child windows go with it
+    principal_.reset();                            // its child windows go with it
     QThreadPool::globalInstance()->waitForDone();  // work of a window closed while it waited
     restablecer_esperas();
     entorno_.reset();
@@ -199,8 +201,8 @@ void TestListado::ventana_columnas_y_filas() {
         }
         return celdas;
     };
-    QCOMPARE(fila(fila_100), (QStringList{"100", "Mariana", "Peña", "mensual", "2026-07-10", "1155550000",
-                                          "2026-06-09 19:30:05"}));
+    QCOMPARE(fila(fila_100),
+             (QStringList{"100", "Mariana", "Peña", "mensual", "2026-07-10", "1155550000", "2026-06-09 19:30:05"}));
     QCOMPARE(fila(fila_25),
              (QStringList{"25", "Juan", "Gómez", "mensual", "2026-07-10", "", "Sin ingresos registrados"}));
 }
@@ -323,8 +325,10 @@ void TestListado::modificar_con_y_sin_cambio_de_tipo_data() {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<int>("movimientos");
-    QTest::newRow("a 3 veces por semana") << "radio_tres_veces" << "3 veces por semana" << 1;
-    QTest::newRow("sin cambio de tipo") << "radio_mensual" << "mensual" << 0;
+    QTest::newRow("a 3 veces por semana") << "radio_tres_veces"
+                                          << "3 veces por semana" << 1;
+    QTest::newRow("sin cambio de tipo") << "radio_mensual"
+                                        << "mensual" << 0;
 }
 
 void TestListado::modificar_con_y_sin_cambio_de_tipo() {
@@ -390,8 +394,7 @@ void TestListado::modificar_paquete_de_clases_y_emergencia_ausente() {
     esperar();
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "tipo_membresia"),
              std::optional<QString>("clases mensuales"));
-    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "numero_emergencia"),
-             std::optional<QString>(""));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("0777"), "numero_emergencia"), std::optional<QString>(""));
     QCOMPARE(base_prueba::contar_movimientos(QStringLiteral("MEMBRESIA CAMBIADA")), 0);
 
     ventana = abrir_modificar(1);

@@ -1,8 +1,8 @@
 // The member list and the renewal finder filter in memory, yet show what
 // another program changed: at the next key release, or by themselves within
 // 5 s while nobody types; a refill nobody asked for keeps the selection.
-#include "casos_busqueda.h"
 #include "base_prueba.h"
+#include "casos_busqueda.h"
 #include "consultas_de_referencia.h"
 #include "entorno_prueba.h"
 #include "usuarios.h"
@@ -82,13 +82,14 @@ void TestListasAlDia::cleanup() {
 }
 
 void TestListasAlDia::abrir(Cual cual) {
-    ventana_ = cual == Cual::Listado ? mostrar_usuarios(principal_.get()) : abrir_buscador(principal_.get(), &campo_dni_);
+    ventana_ =
+        cual == Cual::Listado ? mostrar_usuarios(principal_.get()) : abrir_buscador(principal_.get(), &campo_dni_);
     QVERIFY(ventana_);
     QVERIFY(QTest::qWaitForWindowExposed(ventana_));
     QVERIFY(tabla() && campo());
     esperar();
     probador_ = std::make_unique<QAbstractItemModelTester>(tabla()->model(),
-                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void TestListasAlDia::cambio_ajeno_en_la_siguiente_tecla() {
@@ -97,10 +98,11 @@ void TestListasAlDia::cambio_ajeno_en_la_siguiente_tecla() {
     teclear(campo(), QStringLiteral("p"));
     esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"100", "30111222"}));
-    cambio_ajeno(QStringLiteral("UPDATE usuarios SET nombre = 'Pedro' WHERE dni = '25'; "
-                                "UPDATE usuarios SET apellido = 'Paz' WHERE dni = '100'; "
-                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                "VALUES ('0', 'Pepa', 'Ruiz', 'mensual', '2026-07-01')"));
+    cambio_ajeno(
+        QStringLiteral("UPDATE usuarios SET nombre = 'Pedro' WHERE dni = '25'; "
+                       "UPDATE usuarios SET apellido = 'Paz' WHERE dni = '100'; "
+                       "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                       "VALUES ('0', 'Pepa', 'Ruiz', 'mensual', '2026-07-01')"));
     teclear(campo(), QStringLiteral("e"));
     esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"0", "25"}));  // "Pérez" has no "pe"
@@ -118,8 +120,9 @@ void TestListasAlDia::cambio_ajeno_sin_teclear() {
     teclear(campo(), QStringLiteral("ju"));
     esperar();
     QCOMPARE(dnis_de(tabla()->model()), (QStringList{"25"}));
-    cambio_ajeno(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                "VALUES ('5', 'Julia', 'Sanz', 'mensual', '2026-07-01')"));
+    cambio_ajeno(
+        QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                       "VALUES ('5', 'Julia', 'Sanz', 'mensual', '2026-07-01')"));
     QTRY_COMPARE_WITH_TIMEOUT(dnis_de(tabla()->model()), (QStringList{"25", "5"}), 5000);
     QCOMPARE(campo()->text(), QStringLiteral("ju"));
 }
@@ -132,8 +135,9 @@ void TestListasAlDia::refresco_conserva_la_seleccion() {
     const QModelIndex del_25 = tabla()->model()->index(2, 1);
     QCOMPARE(del_25.siblingAtColumn(0).data().toString(), QStringLiteral("25"));
     tabla()->selectionModel()->setCurrentIndex(del_25, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    cambio_ajeno(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                "VALUES ('0', 'Primera', 'Fila', 'mensual', '2026-07-01')"));
+    cambio_ajeno(
+        QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                       "VALUES ('0', 'Primera', 'Fila', 'mensual', '2026-07-01')"));
     QTRY_COMPARE_WITH_TIMEOUT(tabla()->model()->rowCount(), 5, 5000);
     const QModelIndexList elegidas = tabla()->selectionModel()->selectedRows();
     QCOMPARE(elegidas.size(), 1);

@@ -179,16 +179,56 @@ void TestPanelPrincipal::validadores_al_teclear_y_pegar_data() {
     QTest::addColumn<QString>("tecleado");
     QTest::addColumn<QString>("pegado");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("DNI: letters typed are refused") << "campo_dni" << "" << "12a3b" << "" << "123";
-    QTest::newRow("DNI: digits pasted") << "campo_dni" << "9" << "" << "4567" << "94567";
-    QTest::newRow("DNI: paste with one letter refused whole") << "campo_dni" << "9" << "" << "45x67" << "9";
-    QTest::newRow("DNI: paste with a blank refused whole") << "campo_dni" << "" << "" << " 4567" << "";
-    QTest::newRow("classes: third digit refused") << "campo_clases" << "" << "123" << "" << "12";
-    QTest::newRow("classes: letter refused") << "campo_clases" << "" << "x5" << "" << "5";
-    QTest::newRow("classes: zero accepted") << "campo_clases" << "" << "0" << "" << "0";
-    QTest::newRow("classes: paste of three digits refused") << "campo_clases" << "" << "" << "123" << "";
-    QTest::newRow("classes: paste making three digits refused") << "campo_clases" << "4" << "" << "56" << "4";
-    QTest::newRow("name: anything goes") << "campo_nombre" << "" << "Ñoño 3'; --" << "" << "Ñoño 3'; --";
+    QTest::newRow("DNI: letters typed are refused") << "campo_dni"
+                                                    << ""
+                                                    << "12a3b"
+                                                    << ""
+                                                    << "123";
+    QTest::newRow("DNI: digits pasted") << "campo_dni"
+                                        << "9"
+                                        << ""
+                                        << "4567"
+                                        << "94567";
+    QTest::newRow("DNI: paste with one letter refused whole") << "campo_dni"
+                                                              << "9"
+                                                              << ""
+                                                              << "45x67"
+                                                              << "9";
+    QTest::newRow("DNI: paste with a blank refused whole") << "campo_dni"
+                                                           << ""
+                                                           << ""
+                                                           << " 4567"
+                                                           << "";
+    QTest::newRow("classes: third digit refused") << "campo_clases"
+                                                  << ""
+                                                  << "123"
+                                                  << ""
+                                                  << "12";
+    QTest::newRow("classes: letter refused") << "campo_clases"
+                                             << ""
+                                             << "x5"
+                                             << ""
+                                             << "5";
+    QTest::newRow("classes: zero accepted") << "campo_clases"
+                                            << ""
+                                            << "0"
+                                            << ""
+                                            << "0";
+    QTest::newRow("classes: paste of three digits refused") << "campo_clases"
+                                                            << ""
+                                                            << ""
+                                                            << "123"
+                                                            << "";
+    QTest::newRow("classes: paste making three digits refused") << "campo_clases"
+                                                                << "4"
+                                                                << ""
+                                                                << "56"
+                                                                << "4";
+    QTest::newRow("name: anything goes") << "campo_nombre"
+                                         << ""
+                                         << "Ñoño 3'; --"
+                                         << ""
+                                         << "Ñoño 3'; --";
 }
 
 void TestPanelPrincipal::validadores_al_teclear_y_pegar() {
@@ -224,8 +264,8 @@ void TestPanelPrincipal::ventana_y_formulario() {
     QVERIFY(!escena.hijo<QLabel>("etiqueta_clases")->isVisible());
     QVERIFY(panel.ruta_foto_seleccionada().isEmpty());
     const QList<std::pair<const char*, QString>> botones = {
-        {"boton_foto", "#007acc"}, {"boton_registrar", "#28a745"}, {"boton_renovar", "#17a2b8"},
-        {"boton_usuarios", "#795b02"}, {"boton_caja", "#6f42c1"}, {"boton_inactivos", "#dc3545"}};
+        {"boton_foto", "#007acc"},     {"boton_registrar", "#28a745"}, {"boton_renovar", "#17a2b8"},
+        {"boton_usuarios", "#795b02"}, {"boton_caja", "#6f42c1"},      {"boton_inactivos", "#dc3545"}};
     for (const auto& [nombre, color] : botones) {
         auto* boton = escena.hijo<QPushButton>(nombre);
         QVERIFY2(boton->styleSheet().contains("background-color: " + color), nombre);
@@ -242,11 +282,21 @@ void TestPanelPrincipal::campos_obligatorios_data() {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("apellido");
     QTest::addColumn<bool>("registrado");
-    QTest::newRow("all empty") << "" << "" << "" << false;
-    QTest::newRow("DNI missing") << "" << "Ana" << "Paz" << false;
-    QTest::newRow("Nombre missing") << "1" << "" << "Paz" << false;
-    QTest::newRow("Apellido missing") << "1" << "Ana" << "" << false;
-    QTest::newRow("a Nombre of blanks passes") << "1" << "   " << "Paz" << true;
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << "" << false;
+    QTest::newRow("DNI missing") << ""
+                                 << "Ana"
+                                 << "Paz" << false;
+    QTest::newRow("Nombre missing") << "1"
+                                    << ""
+                                    << "Paz" << false;
+    QTest::newRow("Apellido missing") << "1"
+                                      << "Ana"
+                                      << "" << false;
+    QTest::newRow("a Nombre of blanks passes") << "1"
+                                               << "   "
+                                               << "Paz" << true;
 }
 
 void TestPanelPrincipal::campos_obligatorios() {
@@ -312,7 +362,8 @@ void TestPanelPrincipal::cantidad_de_clases() {
         return;
     }
     QCOMPARE(escena.unico_mensaje(), caja_exito);
-    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("7"), "clases_disponibles").value_or(QString()).toInt(), guardadas);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("7"), "clases_disponibles").value_or(QString()).toInt(),
+             guardadas);
     QVERIFY(escena.hijo("campo_clases")->isVisible());  // the row stays, emptied
     QVERIFY(escena.hijo("campo_clases")->text().isEmpty());
 }
@@ -333,7 +384,8 @@ void TestPanelPrincipal::fila_de_clases_se_muestra_y_se_oculta() {
     escena.llenar("8", "Ana", "Paz");
     escena.pulsar("boton_registrar");
     QCOMPARE(escena.unico_mensaje(), caja_exito);
-    QCOMPARE(base_prueba::fila_de_usuario(base_prueba::dnis_de_usuarios().value(0), {"tipo_membresia", "clases_disponibles"}),
+    QCOMPARE(base_prueba::fila_de_usuario(base_prueba::dnis_de_usuarios().value(0),
+                                          {"tipo_membresia", "clases_disponibles"}),
              QStringLiteral("mensual|0"));
     escena.elegir_tipo("radio_clases");
     QVERIFY(clases->isVisible());
@@ -351,7 +403,8 @@ void TestPanelPrincipal::clases_que_no_se_pueden_guardar() {
     QCOMPARE(mostrados.size(), 2);
     QCOMPARE(mostrados[0].tipo, TipoMensaje::Advertencia);
     QCOMPARE(mostrados[0].titulo, QStringLiteral("Advertencia"));
-    QCOMPARE(mostrados[0].texto, QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: disco lleno"));
+    QCOMPARE(mostrados[0].texto,
+             QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: disco lleno"));
     QCOMPARE(mostrados[1].texto, QStringLiteral("Usuario registrado exitosamente."));
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("9"), "clases_disponibles").value_or(QString()).toInt(), 0);
 }

@@ -1,21 +1,21 @@
 // "🚪 Puerta en vivo", driven as the staff use it: the door's attempts appear
 // by themselves, newest first, with photo and result; a busy day stays still
 // while it grows; a database that cannot be read is said and gets over it.
-#include "kiosco_prueba.h"
 #include "base_prueba.h"
 #include "colores.h"
 #include "entorno_prueba.h"
-#include "fotos_prueba.h"
 #include "estilo.h"
+#include "fotos_prueba.h"
 #include "intentos_prueba.h"
+#include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "modelo_intentos.h"
 #include "panel_principal.h"
 #include "ventana_kiosco.h"
 #include "ventana_puerta.h"
 
-#include <QBuffer>
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +27,9 @@
 #include <memory>
 
 namespace {
-QDateTime hoy_a_las(int hora, int minuto, int segundo = 0) { return QDateTime(QDate(2026, 6, 10), QTime(hora, minuto, segundo)); }
+QDateTime hoy_a_las(int hora, int minuto, int segundo = 0) {
+    return QDateTime(QDate(2026, 6, 10), QTime(hora, minuto, segundo));
+}
 
 // A photo of `dni` where the engine keeps them (the folder, or the server's table).
 void guardar_foto(const QString& dni) {
@@ -48,8 +50,8 @@ QStringList filas(const QAbstractItemModel* modelo) {
     QStringList texto;
     for (int fila = 0; fila < modelo->rowCount(); ++fila) {
         QStringList celdas;
-        for (int columna : {ModeloIntentos::Hora, ModeloIntentos::Dni, ModeloIntentos::Nombre, ModeloIntentos::Resultado,
-                            ModeloIntentos::Motivo}) {
+        for (int columna : {ModeloIntentos::Hora, ModeloIntentos::Dni, ModeloIntentos::Nombre,
+                            ModeloIntentos::Resultado, ModeloIntentos::Motivo}) {
             celdas.append(celda(modelo, fila, columna));
         }
         texto.append(celdas.join(u'|'));
@@ -113,7 +115,8 @@ void TestPuertaEnVivo::cleanup() {
 
 VentanaPuerta* TestPuertaEnVivo::abrir() {
     ventana_ = abrir_puerta_en_vivo(principal_.get());
-    probador_ = std::make_unique<QAbstractItemModelTester>(tabla()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    probador_ = std::make_unique<QAbstractItemModelTester>(tabla()->model(),
+                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy lecturas(ventana_.data(), &VentanaPuerta::lectura_terminada);
     if (!lecturas.wait(10000)) qWarning("the first read never answered");
     return ventana_;
@@ -131,17 +134,23 @@ void TestPuertaEnVivo::intentos_de_hoy_mas_nuevos_primero() {
     QCOMPARE(ventana_->windowTitle(), QStringLiteral("🚪 Puerta en vivo"));
     QCOMPARE(ventana_->parentWidget(), principal_.get());
     QVERIFY(ventana_->isWindow());
-    QCOMPARE(filas(modelo()), QStringList({"09:30:00|999|(no registrado)|Rechazado|DNI no encontrado.",
-                                           "09:00:05|111|Ana Pérez|Admitido|¡Bienvenido/a, Ana Pérez!",
-                                           "08:00:00|111|Ana Pérez|Rechazado|Ana Pérez — Membresía vencida. No se puede ingresar."}));
+    QCOMPARE(filas(modelo()),
+             QStringList({"09:30:00|999|(no registrado)|Rechazado|DNI no encontrado.",
+                          "09:00:05|111|Ana Pérez|Admitido|¡Bienvenido/a, Ana Pérez!",
+                          "08:00:00|111|Ana Pérez|Rechazado|Ana Pérez — Membresía vencida. No se puede ingresar."}));
     QStringList titulos;
-    for (int columna = 0; columna < modelo()->columnCount(); ++columna) titulos.append(modelo()->headerData(columna, Qt::Horizontal).toString());
+    for (int columna = 0; columna < modelo()->columnCount(); ++columna)
+        titulos.append(modelo()->headerData(columna, Qt::Horizontal).toString());
     QCOMPARE(titulos, QStringList({"Hora", "DNI", "Nombre", "Foto", "Resultado", "Motivo"}));
     // The result in the kiosk's colours; the whole message in the tooltip.
-    QCOMPARE(modelo()->index(0, ModeloIntentos::Resultado).data(Qt::ForegroundRole).value<QColor>(), colores::kiosco_rechazado);
-    QCOMPARE(modelo()->index(1, ModeloIntentos::Resultado).data(Qt::ForegroundRole).value<QColor>(), colores::kiosco_admitido);
-    QCOMPARE(celda(modelo(), 2, ModeloIntentos::Motivo, Qt::ToolTipRole), QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."));
-    QCOMPARE(ventana_->findChild<QLabel*>(QStringLiteral("contadores"))->text(), QStringLiteral("Admitidos: 1   ·   Rechazados: 2"));
+    QCOMPARE(modelo()->index(0, ModeloIntentos::Resultado).data(Qt::ForegroundRole).value<QColor>(),
+             colores::kiosco_rechazado);
+    QCOMPARE(modelo()->index(1, ModeloIntentos::Resultado).data(Qt::ForegroundRole).value<QColor>(),
+             colores::kiosco_admitido);
+    QCOMPARE(celda(modelo(), 2, ModeloIntentos::Motivo, Qt::ToolTipRole),
+             QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."));
+    QCOMPARE(ventana_->findChild<QLabel*>(QStringLiteral("contadores"))->text(),
+             QStringLiteral("Admitidos: 1   ·   Rechazados: 2"));
     // Photos arrive as the rows are drawn: Ana's, and none for the unknown DNI.
     QTRY_VERIFY(!modelo()->index(1, ModeloIntentos::Foto).data(Qt::DecorationRole).value<QPixmap>().isNull());
     const QPixmap miniatura = modelo()->index(1, ModeloIntentos::Foto).data(Qt::DecorationRole).value<QPixmap>();
@@ -169,7 +178,8 @@ void TestPuertaEnVivo::un_rechazo_en_el_kiosco_aparece_con_su_foto() {
     QVERIFY(anotado.wait(10000));
     // The live window asks every second.
     QTRY_COMPARE_WITH_TIMEOUT(modelo()->rowCount(), 1, 3000);
-    QCOMPARE(filas(modelo()).first(), QStringLiteral("10:00:00|222|Juan Gómez|Rechazado|Juan Gómez — Membresía vencida. No se puede ingresar."));
+    QCOMPARE(filas(modelo()).first(),
+             QStringLiteral("10:00:00|222|Juan Gómez|Rechazado|Juan Gómez — Membresía vencida. No se puede ingresar."));
     QTRY_VERIFY(!modelo()->index(0, ModeloIntentos::Foto).data(Qt::DecorationRole).value<QPixmap>().isNull());
 }
 
@@ -241,9 +251,9 @@ void TestPuertaEnVivo::base_bloqueada_lo_dice_y_se_recupera() {
         QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, tabla()->visualRect(modelo()->index(0, 1)).center());
         QCOMPARE(tabla()->selectionModel()->selectedRows().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(linea_estado()->isVisible(), 4000);  // said while it waits
-        QTRY_VERIFY_WITH_TIMEOUT(linea_estado()->text().contains(
-                                      base_prueba::segun_motor("database is locked", "canceling statement due to lock timeout")),
-                                  10000);
+        QTRY_VERIFY_WITH_TIMEOUT(linea_estado()->text().contains(base_prueba::segun_motor(
+                                     "database is locked", "canceling statement due to lock timeout")),
+                                 10000);
         QVERIFY2(linea_estado()->text().startsWith(QStringLiteral("⚠️ No se pudo leer la base de datos: ")),
                  qPrintable(linea_estado()->text()));
     }
@@ -279,8 +289,10 @@ void TestPuertaEnVivo::a_medianoche_empieza_el_dia_nuevo() {
     QCOMPARE(modelo()->rowCount(), 1);
     fijar_reloj(QDateTime(QDate(2026, 6, 11), QTime(0, 0, 5)));
     registrar_intento("2", true, "¡Bienvenido/a!", QDateTime(QDate(2026, 6, 11), QTime(0, 0, 1)));
-    QTRY_COMPARE_WITH_TIMEOUT(filas(modelo()), QStringList({"00:00:01|2|(no registrado)|Admitido|¡Bienvenido/a!"}), 3000);
-    QCOMPARE(ventana_->findChild<QLabel*>(QStringLiteral("contadores"))->text(), QStringLiteral("Admitidos: 1   ·   Rechazados: 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(filas(modelo()), QStringList({"00:00:01|2|(no registrado)|Admitido|¡Bienvenido/a!"}),
+                              3000);
+    QCOMPARE(ventana_->findChild<QLabel*>(QStringLiteral("contadores"))->text(),
+             QStringLiteral("Admitidos: 1   ·   Rechazados: 0"));
 }
 
 QTEST_MAIN(TestPuertaEnVivo)

@@ -62,9 +62,7 @@ private:
     QString vencimiento(const QString& dni) {
         return base_prueba::dato_de_usuario(dni, "fecha_vencimiento").value_or("-");
     }
-    int renovaciones() {
-        return base_prueba::contar_movimientos(QStringLiteral("RENOVACION"));
-    }
+    int renovaciones() { return base_prueba::contar_movimientos(QStringLiteral("RENOVACION")); }
     // Picks the date in the field as the staff type it: year, month and day sections.
     void teclear_fecha(const QString& fecha) {
         selector()->setFocus();

@@ -7,13 +7,13 @@
 #include "fotos.h"
 #include "usuarios.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr mode_t todos = 0777;
@@ -241,8 +241,10 @@ void TestCarpetaDatos::dos_cuentas_del_grupo_comparten_los_datos() {
 void TestCarpetaDatos::carpeta_compartida_inutilizable_data() {
     QTest::addColumn<QString>("datos");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("sin permiso") << "cerrada" << "adduser ";
-    QTest::newRow("no existe y no se puede crear") << "cerrada/gimnasio" << "no existe y no se pudo crear";
+    QTest::newRow("sin permiso") << "cerrada"
+                                 << "adduser ";
+    QTest::newRow("no existe y no se puede crear") << "cerrada/gimnasio"
+                                                   << "no existe y no se pudo crear";
 }
 
 void TestCarpetaDatos::carpeta_compartida_inutilizable() {
@@ -257,7 +259,8 @@ void TestCarpetaDatos::carpeta_compartida_inutilizable() {
     }
     QVERIFY2(razon.contains(obtener_ruta_base()), qPrintable(razon));
     QVERIFY2(razon.contains(motivo), qPrintable(razon));
-    if (motivo.startsWith(QLatin1String("adduser"))) QVERIFY2(razon.contains(grupo_datos_compartidos()), qPrintable(razon));
+    if (motivo.startsWith(QLatin1String("adduser")))
+        QVERIFY2(razon.contains(grupo_datos_compartidos()), qPrintable(razon));
     QVERIFY(!QFile::exists(ruta_db()));
 }
 

@@ -3,15 +3,15 @@
 #include "archivos.h"
 #include "entorno_prueba.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 void escribir(QIODevice& destino, const QByteArray& contenido) {
@@ -131,10 +131,18 @@ void TestGuardarArchivo::destinos_imposibles_data() {
     QTest::addColumn<QString>("preparar");  // what lies at the target
     QTest::addColumn<QString>("destino");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("carpeta que no existe") << "" << "no-existe/caja.csv" << "': No such file or directory";
-    QTest::newRow("dentro de un archivo") << "archivo" << "archivo/caja.csv" << "': Not a directory";
-    QTest::newRow("una carpeta") << "carpeta" << "carpeta" << "' no es un archivo común: es una carpeta";
-    QTest::newRow("un dispositivo") << "dispositivo" << "dispositivo" << "' no es un archivo común: es un dispositivo";
+    QTest::newRow("carpeta que no existe") << ""
+                                           << "no-existe/caja.csv"
+                                           << "': No such file or directory";
+    QTest::newRow("dentro de un archivo") << "archivo"
+                                          << "archivo/caja.csv"
+                                          << "': Not a directory";
+    QTest::newRow("una carpeta") << "carpeta"
+                                 << "carpeta"
+                                 << "' no es un archivo común: es una carpeta";
+    QTest::newRow("un dispositivo") << "dispositivo"
+                                    << "dispositivo"
+                                    << "' no es un archivo común: es un dispositivo";
 }
 
 void TestGuardarArchivo::destinos_imposibles() {

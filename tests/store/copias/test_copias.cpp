@@ -10,10 +10,10 @@
 #include "restauracion.h"
 #include "usuarios.h"
 
+#include <sys/stat.h>
 #include <QDirIterator>
 #include <QFile>
 #include <QTest>
-#include <sys/stat.h>
 
 namespace {
 QString en(const QString& carpeta, const QString& nombre) { return QDir(carpeta).filePath(nombre); }
@@ -98,8 +98,9 @@ void TestCopias::ida_y_vuelta() {
 
     const Resultado restaurado = restaurar_copia(copia.carpeta);
     QVERIFY2(restaurado.exito, qPrintable(restaurado.mensaje));
-    QCOMPARE(restaurado.mensaje, QStringLiteral("Se restauró la copia del 10/06/2026 09:12 (2 socios, 1 fotos). El estado "
-                                                "anterior quedó guardado en la copia 2026-06-11_180000."));
+    QCOMPARE(restaurado.mensaje,
+             QStringLiteral("Se restauró la copia del 10/06/2026 09:12 (2 socios, 1 fotos). El estado "
+                            "anterior quedó guardado en la copia 2026-06-11_180000."));
     QCOMPARE(base_prueba::dnis_de_usuarios(), (QStringList{QStringLiteral("30111222"), QStringLiteral("30111333")}));
     QCOMPARE(leer_archivo(en(entorno.fotos(), QStringLiteral("30111222.jpg"))), bytes_foto);
     QCOMPARE(base_prueba::contar_filas("accesos"), 1);
@@ -122,15 +123,24 @@ void TestCopias::ida_y_vuelta() {
 void TestCopias::restauracion_rechazada_data() {
     QTest::addColumn<QString>("dano");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("folder missing") << "carpeta_ausente" << "la carpeta no existe";
-    QTest::newRow("a file, not a folder") << "archivo" << "no es una carpeta";
-    QTest::newRow("no description") << "sin_descripcion" << "no es una copia verificada";
-    QTest::newRow("not a database") << "no_es_base" << "no es una base de datos del gimnasio";
-    QTest::newRow("another program's database") << "base_ajena" << "le faltan las tablas";
-    QTest::newRow("damaged pages") << "paginas_danadas" << "";
-    QTest::newRow("rows missing") << "filas_de_menos" << "no tiene las filas";
-    QTest::newRow("photo missing") << "foto_de_menos" << "le faltan fotos";
-    QTest::newRow("database a named pipe") << "base_tuberia" << "no es un archivo común";
+    QTest::newRow("folder missing") << "carpeta_ausente"
+                                    << "la carpeta no existe";
+    QTest::newRow("a file, not a folder") << "archivo"
+                                          << "no es una carpeta";
+    QTest::newRow("no description") << "sin_descripcion"
+                                    << "no es una copia verificada";
+    QTest::newRow("not a database") << "no_es_base"
+                                    << "no es una base de datos del gimnasio";
+    QTest::newRow("another program's database") << "base_ajena"
+                                                << "le faltan las tablas";
+    QTest::newRow("damaged pages") << "paginas_danadas"
+                                   << "";
+    QTest::newRow("rows missing") << "filas_de_menos"
+                                  << "no tiene las filas";
+    QTest::newRow("photo missing") << "foto_de_menos"
+                                   << "le faltan fotos";
+    QTest::newRow("database a named pipe") << "base_tuberia"
+                                           << "no es un archivo común";
 }
 
 void TestCopias::restauracion_rechazada() {
@@ -175,7 +185,8 @@ void TestCopias::restauracion_rechazada() {
         QFile::remove(manifiesto);
         escribir_archivo(manifiesto, ini);
         QFile reescrito(manifiesto);
-        QVERIFY(reescrito.open(QIODevice::ReadWrite) && reescrito.setFileTime(modificado, QFileDevice::FileModificationTime));
+        QVERIFY(reescrito.open(QIODevice::ReadWrite) &&
+                reescrito.setFileTime(modificado, QFileDevice::FileModificationTime));
     }
     if (dano == QLatin1String("foto_de_menos")) QVERIFY(QFile::remove(en(copia, QStringLiteral("fotos/555.jpg"))));
     if (dano == QLatin1String("base_tuberia")) {
@@ -245,7 +256,8 @@ void TestCopias::segunda_carpeta() {
     fijar_reloj(ahora().addSecs(60));
     const ResultadoCopia sin_usb = hacer_copia();
     QVERIFY(sin_usb.exito);
-    QVERIFY2(sin_usb.aviso.startsWith(QStringLiteral("no se pudo copiar a la segunda carpeta")), qPrintable(sin_usb.aviso));
+    QVERIFY2(sin_usb.aviso.startsWith(QStringLiteral("no se pudo copiar a la segunda carpeta")),
+             qPrintable(sin_usb.aviso));
     QCOMPARE(listar_copias().first().carpeta, sin_usb.carpeta);
 }
 
@@ -259,7 +271,8 @@ void TestCopias::una_copia_a_la_vez() {
         QVERIFY(!r.exito);
         QVERIFY2(r.motivo.startsWith(QStringLiteral("ya se está haciendo otra copia")), qPrintable(r.motivo));
         const Resultado restauracion = restaurar_copia(entorno.carpeta());
-        QVERIFY2(restauracion.mensaje.contains(QStringLiteral("ya se está haciendo otra copia")), qPrintable(restauracion.mensaje));
+        QVERIFY2(restauracion.mensaje.contains(QStringLiteral("ya se está haciendo otra copia")),
+                 qPrintable(restauracion.mensaje));
         QVERIFY(listar_copias().isEmpty());
     }
     QVERIFY(hacer_copia().exito);
@@ -308,7 +321,8 @@ void TestCopias::restauracion_interrumpida_se_completa_o_se_descarta() {
     QVERIFY(QFile::copy(en(copia, QStringLiteral("gimnasio.db")), en(preparacion, QStringLiteral("gimnasio.db"))));
     fijar_marca_de_la_base(en(preparacion, QStringLiteral("gimnasio.db")), 77);
     restaurar_base(en(preparacion, QStringLiteral("gimnasio.db")), {});
-    QCOMPARE(completar_restauracion_interrumpida(), QStringLiteral("Se terminó de restaurar una copia que había quedado a medias."));
+    QCOMPARE(completar_restauracion_interrumpida(),
+             QStringLiteral("Se terminó de restaurar una copia que había quedado a medias."));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{QStringLiteral("10")});
     QCOMPARE(QDir(entorno.fotos()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("10.jpg")});
     QCOMPARE(marca_de_la_base(ruta_db()), 0);
@@ -323,7 +337,8 @@ void TestCopias::origen_de_cada_copia() {
     activar_registro_anticipado();
     QTemporaryDir afuera;
     const QString usb = en(afuera.path(), QStringLiteral("usb"));
-    escribir_archivo(en(entorno.carpeta(), QStringLiteral("gimnasio.ini")), QStringLiteral("[copias]\ncarpeta=%1\n").arg(usb).toUtf8());
+    escribir_archivo(en(entorno.carpeta(), QStringLiteral("gimnasio.ini")),
+                     QStringLiteral("[copias]\ncarpeta=%1\n").arg(usb).toUtf8());
     const ResultadoCopia automatica = hacer_copia();
     fijar_reloj(ahora().addSecs(60));
     const ResultadoCopia a_mano = hacer_copia({}, OrigenDeCopia::a_mano);
@@ -334,7 +349,8 @@ void TestCopias::origen_de_cada_copia() {
         for (const CopiaListada& copia : listar_copias(carpeta)) dichos.prepend(copia.origen);
         return dichos;
     };
-    const QList<OrigenDeCopia> esperados{OrigenDeCopia::automatica, OrigenDeCopia::a_mano, OrigenDeCopia::antes_de_restaurar};
+    const QList<OrigenDeCopia> esperados{OrigenDeCopia::automatica, OrigenDeCopia::a_mano,
+                                         OrigenDeCopia::antes_de_restaurar};
     QCOMPARE(origenes(carpeta_copias()), esperados);
     QCOMPARE(origenes(usb), esperados);
     QVERIFY(leer_archivo(en(a_mano.carpeta, QStringLiteral("copia.ini"))).contains("\norigen=a_mano\n"));

@@ -22,7 +22,8 @@ QDateTime momento(const QString& texto) {
 CopiaParaRotar copia(const QString& texto) {
     CopiaParaRotar leida;
     QString fecha = texto;
-    for (const auto& [palabra, origen] : {std::pair{" mano", OrigenDeCopia::a_mano}, {" restaurar", OrigenDeCopia::antes_de_restaurar}}) {
+    for (const auto& [palabra, origen] :
+         {std::pair{" mano", OrigenDeCopia::a_mano}, {" restaurar", OrigenDeCopia::antes_de_restaurar}}) {
         if (!fecha.endsWith(QLatin1String(palabra))) continue;
         fecha.chop(qsizetype(std::strlen(palabra)));
         leida.origen = origen;
@@ -36,7 +37,8 @@ CopiaParaRotar copia(const QString& texto) {
 QString palabras(const QList<MotivoDeConservar>& motivos) {
     static const char* const nombres[] = {"48h", "dia", "semana", "mes", "mano", "restaurar", "reciente", "futura"};
     QStringList dichas;
-    for (const MotivoDeConservar motivo : motivos) dichas.append(QString::fromLatin1(nombres[static_cast<int>(motivo)]));
+    for (const MotivoDeConservar motivo : motivos)
+        dichas.append(QString::fromLatin1(nombres[static_cast<int>(motivo)]));
     return dichas.join(QLatin1Char(' '));
 }
 }  // namespace
@@ -67,12 +69,13 @@ void TestRotacion::cuatrocientos_dias_de_copias() {
     }
     QStringList quedan;
     for (const CopiaListada& copia : listar_copias()) quedan.prepend(QFileInfo(copia.carpeta).fileName());
-    const QStringList esperadas = QStringLiteral(
-        "2025-08-31_090000,2025-09-30_090000,2025-10-31_090000,2025-11-30_090000,2025-12-31_090000,"
-        "2026-01-31_090000,2026-02-28_090000,2026-03-31_090000,2026-04-30_090000,2026-05-31_090000,"
-        "2026-06-14_090000,2026-06-15_090000,2026-06-28_090000,2026-06-29_090000,2026-06-30_090000,"
-        "2026-07-01_090000,2026-07-02_090000,2026-07-03_090000,2026-07-04_090000,2026-07-05_090000")
-                                      .split(QLatin1Char(','));
+    const QStringList esperadas =
+        QStringLiteral(
+            "2025-08-31_090000,2025-09-30_090000,2025-10-31_090000,2025-11-30_090000,2025-12-31_090000,"
+            "2026-01-31_090000,2026-02-28_090000,2026-03-31_090000,2026-04-30_090000,2026-05-31_090000,"
+            "2026-06-14_090000,2026-06-15_090000,2026-06-28_090000,2026-06-29_090000,2026-06-30_090000,"
+            "2026-07-01_090000,2026-07-02_090000,2026-07-03_090000,2026-07-04_090000,2026-07-05_090000")
+            .split(QLatin1Char(','));
     QCOMPARE(quedan, esperadas);
     // Nothing else stayed behind in the folder either.
     QStringList carpetas = QDir(carpeta_copias()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -113,8 +116,8 @@ void TestRotacion::casos_de_fechas_data() {
          "2026-06-10 10:00:00", {"", "48h", "48h dia semana mes reciente"});
     // 2026-05-10 and 05-12 lie in no kept week, and May's newest is the 31st.
     fila("by hand: 29 days old stays, 31 days old goes",
-         {"2026-05-10 10:00 mano", "2026-05-12 10:00 mano", "2026-05-31 09:00", "2026-06-10 09:00"},
-         "2026-06-10 10:00", {"", "mano", "semana mes", "48h dia semana mes reciente"});
+         {"2026-05-10 10:00 mano", "2026-05-12 10:00 mano", "2026-05-31 09:00", "2026-06-10 09:00"}, "2026-06-10 10:00",
+         {"", "mano", "semana mes", "48h dia semana mes reciente"});
     fila("before a restore: 29 days old stays, 31 days old goes",
          {"2026-05-10 10:00 restaurar", "2026-05-12 10:00 restaurar", "2026-05-31 09:00", "2026-06-10 09:00"},
          "2026-06-10 10:00", {"", "restaurar", "semana mes", "48h dia semana mes reciente"});

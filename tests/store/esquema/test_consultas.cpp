@@ -27,8 +27,13 @@ void crear_forma(Forma forma) {
 }
 
 QString como_fila(const Usuario& u) {
-    return QStringList{u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento,
-                       QString::number(u.accesos), u.numero_emergencia.value_or(QStringLiteral("<null>")),
+    return QStringList{u.dni,
+                       u.nombre,
+                       u.apellido,
+                       u.tipo_membresia,
+                       u.fecha_vencimiento,
+                       QString::number(u.accesos),
+                       u.numero_emergencia.value_or(QStringLiteral("<null>")),
                        u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
         .join(u'|');
 }
@@ -77,7 +82,8 @@ namespace {
 void columnas_forma_e_indices() {
     QTest::addColumn<int>("forma");
     QTest::addColumn<bool>("con_indices");
-    for (const auto& [nombre, forma] : {std::pair{"admin", Forma::Admin}, {"kiosco y luego admin", Forma::KioscoLuegoAdmin}}) {
+    for (const auto& [nombre, forma] :
+         {std::pair{"admin", Forma::Admin}, {"kiosco y luego admin", Forma::KioscoLuegoAdmin}}) {
         QTest::addRow("%s, con índices", nombre) << static_cast<int>(forma) << true;
         QTest::addRow("%s, sin índices", nombre) << static_cast<int>(forma) << false;
     }
@@ -156,10 +162,7 @@ void TestConsultas::ingresos_del_dia() {
     for (int desplazamiento = -4; desplazamiento <= 6; ++desplazamiento) {
         const QDate dia = dia_prueba.addDays(desplazamiento);
         fijar_reloj(QDateTime(dia, QTime(23, 59, 59)));
-        const int esperado =
-            filas_de(referencia::ingresos_del_dia, {texto_fecha(dia)})
-                .first()
-                .toInt();
+        const int esperado = filas_de(referencia::ingresos_del_dia, {texto_fecha(dia)}).first().toInt();
         QVERIFY2(obtener_ingresos_hoy() == esperado, qPrintable(texto_fecha(dia)));
     }
     fijar_reloj(QDateTime(dia_prueba, QTime(0, 0)));
@@ -211,8 +214,12 @@ void TestConsultas::movimientos_del_dia() {
         QStringList obtenidas;
         for (qsizetype i = 0; i < obtenidos.size(); ++i) {
             const Movimiento& m = obtenidos[i];
-            obtenidas << QStringList{esperadas[i].section(u'|', 0, 0), m.hora, m.tipo_movimiento, m.nombre_completo,
-                                     m.dni, m.detalle_membresia}
+            obtenidas << QStringList{esperadas[i].section(u'|', 0, 0),
+                                     m.hora,
+                                     m.tipo_movimiento,
+                                     m.nombre_completo,
+                                     m.dni,
+                                     m.detalle_membresia}
                              .join(u'|');
         }
         // Same second, same place: each group of one second holds the same rows.

@@ -26,18 +26,29 @@ QString arrancar_kiosco() {
     return salida.texto();
 }
 
-const QStringList usuarios_completa = {
-    "dni TEXT - 1",           "nombre TEXT - 0",           "apellido TEXT - 0",
-    "tipo_membresia TEXT - 0", "fecha_registro DATETIME - 0", "fecha_vencimiento DATE - 0",
-    "numero_emergencia TEXT - 0", "clases_disponibles INTEGER 0 0", "accesos INTEGER 0 0"};
-const QStringList usuarios_reducida = {"dni TEXT - 1",           "nombre TEXT - 0",
-                                       "apellido TEXT - 0",      "tipo_membresia TEXT - 0",
-                                       "fecha_vencimiento DATE - 0", "accesos INTEGER 0 0",
+const QStringList usuarios_completa = {"dni TEXT - 1",
+                                       "nombre TEXT - 0",
+                                       "apellido TEXT - 0",
+                                       "tipo_membresia TEXT - 0",
+                                       "fecha_registro DATETIME - 0",
+                                       "fecha_vencimiento DATE - 0",
+                                       "numero_emergencia TEXT - 0",
+                                       "clases_disponibles INTEGER 0 0",
+                                       "accesos INTEGER 0 0"};
+const QStringList usuarios_reducida = {"dni TEXT - 1",
+                                       "nombre TEXT - 0",
+                                       "apellido TEXT - 0",
+                                       "tipo_membresia TEXT - 0",
+                                       "fecha_vencimiento DATE - 0",
+                                       "accesos INTEGER 0 0",
                                        "clases_disponibles INTEGER 0 0"};
 const QStringList accesos_columnas = {"id INTEGER - 1", "dni TEXT - 0", "fecha_acceso DATETIME - 0"};
-const QStringList historial_columnas = {"id INTEGER - 1",          "dni TEXT - 0",
-                                        "nombre_completo TEXT - 0", "tipo_movimiento TEXT - 0",
-                                        "detalle_membresia TEXT - 0", "fecha_pago DATETIME - 0"};
+const QStringList historial_columnas = {"id INTEGER - 1",
+                                        "dni TEXT - 0",
+                                        "nombre_completo TEXT - 0",
+                                        "tipo_movimiento TEXT - 0",
+                                        "detalle_membresia TEXT - 0",
+                                        "fecha_pago DATETIME - 0"};
 const QString check_tipo =
     QStringLiteral("CHECK(tipo_membresia IN ('mensual', '3 veces por semana', 'clases mensuales'))");
 const QString columna_agregada = QStringLiteral("Columna 'numero_emergencia' agregada correctamente.\n");
@@ -73,8 +84,7 @@ void TestEsquema::admin_primero() {
     QCOMPARE(columnas("historial_pagos"), historial_columnas);
     QVERIFY(sql_de("usuarios").contains(check_tipo));
     QVERIFY(tiene_clave_foranea("accesos"));
-    QVERIFY(sql_de("accesos").contains(
-        QStringLiteral("FOREIGN KEY (dni) REFERENCES usuarios(dni) ON DELETE CASCADE")));
+    QVERIFY(sql_de("accesos").contains(QStringLiteral("FOREIGN KEY (dni) REFERENCES usuarios(dni) ON DELETE CASCADE")));
     QVERIFY(sql_de("accesos").contains(QStringLiteral("AUTOINCREMENT")));
     QVERIFY(sql_de("historial_pagos").contains(QStringLiteral("AUTOINCREMENT")));
     QVERIFY(acepta_tipo(QStringLiteral("3 veces por semana")));
@@ -91,8 +101,7 @@ void TestEsquema::base_anterior_a_la_columna_de_emergencia() {
     base_prueba::sembrar_usuario({"1", "Ana", QVariant(), tipo_mensual, QVariant()});
     QCOMPARE(arrancar_admin(), columna_agregada);
     QCOMPARE(columnas("usuarios").constLast(), QStringLiteral("numero_emergencia TEXT - 0"));
-    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "numero_emergencia"),
-             std::nullopt);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "numero_emergencia"), std::nullopt);
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("1"), "nombre"),
              std::optional<QString>(QStringLiteral("Ana")));
     QCOMPARE(columnas("historial_pagos"), historial_columnas);

@@ -5,11 +5,11 @@
 // read, which takes the last entries from it, stays the plain query.
 #include "base_prueba.h"
 #include "consultas_de_referencia.h"
+#include "dos_mitades.h"
 #include "entorno_prueba.h"
 #include "indices.h"
 #include "ultimos_accesos.h"
 #include "usuarios.h"
-#include "dos_mitades.h"
 #include "usuarios_en_memoria.h"
 
 #include <QTest>
@@ -33,26 +33,31 @@ QStringList pares(const QString& sql) {
 // A DNI whose entries all went keeps its row without a date: read as the
 // plain query reads a DNI without entries.
 QStringList guardados() {
-    return pares(QStringLiteral("SELECT dni, fecha_acceso FROM ultimos_accesos WHERE fecha_acceso IS NOT NULL ORDER BY dni"));
+    return pares(
+        QStringLiteral("SELECT dni, fecha_acceso FROM ultimos_accesos WHERE fecha_acceso IS NOT NULL ORDER BY dni"));
 }
 
 QStringList calculados() {
-    return pares(QStringLiteral("SELECT dni, MAX(fecha_acceso) FROM accesos WHERE dni IS NOT NULL GROUP BY dni "
-                                "HAVING MAX(fecha_acceso) IS NOT NULL ORDER BY dni"));
+    return pares(
+        QStringLiteral("SELECT dni, MAX(fecha_acceso) FROM accesos WHERE dni IS NOT NULL GROUP BY dni "
+                       "HAVING MAX(fecha_acceso) IS NOT NULL ORDER BY dni"));
 }
 
 // The program's first read of the members against the list's plain query.
 // Read whole, and in two halves read side by side.
 void comparar_primera_lectura(const QString& paso) {
-    const QStringList esperados = pares(QStringLiteral("SELECT u.dni, MAX(a.fecha_acceso) FROM usuarios u "
-                                                       "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni"));
+    const QStringList esperados =
+        pares(QStringLiteral("SELECT u.dni, MAX(a.fecha_acceso) FROM usuarios u "
+                             "LEFT JOIN accesos a ON u.dni = a.dni GROUP BY u.dni ORDER BY u.dni"));
     for (const qint64 socios_para_dos_mitades : {0, 2}) {
         fijar_usuarios_para_dos_mitades(socios_para_dos_mitades);
         olvidar_usuarios_leidos();
         QStringList leidos;
-        for (const Usuario& u : obtener_usuarios()) leidos << u.dni + u'|' + u.ultimo_ingreso.value_or(QStringLiteral("<null>"));
+        for (const Usuario& u : obtener_usuarios())
+            leidos << u.dni + u'|' + u.ultimo_ingreso.value_or(QStringLiteral("<null>"));
         fijar_usuarios_para_dos_mitades(0);
-        QVERIFY2(leidos == esperados, qPrintable(paso + (socios_para_dos_mitades ? QStringLiteral(", en dos mitades") : QString())));
+        QVERIFY2(leidos == esperados,
+                 qPrintable(paso + (socios_para_dos_mitades ? QStringLiteral(", en dos mitades") : QString())));
     }
 }
 
@@ -73,10 +78,12 @@ QList<Cambio> cambios() {
         {"un ingreso sin fecha", "INSERT INTO accesos (dni, fecha_acceso) VALUES ('10', NULL)"},
         {"un ingreso sin DNI", "INSERT INTO accesos (dni, fecha_acceso) VALUES (NULL, '2026-06-13 10:00:00')"},
         {"el último corregido a una hora anterior",
-         "UPDATE accesos SET fecha_acceso = '2026-06-09 07:00:00' WHERE dni = '100' AND fecha_acceso = '2026-06-10 19:00:00'"},
+         "UPDATE accesos SET fecha_acceso = '2026-06-09 07:00:00' WHERE dni = '100' AND fecha_acceso = '2026-06-10 "
+         "19:00:00'"},
         {"un ingreso pasado a otro DNI",
          "UPDATE accesos SET dni = '25' WHERE dni = '100' AND fecha_acceso = '2026-06-10 08:00:00'"},
-        {"el DNI quitado a un ingreso", "UPDATE accesos SET dni = NULL WHERE dni = '10' AND fecha_acceso = '2026-06-12 07:30:00'"},
+        {"el DNI quitado a un ingreso",
+         "UPDATE accesos SET dni = NULL WHERE dni = '10' AND fecha_acceso = '2026-06-12 07:30:00'"},
         {"el ingreso sin DNI pasado a un socio", "UPDATE accesos SET dni = '0123' WHERE dni IS NULL"},
         {"el último de un DNI borrado",
          "DELETE FROM accesos WHERE dni = '25' AND fecha_acceso = '2026-06-11 10:00:00'"},
@@ -88,7 +95,9 @@ QList<Cambio> cambios() {
     for (const QString& sql : referencia::cambios_entre_lecturas) lista.append({"del registro de ingresos", sql});
     if (base_prueba::en_servidor()) {
         lista.append(Cambio{"vaciado de una vez (TRUNCATE)", QStringLiteral("TRUNCATE accesos")});
-        lista.append(Cambio{"tras el vaciado", QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('9', '2026-06-15 07:00:00')")});
+        lista.append(
+            Cambio{"tras el vaciado",
+                   QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('9', '2026-06-15 07:00:00')")});
     }
     return lista;
 }
@@ -192,7 +201,8 @@ void TestUltimosAccesos::sin_el_indice_de_los_socios() {
     comparar_primera_lectura(QStringLiteral("sin el índice de los socios"));
     {
         Conexion conexion;
-        for (const QString& sentencia : conexion.motor_de_datos().quitar_ultimos_accesos()) conexion.ejecutar(sentencia);
+        for (const QString& sentencia : conexion.motor_de_datos().quitar_ultimos_accesos())
+            conexion.ejecutar(sentencia);
     }
     comparar_primera_lectura(QStringLiteral("sin el índice ni la tabla"));
     QVERIFY(crear_indices());
@@ -205,9 +215,11 @@ void TestUltimosAccesos::sin_la_tabla_se_lee_del_indice() {
     QVERIFY(crear_indices());
     {
         Conexion conexion;
-        for (const QString& sentencia : conexion.motor_de_datos().quitar_ultimos_accesos()) conexion.ejecutar(sentencia);
+        for (const QString& sentencia : conexion.motor_de_datos().quitar_ultimos_accesos())
+            conexion.ejecutar(sentencia);
     }
-    referencia::cambiar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-20 08:00:00')"));
+    referencia::cambiar(
+        QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-20 08:00:00')"));
     QVERIFY(faltan_indices());
     comparar_primera_lectura(QStringLiteral("sin la tabla"));
     QVERIFY(crear_indices());
@@ -230,16 +242,18 @@ void TestUltimosAccesos::dos_transacciones_sobre_un_dni_data() {
         << QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 12:00:00')");
     QTest::newRow("un cambio espera a un alta")
         << QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 21:00:00')")
-        << QStringLiteral("UPDATE accesos SET fecha_acceso = '2026-06-09 07:00:00' WHERE dni = '100' AND "
-                          "fecha_acceso = '2026-06-10 19:00:00'");
+        << QStringLiteral(
+               "UPDATE accesos SET fecha_acceso = '2026-06-09 07:00:00' WHERE dni = '100' AND "
+               "fecha_acceso = '2026-06-10 19:00:00'");
 }
 
 void TestUltimosAccesos::dos_transacciones_sobre_un_dni() {
     if (!base_prueba::en_servidor()) QSKIP("el archivo escribe de a una transacción por vez");
     QFETCH(QString, primera);
     QFETCH(QString, segunda);
-    referencia::cambiar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 08:00:00'), "
-                                       "('100', '2026-06-10 19:00:00')"));
+    referencia::cambiar(
+        QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 08:00:00'), "
+                       "('100', '2026-06-10 19:00:00')"));
     QVERIFY(crear_indices());
     QString fallo_de_la_segunda;
     bool espera = false;

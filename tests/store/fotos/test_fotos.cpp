@@ -5,11 +5,11 @@
 #include "fotos.h"
 #include "fotos_con_conexion.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QTest>
 #include <iostream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <memory>
 #include <sstream>
 
@@ -73,26 +73,61 @@ void TestFotos::orden_de_busqueda_data() {
     QTest::addColumn<QString>("kiosco");
     QTest::addColumn<QString>("visor");
     QTest::addColumn<QString>("nombre_visor");  // what the viewer names when no regular file is there
-    QTest::newRow("ninguno") << QStringList() << "-" << "-" << "-";
-    QTest::newRow("solo png") << QStringList{"123.png"} << "123.png" << "123.png" << "123.png";
-    QTest::newRow("solo jpeg") << QStringList{"123.jpeg"} << "123.jpeg" << "123.jpeg" << "123.jpeg";
-    QTest::newRow("jpg tapa png") << QStringList{"123.png", "123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
-    QTest::newRow("jpg tapa todo") << QStringList{"123.jpeg", "123.png", "123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
-    QTest::newRow("png y jpeg: cada uno su orden") << QStringList{"123.jpeg", "123.png"} << "123.png" << "123.jpeg" << "123.jpeg";
-    QTest::newRow("bmp nunca") << QStringList{"123.bmp"} << "-" << "-" << "-";
-    QTest::newRow("sin extensión nunca") << QStringList{"123"} << "-" << "-" << "-";
-    QTest::newRow("mayúsculas no en este sistema") << QStringList{"123.JPG", "123.PNG"} << "-" << "-" << "-";
-    QTest::newRow("otro DNI no") << QStringList{"1234.jpg", "12.jpg", "0123.jpg"} << "-" << "-" << "-";
-    QTest::newRow("ilegible igual se encuentra") << QStringList{"123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
+    QTest::newRow("ninguno") << QStringList() << "-"
+                             << "-"
+                             << "-";
+    QTest::newRow("solo png") << QStringList{"123.png"} << "123.png"
+                              << "123.png"
+                              << "123.png";
+    QTest::newRow("solo jpeg") << QStringList{"123.jpeg"} << "123.jpeg"
+                               << "123.jpeg"
+                               << "123.jpeg";
+    QTest::newRow("jpg tapa png") << QStringList{"123.png", "123.jpg"} << "123.jpg"
+                                  << "123.jpg"
+                                  << "123.jpg";
+    QTest::newRow("jpg tapa todo") << QStringList{"123.jpeg", "123.png", "123.jpg"} << "123.jpg"
+                                   << "123.jpg"
+                                   << "123.jpg";
+    QTest::newRow("png y jpeg: cada uno su orden") << QStringList{"123.jpeg", "123.png"} << "123.png"
+                                                   << "123.jpeg"
+                                                   << "123.jpeg";
+    QTest::newRow("bmp nunca") << QStringList{"123.bmp"} << "-"
+                               << "-"
+                               << "-";
+    QTest::newRow("sin extensión nunca") << QStringList{"123"} << "-"
+                                         << "-"
+                                         << "-";
+    QTest::newRow("mayúsculas no en este sistema") << QStringList{"123.JPG", "123.PNG"} << "-"
+                                                   << "-"
+                                                   << "-";
+    QTest::newRow("otro DNI no") << QStringList{"1234.jpg", "12.jpg", "0123.jpg"} << "-"
+                                 << "-"
+                                 << "-";
+    QTest::newRow("ilegible igual se encuentra") << QStringList{"123.jpg"} << "123.jpg"
+                                                 << "123.jpg"
+                                                 << "123.jpg";
     // Only regular files are photos; the order holds among them.
-    QTest::newRow("fifo no es foto") << QStringList{"fifo:123.jpg"} << "-" << "-" << "123.jpg";
-    QTest::newRow("fifo cede al png") << QStringList{"fifo:123.jpg", "123.png"} << "123.png" << "123.png" << "123.png";
-    QTest::newRow("carpeta cede al jpeg") << QStringList{"carpeta:123.jpg", "123.jpeg"} << "123.jpeg" << "123.jpeg"
+    QTest::newRow("fifo no es foto") << QStringList{"fifo:123.jpg"} << "-"
+                                     << "-"
+                                     << "123.jpg";
+    QTest::newRow("fifo cede al png") << QStringList{"fifo:123.jpg", "123.png"} << "123.png"
+                                      << "123.png"
+                                      << "123.png";
+    QTest::newRow("carpeta cede al jpeg") << QStringList{"carpeta:123.jpg", "123.jpeg"} << "123.jpeg"
+                                          << "123.jpeg"
                                           << "123.jpeg";
-    QTest::newRow("dispositivo no es foto") << QStringList{"dispositivo:123.jpg"} << "-" << "-" << "123.jpg";
-    QTest::newRow("enlace roto") << QStringList{"roto:123.jpg"} << "-" << "-" << "-";
-    QTest::newRow("enlace en bucle") << QStringList{"bucle:123.jpg"} << "-" << "-" << "-";
-    QTest::newRow("enlace a foto") << QStringList{"otra.png", "enlace:123.jpg"} << "123.jpg" << "123.jpg" << "123.jpg";
+    QTest::newRow("dispositivo no es foto") << QStringList{"dispositivo:123.jpg"} << "-"
+                                            << "-"
+                                            << "123.jpg";
+    QTest::newRow("enlace roto") << QStringList{"roto:123.jpg"} << "-"
+                                 << "-"
+                                 << "-";
+    QTest::newRow("enlace en bucle") << QStringList{"bucle:123.jpg"} << "-"
+                                     << "-"
+                                     << "-";
+    QTest::newRow("enlace a foto") << QStringList{"otra.png", "enlace:123.jpg"} << "123.jpg"
+                                   << "123.jpg"
+                                   << "123.jpg";
 }
 
 void TestFotos::orden_de_busqueda() {
@@ -120,17 +155,26 @@ void TestFotos::busqueda_no_crea_la_carpeta() {
 void TestFotos::dni_que_no_nombra_foto_data() {
     QTest::addColumn<QString>("dni");
     QTest::addColumn<QString>("archivo");  // a file the DNI would name, relative to the base folder
-    QTest::newRow("sube de carpeta") << "../x" << "x.jpg";
-    QTest::newRow("sube dos carpetas") << "../../etc/x" << "";
-    QTest::newRow("con letra") << "12a" << "fotos/12a.jpg";
-    QTest::newRow("ruta absoluta") << "/tmp/x" << "";
-    QTest::newRow("vacío") << "" << "fotos/.jpg";
-    QTest::newRow("blanco delante") << " 123" << "fotos/ 123.jpg";
-    QTest::newRow("blanco detrás") << "123 " << "fotos/123 .jpg";
-    QTest::newRow("comodín") << "*" << "fotos/*.jpg";
+    QTest::newRow("sube de carpeta") << "../x"
+                                     << "x.jpg";
+    QTest::newRow("sube dos carpetas") << "../../etc/x"
+                                       << "";
+    QTest::newRow("con letra") << "12a"
+                               << "fotos/12a.jpg";
+    QTest::newRow("ruta absoluta") << "/tmp/x"
+                                   << "";
+    QTest::newRow("vacío") << ""
+                           << "fotos/.jpg";
+    QTest::newRow("blanco delante") << " 123"
+                                    << "fotos/ 123.jpg";
+    QTest::newRow("blanco detrás") << "123 "
+                                   << "fotos/123 .jpg";
+    QTest::newRow("comodín") << "*"
+                             << "fotos/*.jpg";
     QTest::newRow("cifras de ancho completo") << QString::fromUtf8("１２３") << QString::fromUtf8("fotos/１２３.jpg");
     QTest::newRow("cifras árabes") << QString::fromUtf8("١٢٣") << QString::fromUtf8("fotos/١٢٣.jpg");
-    QTest::newRow("signo") << "-123" << "fotos/-123.jpg";
+    QTest::newRow("signo") << "-123"
+                           << "fotos/-123.jpg";
 }
 
 void TestFotos::dni_que_no_nombra_foto() {

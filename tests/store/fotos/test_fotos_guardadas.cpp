@@ -82,11 +82,14 @@ void TestFotosGuardadas::registro_guarda_los_bytes_exactos_data() {
     QTest::addColumn<QString>("elegida");
     QTest::addColumn<QString>("guardada");
     QTest::addColumn<bool>("la_ven_los_lectores");
-    QTest::newRow("jpg") << "retrato.jpg" << "777.jpg" << true;
-    QTest::newRow("png") << "retrato.png" << "777.png" << true;
-    QTest::newRow("extensión en mayúsculas, puntos en la carpeta")
-        << "mis.fotos/retrato.Final.PNG" << "777.PNG" << false;
-    QTest::newRow("sin extensión") << "retrato" << "777" << false;
+    QTest::newRow("jpg") << "retrato.jpg"
+                         << "777.jpg" << true;
+    QTest::newRow("png") << "retrato.png"
+                         << "777.png" << true;
+    QTest::newRow("extensión en mayúsculas, puntos en la carpeta") << "mis.fotos/retrato.Final.PNG"
+                                                                   << "777.PNG" << false;
+    QTest::newRow("sin extensión") << "retrato"
+                                   << "777" << false;
 }
 
 void TestFotosGuardadas::registro_guarda_los_bytes_exactos() {
@@ -111,12 +114,18 @@ void TestFotosGuardadas::orden_de_cada_lector_data() {
     QTest::addColumn<QStringList>("guardadas");
     QTest::addColumn<QString>("kiosco");
     QTest::addColumn<QString>("visor");
-    QTest::newRow("ninguna") << QStringList() << "-" << "-";
-    QTest::newRow("png y jpeg: cada uno su orden") << QStringList{"5.jpeg", "5.png"} << "5.png" << "5.jpeg";
-    QTest::newRow("jpg tapa todo") << QStringList{"5.png", "5.jpeg", "5.jpg"} << "5.jpg" << "5.jpg";
-    QTest::newRow("solo jpeg") << QStringList{"5.jpeg"} << "5.jpeg" << "5.jpeg";
-    QTest::newRow("mayúsculas y bmp no") << QStringList{"5.JPG", "5.bmp", "5"} << "-" << "-";
-    QTest::newRow("otros DNI no") << QStringList{"55.jpg", "05.jpg", "5.jpg.png"} << "-" << "-";
+    QTest::newRow("ninguna") << QStringList() << "-"
+                             << "-";
+    QTest::newRow("png y jpeg: cada uno su orden") << QStringList{"5.jpeg", "5.png"} << "5.png"
+                                                   << "5.jpeg";
+    QTest::newRow("jpg tapa todo") << QStringList{"5.png", "5.jpeg", "5.jpg"} << "5.jpg"
+                                   << "5.jpg";
+    QTest::newRow("solo jpeg") << QStringList{"5.jpeg"} << "5.jpeg"
+                               << "5.jpeg";
+    QTest::newRow("mayúsculas y bmp no") << QStringList{"5.JPG", "5.bmp", "5"} << "-"
+                                         << "-";
+    QTest::newRow("otros DNI no") << QStringList{"55.jpg", "05.jpg", "5.jpg.png"} << "-"
+                                  << "-";
 }
 
 void TestFotosGuardadas::orden_de_cada_lector() {
@@ -133,9 +142,12 @@ void TestFotosGuardadas::orden_de_cada_lector() {
 void TestFotosGuardadas::registro_fallido_no_deja_foto_data() {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("inicio_del_mensaje");
-    QTest::newRow("DNI existente") << "existente" << "El DNI ya existe.";
-    QTest::newRow("la elegida ya no existe") << "borrada" << "Error: ";
-    QTest::newRow("la elegida es una carpeta") << "carpeta" << "Error: ";
+    QTest::newRow("DNI existente") << "existente"
+                                   << "El DNI ya existe.";
+    QTest::newRow("la elegida ya no existe") << "borrada"
+                                             << "Error: ";
+    QTest::newRow("la elegida es una carpeta") << "carpeta"
+                                               << "Error: ";
 }
 
 void TestFotosGuardadas::registro_fallido_no_deja_foto() {
@@ -185,7 +197,8 @@ void TestFotosGuardadas::eliminar_usuario_quita_la_primera_foto() {
     QCOMPARE(resultado.mensaje, QStringLiteral("Usuario con DNI 32 eliminado correctamente."));
     QVERIFY2(salida.startsWith("Foto eliminada: ") && salida.endsWith("32.png\n"), qPrintable(salida));
     QCOMPARE(fotos_prueba::nombres(), (QStringList{"32.jpeg", "33.jpg"}));
-    QCOMPARE(salida_de([] { eliminar_foto_usuario("34"); }), QStringLiteral("No se encontró una foto para eliminar.\n"));
+    QCOMPARE(salida_de([] { eliminar_foto_usuario("34"); }),
+             QStringLiteral("No se encontró una foto para eliminar.\n"));
 }
 
 void TestFotosGuardadas::purga_quita_solo_la_jpg_de_los_purgados() {

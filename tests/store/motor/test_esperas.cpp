@@ -7,10 +7,10 @@
 #include "esperas.h"
 #include "motor.h"
 
+#include <libpq-fe.h>
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <libpq-fe.h>
 #include <memory>
 
 namespace {
@@ -38,9 +38,9 @@ QString opcion_de_libpq(const char* clave) {
 void conexion_con(const EntornoPrueba& entorno, const QString& extra) {
     QFile ini(QDir(entorno.carpeta()).filePath(QStringLiteral("gimnasio.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QString conexion = servidor_de_prueba::conexion() + u' ' + extra +
-                             QStringLiteral(" options='-csearch_path=%1 -cstatement_timeout=7s -clock_timeout=2s'")
-                                 .arg(entorno.esquema());
+    const QString conexion =
+        servidor_de_prueba::conexion() + u' ' + extra +
+        QStringLiteral(" options='-csearch_path=%1 -cstatement_timeout=7s -clock_timeout=2s'").arg(entorno.esquema());
     ini.write(("[base_de_datos]\nmotor=postgresql\nconexion=" + conexion + "\n").toUtf8());
     ini.close();
     QCOMPARE(problema_de_configuracion(), QString());

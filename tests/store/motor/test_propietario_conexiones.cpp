@@ -54,9 +54,7 @@ void TestPropietarioConexiones::al_cerrar_no_queda_ninguna_conexion_abierta() {
 }
 
 void TestPropietarioConexiones::despues_de_cerrar_no_se_abre_otra() {
-    {
-        PropietarioDeConexiones propietario;
-    }
+    { PropietarioDeConexiones propietario; }
     try {
         Conexion conexion;
         QFAIL("a connection opened after the program's owner was closed");

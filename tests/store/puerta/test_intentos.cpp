@@ -12,7 +12,9 @@
 #include <memory>
 
 namespace {
-QDateTime en(const QString& fecha_hora) { return QDateTime::fromString(fecha_hora, QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QDateTime en(const QString& fecha_hora) {
+    return QDateTime::fromString(fecha_hora, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 // Attempts as "hh:mm:ss|dni|A or R|motivo|name or -".
 QStringList resumen(const QList<IntentoDeAcceso>& intentos) {
@@ -57,7 +59,8 @@ void TestIntentos::cada_intento_se_guarda_exacto() {
     base_prueba::sembrar_usuario({dni_largo, nombre_raro, QStringLiteral("Pérez")});
     const QString motivo = nombre_raro + QStringLiteral(" Pérez\nMembresía vencida.");
     registrar_intento(dni_largo, false, motivo, en("2026-06-10 09:00:00"));
-    registrar_intento(QStringLiteral("0012"), true, QStringLiteral("¡Bienvenido/a, Ana Pérez!"), en("2026-06-10 09:00:01"));
+    registrar_intento(QStringLiteral("0012"), true, QStringLiteral("¡Bienvenido/a, Ana Pérez!"),
+                      en("2026-06-10 09:00:01"));
 
     const QList<IntentoDeAcceso> intentos = obtener_intentos_del_dia(QDate(2026, 6, 10));
     QCOMPARE(intentos.size(), 2);
@@ -83,17 +86,18 @@ void TestIntentos::intentos_del_dia_en_orden_con_el_nombre_actual() {
     registrar_intento("111", true, "último segundo", en("2026-06-10 23:59:59"));
     base_prueba::cambiar_dato_de_usuario("111", "nombre", QStringLiteral("Ana María"));
 
-    QCOMPARE(resumen(obtener_intentos_del_dia(QDate(2026, 6, 10))),
-             QStringList({"00:00:00|111|A|medianoche|Ana María Pérez", "08:00:00|222|R|DNI no encontrado.|-",
-                          "12:00:00|111|R|tarde|Ana María Pérez",
-                          "12:00:00|111|A|a la misma hora, después|Ana María Pérez",
-                          "23:59:59|111|A|último segundo|Ana María Pérez"}));
+    QCOMPARE(
+        resumen(obtener_intentos_del_dia(QDate(2026, 6, 10))),
+        QStringList({"00:00:00|111|A|medianoche|Ana María Pérez", "08:00:00|222|R|DNI no encontrado.|-",
+                     "12:00:00|111|R|tarde|Ana María Pérez", "12:00:00|111|A|a la misma hora, después|Ana María Pérez",
+                     "23:59:59|111|A|último segundo|Ana María Pérez"}));
     QVERIFY(obtener_intentos_del_dia(QDate(2026, 6, 12)).isEmpty());
 }
 
 void TestIntentos::lectura_desde_una_hora() {
     for (const char* hora : {"07:59:59", "08:00:00", "08:00:01", "21:00:00"}) {
-        registrar_intento("1", false, QString::fromLatin1(hora), en(QStringLiteral("2026-06-10 ") + QString::fromLatin1(hora)));
+        registrar_intento("1", false, QString::fromLatin1(hora),
+                          en(QStringLiteral("2026-06-10 ") + QString::fromLatin1(hora)));
     }
     QStringList motivos;
     for (const IntentoDeAcceso& i : obtener_intentos_del_dia(QDate(2026, 6, 10), QTime(8, 0))) motivos.append(i.motivo);
@@ -114,8 +118,9 @@ void TestIntentos::un_intento_que_no_se_puede_guardar_solo_se_dice() {
         base_prueba::BloqueoExclusivo bloqueo;
         registrar_intento("1", false, "uno", en("2026-06-10 09:00:00"));  // waits its 5 s, then gives up
     }
-    QVERIFY2(salida.texto().startsWith(QStringLiteral("Error al registrar intento: ") +
-                                       base_prueba::segun_motor("database is locked", "canceling statement due to lock timeout")),
+    QVERIFY2(salida.texto().startsWith(
+                 QStringLiteral("Error al registrar intento: ") +
+                 base_prueba::segun_motor("database is locked", "canceling statement due to lock timeout")),
              qPrintable(salida.texto()));
     QCOMPARE(base_prueba::contar_filas("intentos_acceso"), 0);
     base_prueba::borrar_tabla("intentos_acceso");
@@ -129,8 +134,8 @@ void TestIntentos::asistencia_por_dia_y_hora() {
                                    {"3", "2026-06-02 07:59:59"},
                                    {"1", "2026-06-02 08:00:00"},
                                    {"1", "2026-06-04 23:59:59"},
-                                   {"1", "2026-06-05 00:00:00"},   // the day after
-                                   {"1", "2026-06-03 sin hora"},   // not a date-time: left out
+                                   {"1", "2026-06-05 00:00:00"},  // the day after
+                                   {"1", "2026-06-03 sin hora"},  // not a date-time: left out
                                    {"1", "junio 3"}});
     registrar_intento("9", false, "no", en("2026-06-02 10:00:00"));
     registrar_intento("9", false, "no", en("2026-06-02 11:00:00"));
@@ -146,18 +151,20 @@ void TestIntentos::asistencia_por_dia_y_hora() {
     ingresos.sort();
     QCOMPARE(ingresos, QStringList({"2026-06-02 0: 1", "2026-06-02 7: 2", "2026-06-02 8: 1", "2026-06-04 23: 1"}));
     QStringList rechazos;
-    for (const RechazosEnUnDia& r : lectura.rechazos) rechazos.append(QStringLiteral("%1: %2").arg(r.dia.toString(Qt::ISODate)).arg(r.cantidad));
+    for (const RechazosEnUnDia& r : lectura.rechazos)
+        rechazos.append(QStringLiteral("%1: %2").arg(r.dia.toString(Qt::ISODate)).arg(r.cantidad));
     rechazos.sort();
     QCOMPARE(rechazos, QStringList({"2026-06-02: 2", "2026-06-04: 1"}));
 }
 
 void TestIntentos::movimientos_de_varios_dias() {
-    base_prueba::sembrar_movimientos({{"3", "Carla Día", "RENOVACION", "mensual", "2026-06-03 00:00:00"},
-                                      {"0", "Antes", "REGISTRO", "mensual", "2026-05-31 23:59:59"},
-                                      {"1", nombre_raro, "REGISTRO", "mensual", "2026-06-01 00:00:00"},
-                                      {"2", "Bea", "MEMBRESIA CAMBIADA", "mensual → 3 veces por semana", "2026-06-02 18:40:00"},
-                                      {"4", "Después", "REGISTRO", "mensual", "2026-06-04 00:00:00"},
-                                      {"5", "Misma hora, después", "REGISTRO", "mensual", "2026-06-02 18:40:00"}});
+    base_prueba::sembrar_movimientos(
+        {{"3", "Carla Día", "RENOVACION", "mensual", "2026-06-03 00:00:00"},
+         {"0", "Antes", "REGISTRO", "mensual", "2026-05-31 23:59:59"},
+         {"1", nombre_raro, "REGISTRO", "mensual", "2026-06-01 00:00:00"},
+         {"2", "Bea", "MEMBRESIA CAMBIADA", "mensual → 3 veces por semana", "2026-06-02 18:40:00"},
+         {"4", "Después", "REGISTRO", "mensual", "2026-06-04 00:00:00"},
+         {"5", "Misma hora, después", "REGISTRO", "mensual", "2026-06-02 18:40:00"}});
     QStringList filas;
     for (const MovimientoFechado& m : obtener_movimientos_entre(QDate(2026, 6, 1), QDate(2026, 6, 3))) {
         filas.append(QStringList{m.fecha, m.movimiento.hora, m.movimiento.tipo_movimiento, m.movimiento.nombre_completo,

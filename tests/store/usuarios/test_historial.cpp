@@ -41,10 +41,11 @@ void TestHistorial::movimientos_de_un_dia_del_mas_nuevo_al_mas_viejo() {
     a_las(dia.addDays(1), QTime(8, 0));
     QVERIFY(renovar_membresia("111", "2026-08-01").exito);
 
-    QCOMPARE(filas(obtener_movimientos_del_dia(dia)),
-             QStringList({QString::fromUtf8("18:02|REGISTRO|Luis Gómez|222|clases mensuales"),
-                          QString::fromUtf8("11:40|MEMBRESIA CAMBIADA|Ana María Pérez|111|mensual → 3 veces por semana"),
-                          QString::fromUtf8("09:05|REGISTRO|Ana Pérez|111|mensual")}));
+    QCOMPARE(
+        filas(obtener_movimientos_del_dia(dia)),
+        QStringList({QString::fromUtf8("18:02|REGISTRO|Luis Gómez|222|clases mensuales"),
+                     QString::fromUtf8("11:40|MEMBRESIA CAMBIADA|Ana María Pérez|111|mensual → 3 veces por semana"),
+                     QString::fromUtf8("09:05|REGISTRO|Ana Pérez|111|mensual")}));
     QCOMPARE(filas(obtener_movimientos_del_dia(dia.addDays(1))),
              QStringList({QString::fromUtf8("08:00|RENOVACION|Ana María Pérez|111|3 veces por semana")}));
     QVERIFY(obtener_movimientos_del_dia(dia.addDays(-1)).isEmpty());

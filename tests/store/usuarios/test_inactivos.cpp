@@ -1,17 +1,17 @@
 // The purge: who is inactive at a pinned clock, and what a confirmation deletes.
 #include "base_prueba.h"
 #include "dos_mitades.h"
-#include "indices.h"
 #include "entorno_prueba.h"
 #include "inactivos.h"
+#include "indices.h"
 #include "intentos.h"
 #include "intentos_prueba.h"
 #include "usuarios.h"
 
 #include <QFile>
 #include <QTest>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -20,9 +20,8 @@ class SalidaCapturada {
 public:
     SalidaCapturada() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
     ~SalidaCapturada() { std::cout.rdbuf(anterior_); }
-    QStringList lineas() const {
-        return QString::fromStdString(texto_.str()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList lineas() const { return QString::fromStdString(texto_.str()).split(u'\n', Qt::SkipEmptyParts); }
+
 private:
     std::ostringstream texto_;
     std::streambuf* anterior_;
@@ -91,11 +90,10 @@ void TestInactivos::corte_de_noventa_dias_data() {
     QTest::newRow("expires in the future") << diez_de_junio << "2027-01-01" << false;
     QTest::newRow("12 March at one minute past midnight")
         << QDateTime(QDate(2026, 6, 10), QTime(0, 1)) << "2026-03-12" << true;
-    QTest::newRow("12 March at midnight sharp") << QDateTime(QDate(2026, 6, 10), QTime(0, 0)) << "2026-03-12"
-                                                << false;
+    QTest::newRow("12 March at midnight sharp") << QDateTime(QDate(2026, 6, 10), QTime(0, 0)) << "2026-03-12" << false;
     QTest::newRow("across new year") << QDateTime(QDate(2027, 1, 15), QTime(9, 0)) << "17/10/2026" << true;
-    QTest::newRow("across new year, one day short") << QDateTime(QDate(2027, 1, 15), QTime(9, 0)) << "2026-10-18"
-                                                    << false;
+    QTest::newRow("across new year, one day short")
+        << QDateTime(QDate(2027, 1, 15), QTime(9, 0)) << "2026-10-18" << false;
 }
 
 void TestInactivos::corte_de_noventa_dias() {
@@ -135,10 +133,10 @@ void TestInactivos::fechas_casi_bien_escritas_se_leen_y_avisan() {
     EntornoPrueba entorno(QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
     crear_tablas();
     const QList<std::pair<QString, bool>> vencimientos = {
-        {"2027-01-01", true},  {"2027-06-29", true},   {"2027-12-31", true},  {"9999-12-28", true},
-        {"2027-13-01", false}, {"2027-00-10", false},  {"2027-02-30", false}, {"2027-1a-01", false},
+        {"2027-01-01", true},   {"2027-06-29", true},  {"2027-12-31", true},  {"9999-12-28", true},
+        {"2027-13-01", false},  {"2027-00-10", false}, {"2027-02-30", false}, {"2027-1a-01", false},
         {"2027-01-01 ", false}, {"2027/01/01", false}, {"2O27-01-01", false}, {"20270101", false},
-        {"2026-03-12", true},  {"2026-03-13", true},
+        {"2026-03-12", true},   {"2026-03-13", true},
     };
     QStringList esperadas;
     for (int i = 0; i < vencimientos.size(); ++i) {
@@ -162,9 +160,8 @@ void TestInactivos::en_el_orden_de_la_tabla() {
     EntornoPrueba entorno(QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
     crear_tablas();
     const QList<std::pair<QString, std::optional<QString>>> socios = {
-        {"30", "2026-01-01"}, {"5", "ayer"},         {"200", "2027-01-01"}, {"17", "15/02/2026"},
-        {"4", "2027-02-29"},  {"1000", "2025-12-31"}, {"8", std::nullopt},  {"9", "31/12/2026"},
-        {"06", "2026-03-29"}, {"2", "2026-3-1"},
+        {"30", "2026-01-01"},   {"5", "ayer"},       {"200", "2027-01-01"}, {"17", "15/02/2026"}, {"4", "2027-02-29"},
+        {"1000", "2025-12-31"}, {"8", std::nullopt}, {"9", "31/12/2026"},   {"06", "2026-03-29"}, {"2", "2026-3-1"},
     };
     QList<base_prueba::FilaUsuario> filas;
     for (const auto& [dni, vencimiento] : socios) filas.append(fila_de_socio(dni, vencimiento));
@@ -228,7 +225,8 @@ void TestInactivos::en_dos_mitades_en_el_mismo_orden() {
     // The plain read's own order.
     QStringList en_la_lectura_simple;
     Conexion conexion;
-    Consulta consulta = conexion.lectura(QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios"));
+    Consulta consulta =
+        conexion.lectura(QStringLiteral("SELECT dni, nombre, apellido, fecha_vencimiento FROM usuarios"));
     while (consulta.siguiente()) {
         if (enteros.contains(consulta.texto(0))) en_la_lectura_simple.append(consulta.texto(0));
     }
@@ -283,8 +281,7 @@ void TestInactivos::renovado_despues_de_la_vista_se_queda() {
     const ResultadoPurga primera = eliminar_inactivos(primera_vista);
     QVERIFY(primera.exito);
     QCOMPARE(primera.mensaje, QStringLiteral("Se eliminaron 1 usuarios inactivos."));
-    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("20"), "fecha_vencimiento"),
-             QStringLiteral("2026-07-10"));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("20"), "fecha_vencimiento"), QStringLiteral("2026-07-10"));
     QVERIFY(existe_foto(entorno, "20.jpg"));
 
     const ResultadoPurga segunda = eliminar_inactivos(segunda_vista);
@@ -301,7 +298,8 @@ void TestInactivos::intentos_de_mas_de_cuatrocientos_dias_se_van() {
     crear_tabla_intentos();
     socio("10", QStringLiteral("2026-01-01"));
     QList<IntentoDeAcceso> intentos;
-    for (const char* fecha : {"2024-01-01 08:00:00", "2025-05-06 09:59:59", "2025-05-06 10:00:00", "2026-06-10 08:00:00"}) {
+    for (const char* fecha :
+         {"2024-01-01 08:00:00", "2025-05-06 09:59:59", "2025-05-06 10:00:00", "2026-06-10 08:00:00"}) {
         IntentoDeAcceso intento;
         intento.dni = QStringLiteral("10");
         intento.fecha = QString::fromLatin1(fecha);

@@ -6,12 +6,12 @@
 #include "base_prueba.h"
 #include "busqueda.h"
 #include "consultas_de_referencia.h"
+#include "dos_mitades.h"
 #include "entorno_prueba.h"
 #include "fechas.h"
 #include "indices.h"
-#include "usuarios.h"
-#include "dos_mitades.h"
 #include "registro_de_cambios.h"
+#include "usuarios.h"
 #include "usuarios_en_memoria.h"
 
 #include <QTest>
@@ -21,8 +21,13 @@ namespace {
 const QDate dia_prueba(2026, 6, 10);
 
 QString como_fila(const Usuario& u) {
-    return QStringList{u.dni, u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento,
-                       QString::number(u.accesos), u.numero_emergencia.value_or(QStringLiteral("<null>")),
+    return QStringList{u.dni,
+                       u.nombre,
+                       u.apellido,
+                       u.tipo_membresia,
+                       u.fecha_vencimiento,
+                       QString::number(u.accesos),
+                       u.numero_emergencia.value_or(QStringLiteral("<null>")),
                        u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
         .join(u'|');
 }
@@ -90,7 +95,8 @@ void comparar_con_la_consulta(const QString& paso) {
 QString muchos_socios(int desde, int cantidad) {
     QStringList valores;
     for (int i = desde; i < desde + cantidad; ++i) {
-        valores << QStringLiteral("('7%1', 'Socio %1', 'Muchos', 'mensual', '2026-07-01')").arg(i, 5, 10, QLatin1Char('0'));
+        valores
+            << QStringLiteral("('7%1', 'Socio %1', 'Muchos', 'mensual', '2026-07-01')").arg(i, 5, 10, QLatin1Char('0'));
     }
     return QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ") +
            valores.join(u',');
@@ -106,16 +112,26 @@ struct Cambio {
 QList<Cambio> cambios() {
     QList<Cambio> lista = {
         {"nombre cambiado", "UPDATE usuarios SET nombre = 'Ana María' WHERE dni = '100'", true},
-        {"vencimiento y emergencia", "UPDATE usuarios SET fecha_vencimiento = '2026-08-01', numero_emergencia = NULL WHERE dni = '25'", true},
+        {"vencimiento y emergencia",
+         "UPDATE usuarios SET fecha_vencimiento = '2026-08-01', numero_emergencia = NULL WHERE dni = '25'", true},
         {"vencimiento ilegible", "UPDATE usuarios SET fecha_vencimiento = '31/12/2027' WHERE dni = '10'", true},
-        {"una clase usada en la puerta", "UPDATE usuarios SET clases_disponibles = clases_disponibles - 1 WHERE dni = '0123'", false},
+        {"una clase usada en la puerta",
+         "UPDATE usuarios SET clases_disponibles = clases_disponibles - 1 WHERE dni = '0123'", false},
         {"una fila reescrita igual", "UPDATE usuarios SET nombre = nombre WHERE dni = '100'", true},
         {"DNI cambiado a mano", "UPDATE usuarios SET dni = '777' WHERE dni = '123'", true},
         {"socio borrado", "DELETE FROM usuarios WHERE dni = '9'", true},
-        {"DNI vacío, con ingresos viejos", "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ('', 'Sin', 'Documento', 'mensual', '2026-07-01')", true},
+        {"DNI vacío, con ingresos viejos",
+         "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ('', 'Sin', "
+         "'Documento', 'mensual', '2026-07-01')",
+         true},
         // Byte order of UTF-8, not of UTF-16: the emoji goes after U+FFFD.
-        {"DNIs fuera del plano básico", "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ('A😀', 'Emo', 'Ji', 'mensual', '2026-07-01'), ('A\xef\xbf\xbd', 'Re', 'Emplazo', 'mensual', '2026-07-01'), ('A\xee\x80\x80', 'Uso', 'Privado', 'mensual', '2026-07-01')", true},
-        {"ingreso de un socio nuevo", "INSERT INTO accesos (dni, fecha_acceso) VALUES ('A😀', '2026-06-10 10:00:00')", true},
+        {"DNIs fuera del plano básico",
+         "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ('A😀', 'Emo', 'Ji', "
+         "'mensual', '2026-07-01'), ('A\xef\xbf\xbd', 'Re', 'Emplazo', 'mensual', '2026-07-01'), ('A\xee\x80\x80', "
+         "'Uso', 'Privado', 'mensual', '2026-07-01')",
+         true},
+        {"ingreso de un socio nuevo", "INSERT INTO accesos (dni, fecha_acceso) VALUES ('A😀', '2026-06-10 10:00:00')",
+         true},
         {"muchos socios de una vez", muchos_socios(0, 2100), true},
         {"muchos borrados de una vez", "DELETE FROM usuarios WHERE apellido = 'Muchos'", true},
         {"unos pocos de una vez", muchos_socios(0, 30), true},
@@ -195,13 +211,15 @@ void TestUsuariosEnMemoria::igual_a_la_consulta_tras_cada_cambio() {
 void TestUsuariosEnMemoria::sin_registro_de_cambios_lee_todo_cada_vez() {
     inicializar_db_cliente();
     agregar_columna_numero_emergencia();
-    referencia::cambiar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                       "VALUES ('100', 'Ana', 'Pérez', 'mensual', '2026-07-01'), "
-                                       "('25', 'Íñigo', 'Muñoz', 'mensual', '2026-07-01')"));
+    referencia::cambiar(
+        QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                       "VALUES ('100', 'Ana', 'Pérez', 'mensual', '2026-07-01'), "
+                       "('25', 'Íñigo', 'Muñoz', 'mensual', '2026-07-01')"));
     QVERIFY(crear_indices());
     QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
-    referencia::cambiar(QStringLiteral("UPDATE usuarios SET nombre = 'Lu' WHERE dni = '25'; "
-                                       "INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 09:00:00')"));
+    referencia::cambiar(
+        QStringLiteral("UPDATE usuarios SET nombre = 'Lu' WHERE dni = '25'; "
+                       "INSERT INTO accesos (dni, fecha_acceso) VALUES ('100', '2026-06-10 09:00:00')"));
     QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
 }
 
@@ -212,19 +230,21 @@ void TestUsuariosEnMemoria::sin_registro_de_cambios_lee_todo_cada_vez() {
 void TestUsuariosEnMemoria::dnis_que_se_leen_igual_data() {
     QTest::addColumn<QString>("socios");
     QTest::addColumn<bool>("en_dos_mitades");
-    const QString alta = QStringLiteral(
-        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ");
+    const QString alta =
+        QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) VALUES ");
     const QList<std::pair<const char*, QString>> casos = {
         {"NULL junto a ''", alta + QStringLiteral("(NULL, 'Sin', 'Dato', 'mensual', '2026-07-01'), "
                                                   "('', 'Vacío', 'Texto', 'mensual', '31/12/2026')")},
-        {"un blob entre los textos", alta + QStringLiteral("(CAST('15' AS BLOB), 'Blob', 'Medio', 'mensual', '2026-07-01'), "
-                                                           "('15', 'Texto', 'Medio', 'mensual', '2026-07-02')")},
+        {"un blob entre los textos",
+         alta + QStringLiteral("(CAST('15' AS BLOB), 'Blob', 'Medio', 'mensual', '2026-07-01'), "
+                               "('15', 'Texto', 'Medio', 'mensual', '2026-07-02')")},
         {"el texto mayor junto a su blob",
          alta + QStringLiteral("(CAST('ZZ' AS BLOB), 'Blob', 'Final', 'mensual', '2026-07-01'), "
                                "('ZZ', 'Texto', 'Final', 'mensual', '2026-07-02')")},
-        {"bytes que no son UTF-8", alta + QStringLiteral("(CAST(X'80' AS TEXT), 'Uno', 'Roto', 'mensual', '2026-07-01'), "
-                                                         "(CAST(X'81' AS TEXT), 'Otro', 'Roto', 'mensual', '2026-07-02'), "
-                                                         "(CAST(X'C3' AS TEXT), 'Medio', 'Roto', 'mensual', '2026-07-03')")},
+        {"bytes que no son UTF-8",
+         alta + QStringLiteral("(CAST(X'80' AS TEXT), 'Uno', 'Roto', 'mensual', '2026-07-01'), "
+                               "(CAST(X'81' AS TEXT), 'Otro', 'Roto', 'mensual', '2026-07-02'), "
+                               "(CAST(X'C3' AS TEXT), 'Medio', 'Roto', 'mensual', '2026-07-03')")},
         // The middle member is one of these: a range compares it as the file does, memory as text.
         {"un número en el medio", alta + QStringLiteral("(15, 'Número', 'Medio', 'mensual', '2026-07-01'), "
                                                         "(16, 'Número', 'Otro', 'mensual', '2026-07-01'), "
@@ -247,8 +267,9 @@ void TestUsuariosEnMemoria::dnis_que_se_leen_igual() {
     referencia::sembrar_todo();
     QVERIFY(crear_indices());
     referencia::cambiar(socios);
-    referencia::cambiar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('15', '2026-06-11 09:00:00'), "
-                                       "('ZZ', '2026-06-11 10:00:00'), (CAST(X'81' AS TEXT), '2026-06-11 11:00:00')"));
+    referencia::cambiar(
+        QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('15', '2026-06-11 09:00:00'), "
+                       "('ZZ', '2026-06-11 10:00:00'), (CAST(X'81' AS TEXT), '2026-06-11 11:00:00')"));
     comparar_con_la_consulta(QString::fromUtf8(QTest::currentDataTag()));
 }
 
@@ -265,14 +286,17 @@ void TestUsuariosEnMemoria::cambios_confirmados_fuera_de_orden() {
     {
         Conexion primera;
         Transaccion lenta(primera, Transaccion::Tipo::escritura);
-        primera.ejecutar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                        "VALUES ('1', 'Lento', 'Primero', 'mensual', '2026-07-01')"));
+        primera.ejecutar(
+            QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                           "VALUES ('1', 'Lento', 'Primero', 'mensual', '2026-07-01')"));
         primera.ejecutar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('1', '2026-06-10 08:00:00')"));
         {
             Conexion segunda;
-            segunda.ejecutar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                            "VALUES ('2', 'Rápido', 'Segundo', 'mensual', '2026-07-01')"));
-            segunda.ejecutar(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('2', '2026-06-10 07:00:00')"));
+            segunda.ejecutar(
+                QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                               "VALUES ('2', 'Rápido', 'Segundo', 'mensual', '2026-07-01')"));
+            segunda.ejecutar(
+                QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('2', '2026-06-10 07:00:00')"));
         }
         QCOMPARE(filas(obtener_usuarios()), filas(usuarios_de_la_consulta()));
         QCOMPARE(obtener_usuarios().size(), 1);
@@ -290,8 +314,9 @@ void TestUsuariosEnMemoria::registro_creado_una_sola_vez() {
     crear_tablas();
     crear_tablas();
     crear_registro_de_cambios();
-    referencia::cambiar(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
-                                       "VALUES ('5', 'Uno', 'Solo', 'mensual', '2026-07-01')"));
+    referencia::cambiar(
+        QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_vencimiento) "
+                       "VALUES ('5', 'Uno', 'Solo', 'mensual', '2026-07-01')"));
     QCOMPARE(base_prueba::contar_filas("cambios_usuarios"), 1);
     referencia::cambiar(QStringLiteral("UPDATE usuarios SET clases_disponibles = 3 WHERE dni = '5'"));
     QCOMPARE(base_prueba::contar_filas("cambios_usuarios"), 1);
