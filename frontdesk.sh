@@ -55,7 +55,7 @@ compilar() {  # $1: build folder, rest: cmake options
 # The parsers of outside text under libFuzzer (clang), each for a bounded time,
 # starting from its saved cases. A case that breaks a property is copied into
 # fuzz/casos/<fuzzer>/, where the test suite replays it from then on.
-FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos)
+FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos fuzz_tarjeta_dni)
 fuzzear() {
   local segundos="${FUZZ_SEGUNDOS:-60}" hallazgos=0
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
