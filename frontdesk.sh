@@ -135,8 +135,10 @@ case "${1:-}" in
       rm -rf build-bench/bench/datos
       exit 0
     fi
-    instalar_faltantes xvfb x11-utils postgresql
+    instalar_faltantes xvfb x11-utils postgresql libqrencode-dev
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    # The DNI card's scan, the member card and the camera's codes (seconds).
+    ./build-bench/bench/bench_tarjetas
     if [ "${1:-}" = rapido ]; then
       shift
       ./build-bench/bench/bench_gimnasio --rapido "$@"

@@ -3,11 +3,17 @@
 #include <ZXing/ReadBarcode.h>
 
 namespace {
+// The local binarizer (ZXing's default) copes with a card under uneven light
+// or a phone's glare; turned codes are looked for (a card held on its side);
+// the extra scan lines of "try harder" are not: a camera sends the next frame
+// in a few milliseconds, while they double the time of the common frame, the
+// one with no code at all (docs/codigos.md).
 const ZXing::DecodeHints& pistas() {
     static const ZXing::DecodeHints leidas = [] {
         ZXing::DecodeHints p;
         p.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::PDF417);
-        p.setTryHarder(true);
+        p.setBinarizer(ZXing::Binarizer::LocalAverage);
+        p.setTryHarder(false);
         p.setTryRotate(true);
         p.setMaxNumberOfSymbols(1);
         return p;

@@ -13,12 +13,12 @@ LectorDePuerta::LectorDePuerta(QVideoSink* sumidero, QObject* padre) : QObject(p
 
 LectorDePuerta::~LectorDePuerta() { lectura_.waitForFinished(); }
 
+// The frame is made a picture on the reading thread too (the converter keeps
+// its state per thread): the window's thread only hands it over.
 void LectorDePuerta::recibir(const QVideoFrame& cuadro) {
     if (leyendo_ || !cuadro.isValid()) return;
-    QImage imagen = cuadro.toImage();
-    if (imagen.isNull()) return;
     leyendo_ = true;
-    lectura_.setFuture(QtConcurrent::run([imagen = std::move(imagen)] { return leer_codigo(imagen); }));
+    lectura_.setFuture(QtConcurrent::run([cuadro] { return leer_codigo(cuadro.toImage()); }));
 }
 
 void LectorDePuerta::terminar_lectura() {

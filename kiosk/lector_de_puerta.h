@@ -5,7 +5,6 @@
 // checked as a typed DNI is. The frames are read off the window's thread; a
 // frame that arrives while one is being read is skipped.
 #include <QFutureWatcher>
-#include <QImage>
 #include <QObject>
 #include <QString>
 #include <optional>
