@@ -87,11 +87,13 @@ QStringList partir(const QString& texto, const QFont& fuente_texto, QPaintDevice
 }
 
 // At most `maximo` lines; a longer text ends in "…".
-QStringList en_lineas(const QString& texto, const QFont& fuente_texto, QPaintDevice* dispositivo, qreal ancho, int maximo) {
+QStringList en_lineas(const QString& texto, const QFont& fuente_texto, QPaintDevice* dispositivo, qreal ancho,
+                      int maximo) {
     const QStringList todas = partir(texto, fuente_texto, dispositivo, ancho);
     if (todas.size() <= maximo) return todas;
     QStringList lineas = todas.mid(0, maximo);
-    lineas.back() = QFontMetricsF(fuente_texto, dispositivo).elidedText(lineas.back() + QStringLiteral(" …"), Qt::ElideRight, ancho);
+    lineas.back() = QFontMetricsF(fuente_texto, dispositivo)
+                        .elidedText(lineas.back() + QStringLiteral(" …"), Qt::ElideRight, ancho);
     return lineas;
 }
 
@@ -116,8 +118,8 @@ void dibujar_simbolo(QPainter& pintor, const Simbolo& simbolo, const QRectF& caj
     QPainterPath forma;
     forma.setFillRule(Qt::WindingFill);
     for (const QRectF& r : simbolo.oscuros) {
-        forma.addRect(QRectF(caja.x() + r.x() * modulo, caja.y() + r.y() * modulo_y, r.width() * modulo,
-                             r.height() * modulo_y));
+        forma.addRect(
+            QRectF(caja.x() + r.x() * modulo, caja.y() + r.y() * modulo_y, r.width() * modulo, r.height() * modulo_y));
     }
     pintor.fillPath(forma, colores::negro);
 }
@@ -191,8 +193,8 @@ void dibujar_codigos(QPainter& pintor, const Escala& e, const DatosCarnet& datos
     pintor.setFont(letra(puntos_numero));
     pintor.setPen(colores::carnet_texto);
     const QFontMetricsF medidas(pintor.font(), pintor.device());
-    pintor.drawText(QRectF(barras.x(), e.punto(0, y_numero_mm).y(), barras.width(), medidas.height()), Qt::AlignHCenter | Qt::AlignTop,
-                    datos.dni);
+    pintor.drawText(QRectF(barras.x(), e.punto(0, y_numero_mm).y(), barras.width(), medidas.height()),
+                    Qt::AlignHCenter | Qt::AlignTop, datos.dni);
 }
 
 QPointF esquina_en_hoja(int indice, const QPaintDevice& dispositivo, const QSizeF& hoja_mm) {
@@ -216,14 +218,17 @@ void dibujar_marcas_de_corte(QPainter& pintor, const QPaintDevice& dispositivo, 
         for (const qreal x : {izquierda + c * (ancho_carnet_mm + separacion_hoja_mm),
                               izquierda + c * (ancho_carnet_mm + separacion_hoja_mm) + ancho_carnet_mm}) {
             pintor.drawLine(e.punto(x, arriba - aire_marca_mm - largo_marca_mm), e.punto(x, arriba - aire_marca_mm));
-            pintor.drawLine(e.punto(x, arriba + alto + aire_marca_mm), e.punto(x, arriba + alto + aire_marca_mm + largo_marca_mm));
+            pintor.drawLine(e.punto(x, arriba + alto + aire_marca_mm),
+                            e.punto(x, arriba + alto + aire_marca_mm + largo_marca_mm));
         }
     }
     for (int f = 0; f < filas_hoja; ++f) {
         for (const qreal y : {arriba + f * (alto_carnet_mm + separacion_hoja_mm),
                               arriba + f * (alto_carnet_mm + separacion_hoja_mm) + alto_carnet_mm}) {
-            pintor.drawLine(e.punto(izquierda - aire_marca_mm - largo_marca_mm, y), e.punto(izquierda - aire_marca_mm, y));
-            pintor.drawLine(e.punto(izquierda + ancho + aire_marca_mm, y), e.punto(izquierda + ancho + aire_marca_mm + largo_marca_mm, y));
+            pintor.drawLine(e.punto(izquierda - aire_marca_mm - largo_marca_mm, y),
+                            e.punto(izquierda - aire_marca_mm, y));
+            pintor.drawLine(e.punto(izquierda + ancho + aire_marca_mm, y),
+                            e.punto(izquierda + ancho + aire_marca_mm + largo_marca_mm, y));
         }
     }
 }
@@ -277,7 +282,8 @@ void imprimir_carnets(const QList<DatosCarnet>& carnets, DisposicionCarnets disp
         } else {
             // Page sizes are whole points: the card is centred on the nearest.
             const QSizeF pagina_en_puntos(destino.width(), destino.height());
-            const QPointF esquina((pagina_en_puntos.width() - tamano.width()) / 2, (pagina_en_puntos.height() - tamano.height()) / 2);
+            const QPointF esquina((pagina_en_puntos.width() - tamano.width()) / 2,
+                                  (pagina_en_puntos.height() - tamano.height()) / 2);
             dibujar_carnet(pintor, QRectF(esquina, tamano), carnets.at(i));
         }
     }

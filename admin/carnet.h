@@ -4,8 +4,8 @@
 // the DNI twice as a code the door reads: a Code 128 barcode and a QR.
 // Everything but the photo is drawn as vectors, sharp on any printer. The
 // layout takes plain records: no database here.
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QList>
 #include <QPagedPaintDevice>
 #include <QPainter>

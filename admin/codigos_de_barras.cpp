@@ -1,7 +1,7 @@
 #include "codigos_de_barras.h"
 
-#include <memory>
 #include <zint.h>
+#include <memory>
 
 namespace {
 constexpr int zona_muda_code128 = 10;
@@ -23,8 +23,8 @@ Simbolo codificar(int simbologia, int opcion, const QString& texto, int zona_mud
     simbolo->input_mode = UNICODE_MODE;
     simbolo->output_options |= BARCODE_NO_QUIET_ZONES;
     const QByteArray datos = texto.toUtf8();
-    const int error = ZBarcode_Encode_and_Buffer_Vector(simbolo.get(), reinterpret_cast<const unsigned char*>(datos.constData()),
-                                                        static_cast<int>(datos.size()), 0);
+    const int error = ZBarcode_Encode_and_Buffer_Vector(
+        simbolo.get(), reinterpret_cast<const unsigned char*>(datos.constData()), static_cast<int>(datos.size()), 0);
     if (error >= ZINT_ERROR || simbolo->vector == nullptr || simbolo->width <= 0) return {};
     const bool lineal = simbolo->rows == 1;
     const qreal unidad = simbolo->vector->width / simbolo->width;

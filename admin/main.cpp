@@ -39,7 +39,8 @@ Programa programa_admin() {
               QStringLiteral("escribe en ARCHIVO (.csv o .pdf) los movimientos de caja de DESDE a HASTA")},
              {verbo_carnet,
               {QStringLiteral("DNI"), QStringLiteral("ARCHIVO")},
-              QStringLiteral("escribe en ARCHIVO (.pdf) el carnet del socio con ese DNI, con su código de barras y su QR")}},
+              QStringLiteral(
+                  "escribe en ARCHIVO (.pdf) el carnet del socio con ese DNI, con su código de barras y su QR")}},
             carpeta_datos_compartida()};
 }
 
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return migrar_a_postgresql_en_la_consola(orden.valores.first());
     }
-    if (orden.verbo == verbo_exportar) return exportar_sin_ventanas(argc, argv, orden.valores, exportar_movimientos_desde_linea);
+    if (orden.verbo == verbo_exportar)
+        return exportar_sin_ventanas(argc, argv, orden.valores, exportar_movimientos_desde_linea);
     if (orden.verbo == verbo_carnet) return exportar_sin_ventanas(argc, argv, orden.valores, carnet_desde_linea);
     QApplication app(argc, argv);
     instalar_fuentes();

@@ -30,11 +30,13 @@ int carnet_desde_linea(const QStringList& valores, std::ostream& salida, std::os
     try {
         carnet = leer_carnet(dni);
     } catch (const ErrorLecturaCarnet&) {
-        errores << prefijo << QStringLiteral("no se pudieron leer los socios de %1.").arg(nombre_de_la_base()) << std::endl;
+        errores << prefijo << QStringLiteral("no se pudieron leer los socios de %1.").arg(nombre_de_la_base())
+                << std::endl;
         return salida_sin_carnet;
     } catch (const std::exception& e) {
-        errores << prefijo << QStringLiteral("no se pudieron leer los socios de %1: %2")
-                                  .arg(nombre_de_la_base(), QString::fromUtf8(e.what()))
+        errores << prefijo
+                << QStringLiteral("no se pudieron leer los socios de %1: %2")
+                       .arg(nombre_de_la_base(), QString::fromUtf8(e.what()))
                 << std::endl;
         return salida_sin_carnet;
     }
@@ -45,7 +47,8 @@ int carnet_desde_linea(const QStringList& valores, std::ostream& salida, std::os
     try {
         exportar_carnets({*carnet}, DisposicionCarnets::uno_por_pagina, ruta);
     } catch (const std::exception& e) {
-        errores << prefijo << QStringLiteral("no se pudo escribir el archivo: ") << QString::fromUtf8(e.what()) << std::endl;
+        errores << prefijo << QStringLiteral("no se pudo escribir el archivo: ") << QString::fromUtf8(e.what())
+                << std::endl;
         return salida_sin_carnet;
     }
     salida << QStringLiteral("Se escribió el carnet de %1 (DNI %2) en %3.").arg(carnet->nombre_completo, dni, ruta)

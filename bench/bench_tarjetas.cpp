@@ -10,6 +10,8 @@
 #include "lector_codigos.h"
 #include "tarjeta_dni.h"
 
+#include <benchmark/benchmark.h>
+#include <zint.h>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,12 +19,11 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <cstring>
-#include <benchmark/benchmark.h>
 #include <iostream>
-#include <zint.h>
 
 namespace {
-const QString tarjeta_actual = QStringLiteral("00123456789@PEREZ@JUAN CARLOS@M@30123456@A@15/01/1990@01/02/2015@200\r\n");
+const QString tarjeta_actual =
+    QStringLiteral("00123456789@PEREZ@JUAN CARLOS@M@30123456@A@15/01/1990@01/02/2015@200\r\n");
 const QString primera_tarjeta = QStringLiteral(
     "@17400000    @A@1@GONZALEZ@JUAN CARLOS@ARGENTINA@22/04/1965@M@05/10/2011@00123456789@7006 @05/10/2026@246@0@"
     "ILR:2.01 C:110927.01 (No Cap.)@UNIDAD #08 || S/N: 0040>2008-10-01@");
@@ -71,7 +72,8 @@ void BM_Carnet(benchmark::State& estado, bool con_foto, int cantidad) {
     const DatosCarnet datos{QStringLiteral("Juan Carlos Perez"), QStringLiteral("30123456"), QStringLiteral("mensual"),
                             con_foto ? foto_de_camara() : QImage()};
     const QList<DatosCarnet> carnets(cantidad, datos);
-    const DisposicionCarnets disposicion = cantidad == 1 ? DisposicionCarnets::uno_por_pagina : DisposicionCarnets::hoja_a4;
+    const DisposicionCarnets disposicion =
+        cantidad == 1 ? DisposicionCarnets::uno_por_pagina : DisposicionCarnets::hoja_a4;
     qint64 bytes = 0;
     for (auto _ : estado) {
         QByteArray pdf;
@@ -95,7 +97,8 @@ QImage raster(int simbologia, const QString& texto, float escala) {
     simbolo->scale = escala;
     simbolo->output_options |= BARCODE_QUIET_ZONES;
     const QByteArray datos = texto.toUtf8();
-    ZBarcode_Encode_and_Buffer(simbolo, reinterpret_cast<const unsigned char*>(datos.constData()), static_cast<int>(datos.size()), 0);
+    ZBarcode_Encode_and_Buffer(simbolo, reinterpret_cast<const unsigned char*>(datos.constData()),
+                               static_cast<int>(datos.size()), 0);
     QImage imagen = QImage(simbolo->bitmap, simbolo->bitmap_width, simbolo->bitmap_height, 3 * simbolo->bitmap_width,
                            QImage::Format_RGB888)
                         .copy();
@@ -131,21 +134,26 @@ void BM_LeerCodigo(benchmark::State& estado, int simbologia, const QString& text
     }
     if (simbologia != 0 && !leido) estado.SkipWithError("the code was not read");
 }
-BENCHMARK_CAPTURE(BM_LeerCodigo, qr_640x480, BARCODE_QRCODE, QStringLiteral("30123456"), 4.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LeerCodigo, code128_640x480, BARCODE_CODE128, QStringLiteral("30123456"), 2.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LeerCodigo, pdf417_dni_640x480, BARCODE_PDF417, tarjeta_actual.trimmed(), 1.5f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LeerCodigo, qr_640x480, BARCODE_QRCODE, QStringLiteral("30123456"), 4.0f)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LeerCodigo, code128_640x480, BARCODE_CODE128, QStringLiteral("30123456"), 2.0f)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LeerCodigo, pdf417_dni_640x480, BARCODE_PDF417, tarjeta_actual.trimmed(), 1.5f)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LeerCodigo, sin_codigo_640x480, 0, QString(), 0.0f)->Unit(benchmark::kMillisecond);
 
 // A webcam's frame (NV12, 640 × 480) made a picture, as the door's reader
 // does before each read, on the window's thread.
 void BM_CuadroDeCamaraAImagen(benchmark::State& estado) {
-    const QImage gris = cuadro_con(raster(BARCODE_QRCODE, QStringLiteral("30123456"), 4.0f)).convertToFormat(QImage::Format_Grayscale8);
+    const QImage gris =
+        cuadro_con(raster(BARCODE_QRCODE, QStringLiteral("30123456"), 4.0f)).convertToFormat(QImage::Format_Grayscale8);
     // A frame keeps the picture it made: each round gets a new frame, filled
     // as the camera fills it (the copy is part of the time).
     for (auto _ : estado) {
         QVideoFrame cuadro(QVideoFrameFormat(gris.size(), QVideoFrameFormat::Format_NV12));
         cuadro.map(QVideoFrame::WriteOnly);
-        for (int y = 0; y < gris.height(); ++y) std::memcpy(cuadro.bits(0) + y * cuadro.bytesPerLine(0), gris.constScanLine(y), 640);
+        for (int y = 0; y < gris.height(); ++y)
+            std::memcpy(cuadro.bits(0) + y * cuadro.bytesPerLine(0), gris.constScanLine(y), 640);
         for (int y = 0; y < gris.height() / 2; ++y) std::memset(cuadro.bits(1) + y * cuadro.bytesPerLine(1), 128, 640);
         cuadro.unmap();
         benchmark::DoNotOptimize(cuadro.toImage());
@@ -163,21 +171,25 @@ QImage dibujado(const Simbolo& simbolo, int modulo) {
     QPainter pintor(&imagen);
     for (const QRectF& r : simbolo.oscuros) {
         const qreal alto = simbolo.lineal ? alto_lineal : r.height() * modulo;
-        pintor.fillRect(QRectF(20 + r.x() * modulo, 20 + (simbolo.lineal ? 0 : r.y() * modulo), r.width() * modulo, alto), Qt::black);
+        pintor.fillRect(
+            QRectF(20 + r.x() * modulo, 20 + (simbolo.lineal ? 0 : r.y() * modulo), r.width() * modulo, alto),
+            Qt::black);
     }
     return imagen;
 }
 
 // Every DNI length and 500 random DNIs, both codes, both ways: read back?
 void comprobar_codificadores() {
-    QStringList dnis{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1234567"),
-                     QStringLiteral("30123456"), QStringLiteral("123456789"), QStringLiteral("00000000")};
+    QStringList dnis{QStringLiteral("1"),       QStringLiteral("12"),       QStringLiteral("123"),
+                     QStringLiteral("1234567"), QStringLiteral("30123456"), QStringLiteral("123456789"),
+                     QStringLiteral("00000000")};
     QRandomGenerator azar(2026);
     for (int i = 0; i < 500; ++i) dnis << QString::number(azar.bounded(1'000'000, 99'999'999));
     int zint_bien = 0;
     int alternativa_bien = 0;
     for (const QString& dni : dnis) {
-        const bool zint = leer_codigo(dibujado(simbolo_code128(dni), 2)) == dni && leer_codigo(dibujado(simbolo_qr(dni), 4)) == dni;
+        const bool zint =
+            leer_codigo(dibujado(simbolo_code128(dni), 2)) == dni && leer_codigo(dibujado(simbolo_qr(dni), 4)) == dni;
         const bool alternativa = leer_codigo(dibujado(simbolo_code128_propio(dni), 2)) == dni &&
                                  leer_codigo(dibujado(simbolo_qr_qrencode(dni), 4)) == dni;
         zint_bien += zint ? 1 : 0;

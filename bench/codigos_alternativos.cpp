@@ -1,7 +1,7 @@
 #include "codigos_alternativos.h"
 
-#include <array>
 #include <qrencode.h>
+#include <array>
 
 namespace {
 constexpr int zona_muda_qr = 4;
@@ -57,7 +57,8 @@ Simbolo simbolo_code128_propio(const QString& digitos) {
     } else {
         valores << inicio_c;
     }
-    for (; i + 1 < digitos.size(); i += 2) valores << (digitos.at(i).digitValue() * 10 + digitos.at(i + 1).digitValue());
+    for (; i + 1 < digitos.size(); i += 2)
+        valores << (digitos.at(i).digitValue() * 10 + digitos.at(i + 1).digitValue());
     int suma = valores.front();
     for (qsizetype p = 1; p < valores.size(); ++p) suma += valores.at(p) * static_cast<int>(p);
     valores << suma % 103;

@@ -26,15 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     EXIGIR(escribir_como_nombre(escrito) == escrito);
 
     const std::optional<DatosTarjetaDni> tarjeta = leer_tarjeta_dni(texto);
-    const std::optional<DatosTarjetaDni> con_enter = leer_tarjeta_dni(QStringLiteral(" ") + texto + QStringLiteral("\r\n"));
+    const std::optional<DatosTarjetaDni> con_enter =
+        leer_tarjeta_dni(QStringLiteral(" ") + texto + QStringLiteral("\r\n"));
     EXIGIR(tarjeta.has_value() == con_enter.has_value());
     const std::optional<CamposPersona> campos = completar_con_tarjeta({texto, QStringLiteral("Ana"), QString()});
     EXIGIR(campos.has_value() == tarjeta.has_value());
     if (!tarjeta) return 0;
     EXIGIR(dni_valido(tarjeta->dni));
     EXIGIR(nombre_escrito(tarjeta->apellido) && nombre_escrito(tarjeta->nombre));
-    EXIGIR(con_enter->dni == tarjeta->dni && con_enter->apellido == tarjeta->apellido && con_enter->nombre == tarjeta->nombre);
+    EXIGIR(con_enter->dni == tarjeta->dni && con_enter->apellido == tarjeta->apellido &&
+           con_enter->nombre == tarjeta->nombre);
     // A field the staff typed into is never overwritten.
-    EXIGIR(campos->dni == tarjeta->dni && campos->nombre == QStringLiteral("Ana") && campos->apellido == tarjeta->apellido);
+    EXIGIR(campos->dni == tarjeta->dni && campos->nombre == QStringLiteral("Ana") &&
+           campos->apellido == tarjeta->apellido);
     return 0;
 }

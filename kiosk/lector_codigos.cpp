@@ -25,20 +25,18 @@ const ZXing::DecodeHints& pistas() {
 // camera's format is one it reads: 32-bit pixels (B, G, R, X in memory on this
 // byte order) or grey; any other format converted to grey first.
 ZXing::ImageView vista_de(const QImage& imagen) {
-    const ZXing::ImageFormat formato = imagen.format() == QImage::Format_Grayscale8 ? ZXing::ImageFormat::Lum
-                                                                                     : ZXing::ImageFormat::BGRX;
+    const ZXing::ImageFormat formato =
+        imagen.format() == QImage::Format_Grayscale8 ? ZXing::ImageFormat::Lum : ZXing::ImageFormat::BGRX;
     return {imagen.constBits(), imagen.width(), imagen.height(), formato, static_cast<int>(imagen.bytesPerLine())};
 }
 
 QImage en_formato_legible(const QImage& cuadro) {
     switch (cuadro.format()) {
-    case QImage::Format_Grayscale8:
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return cuadro;
-    default:
-        return cuadro.convertToFormat(QImage::Format_Grayscale8);
+        case QImage::Format_Grayscale8:
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied: return cuadro;
+        default: return cuadro.convertToFormat(QImage::Format_Grayscale8);
     }
 }
 }  // namespace

@@ -39,7 +39,8 @@ std::optional<QString> numero_de_dni(QStringView campo) {
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto[i];
         if (c == QLatin1Char('.')) {
-            const bool grupo_anterior_valido = desde_el_punto < 0 ? !digitos.isEmpty() && digitos.size() <= 3 : desde_el_punto == 3;
+            const bool grupo_anterior_valido =
+                desde_el_punto < 0 ? !digitos.isEmpty() && digitos.size() <= 3 : desde_el_punto == 3;
             if (!grupo_anterior_valido) return std::nullopt;
             desde_el_punto = 0;
             continue;
@@ -99,9 +100,9 @@ std::optional<DatosTarjetaDni> leer_con(const QList<QStringView>& campos, const 
 
 bool es_particula(const QString& palabra_en_minusculas) {
     static const std::array<QString, 16> particulas{
-        QStringLiteral("de"), QStringLiteral("del"), QStringLiteral("la"),  QStringLiteral("las"),
-        QStringLiteral("los"), QStringLiteral("y"),  QStringLiteral("e"),   QStringLiteral("da"),
-        QStringLiteral("das"), QStringLiteral("do"), QStringLiteral("dos"), QStringLiteral("di"),
+        QStringLiteral("de"),  QStringLiteral("del"), QStringLiteral("la"),  QStringLiteral("las"),
+        QStringLiteral("los"), QStringLiteral("y"),   QStringLiteral("e"),   QStringLiteral("da"),
+        QStringLiteral("das"), QStringLiteral("do"),  QStringLiteral("dos"), QStringLiteral("di"),
         QStringLiteral("van"), QStringLiteral("von"), QStringLiteral("der"), QStringLiteral("den")};
     for (const QString& p : particulas) {
         if (p == palabra_en_minusculas) return true;

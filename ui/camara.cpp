@@ -32,8 +32,9 @@ std::optional<QCameraDevice> buscar_camara(const QString& nombre) {
 
 QString motivo_sin_camara() {
     if (!camaras_conectadas().isEmpty()) return {};
-    return QStringLiteral("No se encontró ninguna cámara conectada a esta computadora. Conecte una, o elija un archivo "
-                          "con «📷 Seleccionar Foto».");
+    return QStringLiteral(
+        "No se encontró ninguna cámara conectada a esta computadora. Conecte una, o elija un archivo "
+        "con «📷 Seleccionar Foto».");
 }
 
 QRect recorte_de_foto(const QSize& tamano) {
@@ -128,9 +129,7 @@ void Camara::apagar() {
     camara_.reset();
 }
 
-void Camara::vigilar_cuadros() {
-    espera_.start(esperas().primer_cuadro_de_camara);
-}
+void Camara::vigilar_cuadros() { espera_.start(esperas().primer_cuadro_de_camara); }
 
 void Camara::recibir(const QVideoFrame& cuadro_de_video) {
     if (!cuadro_de_video.isValid()) return;

@@ -46,7 +46,8 @@ void VistaCamara::paintEvent(QPaintEvent*) {
     QColor sombra = colores::negro;
     sombra.setAlpha(opacidad_fuera_del_marco);
     pintor.fillRect(QRectF(destino.left(), destino.top(), marco.left() - destino.left(), destino.height()), sombra);
-    pintor.fillRect(QRectF(marco.right(), destino.top(), destino.right() + 1 - marco.right(), destino.height()), sombra);
+    pintor.fillRect(QRectF(marco.right(), destino.top(), destino.right() + 1 - marco.right(), destino.height()),
+                    sombra);
     pintor.setPen(QPen(colores::blanco, 2));
     pintor.drawRect(marco);
 }

@@ -66,13 +66,15 @@ Paginas paginas_de(const QString& pdf) {
     if (!cantidad.hasMatch() || !tamano.hasMatch()) return paginas;
     constexpr qreal mm_por_punto = 25.4 / 72.0;
     paginas.cantidad = cantidad.captured(1).toInt();
-    paginas.tamano_mm = QSizeF(tamano.captured(1).toDouble() * mm_por_punto, tamano.captured(2).toDouble() * mm_por_punto);
+    paginas.tamano_mm =
+        QSizeF(tamano.captured(1).toDouble() * mm_por_punto, tamano.captured(2).toDouble() * mm_por_punto);
     return paginas;
 }
 
 // Pictures in the PDF (pdfimages -list: two heading lines, then one a picture).
 int imagenes_en(const QString& pdf) {
-    const QStringList lineas = ejecutar(QStringLiteral("pdfimages"), {"-list", pdf}).texto.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lineas =
+        ejecutar(QStringLiteral("pdfimages"), {"-list", pdf}).texto.split(u'\n', Qt::SkipEmptyParts);
     return static_cast<int>(lineas.size()) - 2;
 }
 
@@ -125,10 +127,14 @@ void TestCarnet::un_carnet_data() {
     QTest::addColumn<QString>("dni");
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<bool>("con_foto");
-    QTest::newRow("eight digits, photo") << "30123456" << "Juan Carlos Perez" << true;
-    QTest::newRow("seven digits: an odd count") << "7123456" << "Ana Muñoz" << false;
-    QTest::newRow("nine digits") << "123456789" << "María José O'Brien" << true;
-    QTest::newRow("one digit") << "5" << "Li" << false;
+    QTest::newRow("eight digits, photo") << "30123456"
+                                         << "Juan Carlos Perez" << true;
+    QTest::newRow("seven digits: an odd count") << "7123456"
+                                                << "Ana Muñoz" << false;
+    QTest::newRow("nine digits") << "123456789"
+                                 << "María José O'Brien" << true;
+    QTest::newRow("one digit") << "5"
+                               << "Li" << false;
     QTest::newRow("a 60-letter name") << "30123456" << QString(30, u'Á') + QLatin1Char(' ') + QString(29, u'Ñ') << true;
 }
 
@@ -189,20 +195,24 @@ void TestCarnet::orden_de_la_linea_data() {
     QTest::addColumn<QString>("archivo");  // in the test's folder; "/" leads a path of its own
     QTest::addColumn<int>("codigo");
     QTest::addColumn<QString>("mensaje");  // %1: the file's path
-    QTest::newRow("member with a photo") << "30123456" << "carnet.pdf" << 0
+    QTest::newRow("member with a photo") << "30123456"
+                                         << "carnet.pdf" << 0
                                          << "Se escribió el carnet de Ana Pérez (DNI 30123456) en %1.\n";
-    QTest::newRow("extension in capitals") << "30123456" << "CARNET.PDF" << 0
-                                           << "Se escribió el carnet de Ana Pérez (DNI 30123456) en %1.\n";
-    QTest::newRow("no member has it") << "99999999" << "nadie.pdf" << 2
-                                      << "ADMIN: no hay ningún socio con el DNI 99999999.\n";
-    QTest::newRow("part of a DNI is not the DNI") << "3012" << "parte.pdf" << 2
-                                                  << "ADMIN: no hay ningún socio con el DNI 3012.\n";
-    QTest::newRow("not digits") << "30.123.456" << "puntos.pdf" << 2
-                                << "ADMIN: el DNI «30.123.456» debe contener solo números.\n";
-    QTest::newRow("not a PDF") << "30123456" << "carnet.png" << 2
-                               << "ADMIN: el ARCHIVO «%1» tiene que terminar en .pdf.\n";
-    QTest::newRow("a folder that does not exist") << "30123456" << "no/existe/carnet.pdf" << 1
-                                                  << "ADMIN: no se pudo escribir el archivo: ";
+    QTest::newRow("extension in capitals")
+        << "30123456"
+        << "CARNET.PDF" << 0 << "Se escribió el carnet de Ana Pérez (DNI 30123456) en %1.\n";
+    QTest::newRow("no member has it") << "99999999"
+                                      << "nadie.pdf" << 2 << "ADMIN: no hay ningún socio con el DNI 99999999.\n";
+    QTest::newRow("part of a DNI is not the DNI")
+        << "3012"
+        << "parte.pdf" << 2 << "ADMIN: no hay ningún socio con el DNI 3012.\n";
+    QTest::newRow("not digits") << "30.123.456"
+                                << "puntos.pdf" << 2 << "ADMIN: el DNI «30.123.456» debe contener solo números.\n";
+    QTest::newRow("not a PDF") << "30123456"
+                               << "carnet.png" << 2 << "ADMIN: el ARCHIVO «%1» tiene que terminar en .pdf.\n";
+    QTest::newRow("a folder that does not exist")
+        << "30123456"
+        << "no/existe/carnet.pdf" << 1 << "ADMIN: no se pudo escribir el archivo: ";
 }
 
 void TestCarnet::orden_de_la_linea() {
@@ -231,7 +241,8 @@ void TestCarnet::orden_de_la_linea() {
 void TestCarnet::programa_sin_pantalla() {
     EntornoPrueba entorno;
     crear_tablas();
-    base_prueba::sembrar_usuario({QStringLiteral("7123456"), QVariant(QStringLiteral("Juan Carlos")), QVariant(QStringLiteral("Perez"))});
+    base_prueba::sembrar_usuario(
+        {QStringLiteral("7123456"), QVariant(QStringLiteral("Juan Carlos")), QVariant(QStringLiteral("Perez"))});
     const QString programa = QDir(entorno.carpeta()).filePath(QStringLiteral("ADMIN"));
     QVERIFY(QFile::copy(QStringLiteral(RUTA_ADMIN), programa));
     QVERIFY(QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner));

@@ -1,12 +1,12 @@
 #pragma once
 // Codes made by another library than the one that reads them (zint), as
 // pictures, and placed in a camera's 640 × 480 frame.
+#include <zint.h>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
 #include <memory>
-#include <zint.h>
 
 namespace codigos_prueba {
 enum class Tipo { qr = BARCODE_QRCODE, code128 = BARCODE_CODE128, pdf417 = BARCODE_PDF417 };

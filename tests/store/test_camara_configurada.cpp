@@ -20,8 +20,8 @@ void TestCamaraConfigurada::lectura_data() {
     QTest::newRow("no file") << QByteArray() << "";
     QTest::newRow("no [puerta]") << QByteArray("[base_de_datos]\nmotor=sqlite\n") << "";
     QTest::newRow("default camera") << QByteArray("[puerta]\ncamara=predeterminada\n") << "predeterminada";
-    QTest::newRow("a name, blanks around it") << QByteArray("[puerta]\ncamara =  HD Pro Webcam C920  \n")
-                                              << "HD Pro Webcam C920";
+    QTest::newRow("a name, blanks around it")
+        << QByteArray("[puerta]\ncamara =  HD Pro Webcam C920  \n") << "HD Pro Webcam C920";
     QTest::newRow("a device, beside the database")
         << QByteArray("[base_de_datos]\nmotor=sqlite\n\n[puerta]\ncamara=/dev/video2\n") << "/dev/video2";
     QTest::newRow("empty value") << QByteArray("[puerta]\ncamara=\n") << "";

@@ -26,59 +26,139 @@ void TestTarjetaDni::lectura_data() {
     QTest::addColumn<QString>("apellido");
     QTest::addColumn<QString>("nombre");
 
-    QTest::newRow("current card") << actual << "30123456" << "Perez" << "Juan Carlos";
+    QTest::newRow("current card") << actual << "30123456"
+                                  << "Perez"
+                                  << "Juan Carlos";
     QTest::newRow("current card without its last field")
-        << "00123456789@PEREZ@JUAN CARLOS@M@30123456@A@15/01/1990@01/02/2015" << "30123456" << "Perez" << "Juan Carlos";
-    QTest::newRow("first card, padded number") << primera << "17400000" << "Gonzalez" << "Juan Carlos";
+        << "00123456789@PEREZ@JUAN CARLOS@M@30123456@A@15/01/1990@01/02/2015"
+        << "30123456"
+        << "Perez"
+        << "Juan Carlos";
+    QTest::newRow("first card, padded number") << primera << "17400000"
+                                               << "Gonzalez"
+                                               << "Juan Carlos";
     QTest::newRow("first card up to the issue date")
-        << "@17400000    @A@1@GONZALEZ@ANA@ARGENTINA@22/04/1965@F@05/10/2011" << "17400000" << "Gonzalez" << "Ana";
-    QTest::newRow("blanks and the scanner's Enter") << "  \t" + actual + "\r\n" << "30123456" << "Perez" << "Juan Carlos";
-    QTest::newRow("first card with Enter") << primera + "\n" << "17400000" << "Gonzalez" << "Juan Carlos";
-    QTest::newRow("DNI with dots") << "00123456789@PEREZ@JUAN@M@30.123.456@A@15/01/1990@01/02/2015@200" << "30123456"
-                                   << "Perez" << "Juan";
+        << "@17400000    @A@1@GONZALEZ@ANA@ARGENTINA@22/04/1965@F@05/10/2011"
+        << "17400000"
+        << "Gonzalez"
+        << "Ana";
+    QTest::newRow("blanks and the scanner's Enter") << "  \t" + actual + "\r\n"
+                                                    << "30123456"
+                                                    << "Perez"
+                                                    << "Juan Carlos";
+    QTest::newRow("first card with Enter") << primera + "\n"
+                                           << "17400000"
+                                           << "Gonzalez"
+                                           << "Juan Carlos";
+    QTest::newRow("DNI with dots") << "00123456789@PEREZ@JUAN@M@30.123.456@A@15/01/1990@01/02/2015@200"
+                                   << "30123456"
+                                   << "Perez"
+                                   << "Juan";
     QTest::newRow("seven-digit DNI with dots") << "00123456789@PEREZ@JUAN@M@7.123.456@A@15/01/1950@01/02/2015@200"
-                                               << "7123456" << "Perez" << "Juan";
+                                               << "7123456"
+                                               << "Perez"
+                                               << "Juan";
     QTest::newRow("lower case, as with Caps Lock")
-        << "00123456789@perez@juan carlos@m@30123456@b@15/01/1990@01/02/2015@200" << "30123456" << "Perez" << "Juan Carlos";
+        << "00123456789@perez@juan carlos@m@30123456@b@15/01/1990@01/02/2015@200"
+        << "30123456"
+        << "Perez"
+        << "Juan Carlos";
     QTest::newRow("accents and Ñ") << "00123456789@MUÑOZ ÁLVAREZ@JOSÉ MARÍA@M@30123456@A@15/01/1990@01/02/2015@200"
-                                   << "30123456" << "Muñoz Álvarez" << "José María";
-    QTest::newRow("apostrophe") << "00123456789@O'BRIEN@MARÍA JOSÉ@F@30123456@A@15/01/1990@01/02/2015@200" << "30123456"
-                                << "O'Brien" << "María José";
-    QTest::newRow("non-binary card") << "00123456789@PEREZ@ALEX@X@30123456@A@15/01/1990@01/02/2022@200" << "30123456"
-                                     << "Perez" << "Alex";
+                                   << "30123456"
+                                   << "Muñoz Álvarez"
+                                   << "José María";
+    QTest::newRow("apostrophe") << "00123456789@O'BRIEN@MARÍA JOSÉ@F@30123456@A@15/01/1990@01/02/2015@200"
+                                << "30123456"
+                                << "O'Brien"
+                                << "María José";
+    QTest::newRow("non-binary card") << "00123456789@PEREZ@ALEX@X@30123456@A@15/01/1990@01/02/2022@200"
+                                     << "30123456"
+                                     << "Perez"
+                                     << "Alex";
     QTest::newRow("keyboard layout: quotes for @, dashes for /")
-        << "00123456789\"PEREZ\"JUAN\"M\"30123456\"A\"15-01-1990\"01-02-2015\"200" << "30123456" << "Perez" << "Juan";
+        << "00123456789\"PEREZ\"JUAN\"M\"30123456\"A\"15-01-1990\"01-02-2015\"200"
+        << "30123456"
+        << "Perez"
+        << "Juan";
 
-    QTest::newRow("typed DNI is no card") << "30123456" << "" << "" << "";
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("only separators") << "@@@@@@@@@" << "" << "" << "";
-    QTest::newRow("too few fields") << "00123456789@PEREZ@JUAN CARLOS@M@30123456" << "" << "" << "";
-    QTest::newRow("missing field: the name gone")
-        << "00123456789@PEREZ@M@30123456@A@15/01/1990@01/02/2015@200" << "" << "" << "";
-    QTest::newRow("empty name") << "00123456789@PEREZ@@M@30123456@A@15/01/1990@01/02/2015@200" << "" << "" << "";
-    QTest::newRow("letters in the number") << "00123456789@PEREZ@JUAN@M@30I23456@A@15/01/1990@01/02/2015@200" << ""
-                                           << "" << "";
-    QTest::newRow("empty number") << "00123456789@PEREZ@JUAN@M@@A@15/01/1990@01/02/2015@200" << "" << "" << "";
-    QTest::newRow("ten digits") << "00123456789@PEREZ@JUAN@M@3012345678@A@15/01/1990@01/02/2015@200" << "" << ""
+    QTest::newRow("typed DNI is no card") << "30123456"
+                                          << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("only separators") << "@@@@@@@@@"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("too few fields") << "00123456789@PEREZ@JUAN CARLOS@M@30123456"
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("missing field: the name gone") << "00123456789@PEREZ@M@30123456@A@15/01/1990@01/02/2015@200"
+                                                  << ""
+                                                  << ""
+                                                  << "";
+    QTest::newRow("empty name") << "00123456789@PEREZ@@M@30123456@A@15/01/1990@01/02/2015@200"
+                                << ""
+                                << ""
                                 << "";
-    QTest::newRow("dots out of place") << "00123456789@PEREZ@JUAN@M@3012.3456@A@15/01/1990@01/02/2015@200" << "" << ""
+    QTest::newRow("letters in the number") << "00123456789@PEREZ@JUAN@M@30I23456@A@15/01/1990@01/02/2015@200"
+                                           << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("empty number") << "00123456789@PEREZ@JUAN@M@@A@15/01/1990@01/02/2015@200"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("ten digits") << "00123456789@PEREZ@JUAN@M@3012345678@A@15/01/1990@01/02/2015@200"
+                                << ""
+                                << ""
+                                << "";
+    QTest::newRow("dots out of place") << "00123456789@PEREZ@JUAN@M@3012.3456@A@15/01/1990@01/02/2015@200"
+                                       << ""
+                                       << ""
                                        << "";
-    QTest::newRow("trailing dot") << "00123456789@PEREZ@JUAN@M@30.123.@A@15/01/1990@01/02/2015@200" << "" << "" << "";
-    QTest::newRow("Arabic-Indic digits") << QStringLiteral("00123456789@PEREZ@JUAN@M@٣٠١٢٣٤٥٦@A@15/01/1990@01/02/2015@200")
-                                         << "" << "" << "";
-    QTest::newRow("letters in the procedure number")
-        << "0012345678X@PEREZ@JUAN@M@30123456@A@15/01/1990@01/02/2015@200" << "" << "" << "";
-    QTest::newRow("sex not M, F or X") << "00123456789@PEREZ@JUAN@Q@30123456@A@15/01/1990@01/02/2015@200" << "" << ""
-                                       << "";
-    QTest::newRow("copy letter missing") << "00123456789@PEREZ@JUAN@M@30123456@@15/01/1990@01/02/2015@200" << "" << ""
+    QTest::newRow("trailing dot") << "00123456789@PEREZ@JUAN@M@30.123.@A@15/01/1990@01/02/2015@200"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral(
+                                                "00123456789@PEREZ@JUAN@M@٣٠١٢٣٤٥٦@A@15/01/1990@01/02/2015@200")
+                                         << ""
+                                         << ""
                                          << "";
-    QTest::newRow("date out of shape") << "00123456789@PEREZ@JUAN@M@30123456@A@1990@01/02/2015@200" << "" << "" << "";
-    QTest::newRow("digits in a name") << "00123456789@PEREZ2@JUAN@M@30123456@A@15/01/1990@01/02/2015@200" << "" << ""
+    QTest::newRow("letters in the procedure number") << "0012345678X@PEREZ@JUAN@M@30123456@A@15/01/1990@01/02/2015@200"
+                                                     << ""
+                                                     << ""
+                                                     << "";
+    QTest::newRow("sex not M, F or X") << "00123456789@PEREZ@JUAN@Q@30123456@A@15/01/1990@01/02/2015@200"
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("copy letter missing") << "00123456789@PEREZ@JUAN@M@30123456@@15/01/1990@01/02/2015@200"
+                                         << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("date out of shape") << "00123456789@PEREZ@JUAN@M@30123456@A@1990@01/02/2015@200"
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("digits in a name") << "00123456789@PEREZ2@JUAN@M@30123456@A@15/01/1990@01/02/2015@200"
+                                      << ""
+                                      << ""
                                       << "";
-    QTest::newRow("first card, too few fields") << "@17400000    @A@1@GONZALEZ@JUAN CARLOS@ARGENTINA@22/04/1965" << ""
-                                                << "" << "";
+    QTest::newRow("first card, too few fields") << "@17400000    @A@1@GONZALEZ@JUAN CARLOS@ARGENTINA@22/04/1965"
+                                                << ""
+                                                << ""
+                                                << "";
     QTest::newRow("first card, letters in the number")
-        << "@1740000O    @A@1@GONZALEZ@JUAN@ARGENTINA@22/04/1965@M@05/10/2011@00123456789" << "" << "" << "";
+        << "@1740000O    @A@1@GONZALEZ@JUAN@ARGENTINA@22/04/1965@M@05/10/2011@00123456789"
+        << ""
+        << ""
+        << "";
 }
 
 void TestTarjetaDni::lectura() {
@@ -97,25 +177,44 @@ void TestTarjetaDni::lectura() {
 void TestTarjetaDni::nombres_data() {
     QTest::addColumn<QString>("mayusculas");
     QTest::addColumn<QString>("escrito");
-    QTest::newRow("two names") << "JUAN CARLOS" << "Juan Carlos";
-    QTest::newRow("no accent invented") << "PEREZ" << "Perez";
-    QTest::newRow("accent kept") << "PÉREZ" << "Pérez";
-    QTest::newRow("Ñ kept") << "MUÑOZ" << "Muñoz";
-    QTest::newRow("Ñ first") << "ÑANDÚ" << "Ñandú";
-    QTest::newRow("ü kept") << "GÜEMES" << "Güemes";
-    QTest::newRow("surname particles") << "DE LA FUENTE" << "De la Fuente";
-    QTest::newRow("particles inside a name") << "MARIA DE LOS ANGELES" << "Maria de los Angeles";
-    QTest::newRow("y between surnames") << "ORTEGA Y GASSET" << "Ortega y Gasset";
-    QTest::newRow("del") << "MARIA DEL CARMEN" << "Maria del Carmen";
-    QTest::newRow("van der") << "VAN DER BERG" << "Van der Berg";
-    QTest::newRow("apostrophe") << "D'ALESSANDRO" << "D'Alessandro";
-    QTest::newRow("typographic apostrophe") << "O’NEILL" << "O’Neill";
-    QTest::newRow("hyphen") << "GARCIA-LOPEZ" << "Garcia-Lopez";
-    QTest::newRow("runs of blanks") << "  JUAN   CARLOS " << "Juan Carlos";
-    QTest::newRow("already written") << "Juan Carlos" << "Juan Carlos";
-    QTest::newRow("lower case") << "juan carlos" << "Juan Carlos";
-    QTest::newRow("a word that only looks like a particle") << "DELIA DELOS" << "Delia Delos";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("two names") << "JUAN CARLOS"
+                               << "Juan Carlos";
+    QTest::newRow("no accent invented") << "PEREZ"
+                                        << "Perez";
+    QTest::newRow("accent kept") << "PÉREZ"
+                                 << "Pérez";
+    QTest::newRow("Ñ kept") << "MUÑOZ"
+                            << "Muñoz";
+    QTest::newRow("Ñ first") << "ÑANDÚ"
+                             << "Ñandú";
+    QTest::newRow("ü kept") << "GÜEMES"
+                            << "Güemes";
+    QTest::newRow("surname particles") << "DE LA FUENTE"
+                                       << "De la Fuente";
+    QTest::newRow("particles inside a name") << "MARIA DE LOS ANGELES"
+                                             << "Maria de los Angeles";
+    QTest::newRow("y between surnames") << "ORTEGA Y GASSET"
+                                        << "Ortega y Gasset";
+    QTest::newRow("del") << "MARIA DEL CARMEN"
+                         << "Maria del Carmen";
+    QTest::newRow("van der") << "VAN DER BERG"
+                             << "Van der Berg";
+    QTest::newRow("apostrophe") << "D'ALESSANDRO"
+                                << "D'Alessandro";
+    QTest::newRow("typographic apostrophe") << "O’NEILL"
+                                            << "O’Neill";
+    QTest::newRow("hyphen") << "GARCIA-LOPEZ"
+                            << "Garcia-Lopez";
+    QTest::newRow("runs of blanks") << "  JUAN   CARLOS "
+                                    << "Juan Carlos";
+    QTest::newRow("already written") << "Juan Carlos"
+                                     << "Juan Carlos";
+    QTest::newRow("lower case") << "juan carlos"
+                                << "Juan Carlos";
+    QTest::newRow("a word that only looks like a particle") << "DELIA DELOS"
+                                                            << "Delia Delos";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestTarjetaDni::nombres() {
@@ -132,13 +231,28 @@ void TestTarjetaDni::completar_data() {
     QTest::addColumn<bool>("es_tarjeta");
     QTest::addColumn<QString>("nombre_final");
     QTest::addColumn<QString>("apellido_final");
-    QTest::newRow("empty fields filled") << actual << "" << "" << true << "Juan Carlos" << "Perez";
-    QTest::newRow("blank fields count as empty") << actual << "  " << "\t" << true << "Juan Carlos" << "Perez";
-    QTest::newRow("typed name kept") << actual << "Juanca" << "" << true << "Juanca" << "Perez";
-    QTest::newRow("typed surname kept") << actual << "" << "Pérez" << true << "Juan Carlos" << "Pérez";
-    QTest::newRow("both typed kept") << actual << "J." << "P." << true << "J." << "P.";
-    QTest::newRow("digits typed before the scan") << "301" + actual << "" << "" << true << "Juan Carlos" << "Perez";
-    QTest::newRow("typed DNI: nothing to fill") << "30123456" << "" << "" << false << "" << "";
+    QTest::newRow("empty fields filled") << actual << ""
+                                         << "" << true << "Juan Carlos"
+                                         << "Perez";
+    QTest::newRow("blank fields count as empty") << actual << "  "
+                                                 << "\t" << true << "Juan Carlos"
+                                                 << "Perez";
+    QTest::newRow("typed name kept") << actual << "Juanca"
+                                     << "" << true << "Juanca"
+                                     << "Perez";
+    QTest::newRow("typed surname kept") << actual << ""
+                                        << "Pérez" << true << "Juan Carlos"
+                                        << "Pérez";
+    QTest::newRow("both typed kept") << actual << "J."
+                                     << "P." << true << "J."
+                                     << "P.";
+    QTest::newRow("digits typed before the scan") << "301" + actual << ""
+                                                  << "" << true << "Juan Carlos"
+                                                  << "Perez";
+    QTest::newRow("typed DNI: nothing to fill") << "30123456"
+                                                << ""
+                                                << "" << false << ""
+                                                << "";
 }
 
 void TestTarjetaDni::completar() {
