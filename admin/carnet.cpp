@@ -265,6 +265,7 @@ void dibujar_carnet(QPainter& pintor, const QRectF& carnet, const DatosCarnet& d
 }
 
 void imprimir_carnets(const QList<DatosCarnet>& carnets, DisposicionCarnets disposicion, QPagedPaintDevice& destino) {
+    if (carnets.isEmpty()) throw std::runtime_error("no hay ningún carnet para imprimir");
     const QPageLayout pagina = pagina_para(disposicion);
     destino.setPageLayout(pagina);
     QPainter pintor;

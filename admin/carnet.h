@@ -36,7 +36,8 @@ void dibujar_carnet(QPainter& pintor, const QRectF& carnet, const DatosCarnet& d
 
 // Every card of `carnets`, in order, on `destino` (a QPdfWriter, a QPrinter
 // after its dialog): the page size and margins are set here for the layout.
-// Throws std::runtime_error when the device cannot be painted on.
+// Throws std::runtime_error when `carnets` is empty or the device cannot be
+// painted on.
 void imprimir_carnets(const QList<DatosCarnet>& carnets, DisposicionCarnets disposicion, QPagedPaintDevice& destino);
 
 // The same as a PDF written to `destino`.

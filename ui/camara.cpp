@@ -6,6 +6,7 @@
 #include <QCameraFormat>
 #include <QDir>
 #include <QMediaDevices>
+#include <QMetaMethod>
 #include <algorithm>
 
 QList<QCameraDevice> camaras_conectadas() {
@@ -133,9 +134,10 @@ void Camara::vigilar_cuadros() { espera_.start(esperas().primer_cuadro_de_camara
 
 void Camara::recibir(const QVideoFrame& cuadro_de_video) {
     if (!cuadro_de_video.isValid()) return;
+    espera_.stop();
+    if (!isSignalConnected(QMetaMethod::fromSignal(&Camara::cuadro))) return;
     QImage imagen = cuadro_de_video.toImage();
     if (imagen.isNull()) return;
-    espera_.stop();
     ultimo_ = std::move(imagen);
     Q_EMIT cuadro(ultimo_);
 }

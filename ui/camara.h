@@ -78,6 +78,8 @@ public:
     // esperas().primer_cuadro_de_camara (encender calls it).
     void vigilar_cuadros();
     // The latest frame as a picture; null before the first and once stopped.
+    // Frames are made pictures (on this thread) only while something is
+    // connected to `cuadro`: the door's reader makes its own, off this thread.
     QImage ultimo_cuadro() const { return ultimo_; }
 
 Q_SIGNALS:

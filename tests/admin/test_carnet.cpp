@@ -188,6 +188,7 @@ void TestCarnet::impresora() {
                      DisposicionCarnets::uno_por_pagina, impresora);
     QVERIFY(mide(paginas_de(pdf).tamano_mm, ancho_carnet_mm, alto_carnet_mm));
     QCOMPARE(codigos_en(pdf), los_dos_codigos(QStringLiteral("30123456")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, imprimir_carnets({}, DisposicionCarnets::hoja_a4, impresora));
 }
 
 void TestCarnet::orden_de_la_linea_data() {
