@@ -32,7 +32,8 @@ cd "$(dirname "$0")"
 ORDEN="${1:-}"
 
 PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
-          libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev poppler-utils fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
+          libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev poppler-utils
+          libzint-dev libzxing-dev qt6-multimedia-dev gstreamer1.0-plugins-good zbar-tools fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"  # parallel build and test jobs; JOBS=N to share a machine
 
@@ -73,7 +74,7 @@ configurar() {  # $1: build folder, rest: cmake options
 # The parsers of outside text under libFuzzer (clang), each for a bounded time,
 # starting from its saved cases. A case that breaks a property is copied into
 # fuzz/casos/<fuzzer>/, where the test suite replays it from then on.
-FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos)
+FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos fuzz_tarjeta_dni)
 fuzzear() {
   local segundos="${FUZZ_SEGUNDOS:-60}" hallazgos=0
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -154,8 +155,10 @@ case "${1:-}" in
       rm -rf build-bench/bench/datos
       exit 0
     fi
-    instalar_faltantes xvfb x11-utils postgresql
+    instalar_faltantes xvfb x11-utils postgresql libqrencode-dev
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    # The DNI card's scan, the member card and the camera's codes (seconds).
+    ./build-bench/bench/bench_tarjetas
     if [ "${1:-}" = rapido ]; then
       shift
       ./build-bench/bench/bench_gimnasio --rapido "$@"

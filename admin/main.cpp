@@ -7,6 +7,7 @@
 #include "idioma.h"
 #include "linea_de_ordenes.h"
 #include "motor.h"
+#include "orden_carnet.h"
 #include "orden_migrar.h"
 #include "ordenes_copias.h"
 #include "propietario_conexiones.h"
@@ -23,6 +24,7 @@ const QString copia = QStringLiteral("--copia");
 const QString restaurar = QStringLiteral("--restaurar");
 const QString migrar = QStringLiteral("--migrar-a-postgresql");
 const QString verbo_exportar = QStringLiteral("--exportar-movimientos");
+const QString verbo_carnet = QStringLiteral("--carnet");
 
 Programa programa_admin() {
     return {QStringLiteral("ADMIN"),
@@ -38,7 +40,11 @@ Programa programa_admin() {
               QStringLiteral("copia gimnasio.db y sus fotos a una base vacía de PostgreSQL y compara los conteos")},
              {verbo_exportar,
               {QStringLiteral("DESDE"), QStringLiteral("HASTA"), QStringLiteral("ARCHIVO")},
-              QStringLiteral("escribe en ARCHIVO (.csv o .pdf) los movimientos de caja de DESDE a HASTA")}},
+              QStringLiteral("escribe en ARCHIVO (.csv o .pdf) los movimientos de caja de DESDE a HASTA")},
+             {verbo_carnet,
+              {QStringLiteral("DNI"), QStringLiteral("ARCHIVO")},
+              QStringLiteral(
+                  "escribe en ARCHIVO (.pdf) el carnet del socio con ese DNI, con su código de barras y su QR")}},
             carpeta_datos_compartida()};
 }
 
@@ -54,7 +60,8 @@ void borrar_de_los_argumentos(int argc, char** argv, const QString& verbo) {
 
 // Without a window or a display: the PDF writer still needs the toolkit's
 // fonts, which the offscreen platform gives anywhere.
-int exportar_sin_ventanas(int argc, char** argv, const QStringList& valores) {
+using OrdenSinVentanas = int (*)(const QStringList&, std::ostream&, std::ostream&);
+int exportar_sin_ventanas(int argc, char** argv, const QStringList& valores, OrdenSinVentanas orden) {
     // The terminal gets this program's own lines; the toolkit's notes about
     // the missing display are left out, its errors are not.
     qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
@@ -75,7 +82,7 @@ int exportar_sin_ventanas(int argc, char** argv, const QStringList& valores) {
         std::cerr << "ADMIN: " << problema.toStdString() << std::endl;
         return 1;
     }
-    return exportar_movimientos_desde_linea(valores, std::cout, std::cerr);
+    return orden(valores, std::cout, std::cerr);
 }
 }  // namespace
 
@@ -93,7 +100,9 @@ int main(int argc, char** argv) {
         PropietarioDeConexiones conexiones;
         return migrar_a_postgresql_en_la_consola(orden.valores.first());
     }
-    if (orden.verbo == verbo_exportar) return exportar_sin_ventanas(argc, argv, orden.valores);
+    if (orden.verbo == verbo_exportar)
+        return exportar_sin_ventanas(argc, argv, orden.valores, exportar_movimientos_desde_linea);
+    if (orden.verbo == verbo_carnet) return exportar_sin_ventanas(argc, argv, orden.valores, carnet_desde_linea);
     QApplication app(argc, argv);
     // Closed before the application: its background work awaited, its connections closed.
     PropietarioDeConexiones conexiones;

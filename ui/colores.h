@@ -61,4 +61,12 @@ inline const QColor pdf_pie(QStringLiteral("#555555"));
 inline const QColor pdf_cabecera(QStringLiteral("#dcdcdc"));
 inline const QColor pdf_fila_alterna(QStringLiteral("#f4f4f4"));
 inline const QColor pdf_linea(QStringLiteral("#a0a0a0"));
+
+// Member cards (printed: dark on white, one band of colour).
+inline const QColor carnet_banda(QStringLiteral("#00796b"));
+inline const QColor carnet_texto(QStringLiteral("#000000"));
+inline const QColor carnet_dato(QStringLiteral("#333333"));
+inline const QColor carnet_sin_foto(QStringLiteral("#e0e0e0"));
+inline const QColor carnet_leyenda(QStringLiteral("#757575"));
+inline const QColor carnet_borde(QStringLiteral("#9e9e9e"));  // the card's outline: where to cut
 }  // namespace colores

@@ -22,6 +22,9 @@ struct Esperas {
     std::chrono::seconds conexion{2};
     // The panel's count of today's entries is read again this long after the last read ended.
     std::chrono::milliseconds refresco_de_ingresos{5000};
+    // A camera that sends no frame this long after it was started is taken as
+    // in use by another program, or not working.
+    std::chrono::milliseconds primer_cuadro_de_camara{5000};
 };
 
 Esperas esperas();

@@ -15,6 +15,13 @@
 //
 // A password is never shown: every text that may carry one goes through
 // ocultar_clave_en() first.
+//
+// The kiosk may also read codes from a camera at the door, when the same file
+// names one:
+//
+//   [puerta]
+//   camara=predeterminada        (the system's default camera)
+//   camara=HD Pro Webcam C920    (a camera's name as the system lists it, or /dev/video2)
 #include <QString>
 #include <stdexcept>
 
@@ -23,6 +30,7 @@ enum class Motor { sqlite, postgresql };
 struct Configuracion {
     Motor motor = Motor::sqlite;
     QString conexion;  // as written in the file; empty for the SQLite file
+    QString camara_puerta;  // [puerta] camara, blanks around it removed; empty: no camera at the door
 };
 
 // A configuration file that cannot be used: the Spanish reason, naming the
