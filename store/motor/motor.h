@@ -29,7 +29,7 @@ enum class Motor { sqlite, postgresql };
 
 struct Configuracion {
     Motor motor = Motor::sqlite;
-    QString conexion;  // as written in the file; empty for the SQLite file
+    QString conexion;       // as written in the file; empty for the SQLite file
     QString camara_puerta;  // [puerta] camara, blanks around it removed; empty: no camera at the door
 };
 
