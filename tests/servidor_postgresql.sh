@@ -15,11 +15,13 @@
 #   servidor_pg.sh matar CARPETA|ARCHIVO_ENV      SIGKILL every process of the primary at once,
 #                                                 as a machine that loses power (keeps the folder)
 #   servidor_pg.sh promover CARPETA|ARCHIVO_ENV   promote the standby (--espejo) to primary
+#   servidor_pg.sh parar-espejo|arrancar-espejo CARPETA|ARCHIVO_ENV   stop / start the standby
 #
 # Opciones:
 #   --rapido          fsync, synchronous_commit and full_page_writes off
 #                     (a test server: a crash loses data, nothing else changes)
 #   --zona-horaria Z  the server's TimeZone (default: the machine's)
+#   --conexiones N    max_connections (default 100)
 #   --espejo          also a standby on its own port, fed by streaming replication
 #                     and named in the primary's synchronous_standby_names: a
 #                     commit returns once it is on both (with --rapido too)
@@ -42,6 +44,8 @@
 #   PG_MULTI_CONNINFO_TCP, PG_MULTI_URI_TCP  both hosts, target_session_attrs=read-write:
 #                                     libpq takes the one that accepts writes
 #   PG_PROMOVER                       promotes the standby (pg_ctl promote)
+#   PG_PARAR_ESPEJO, PG_ARRANCAR_ESPEJO  stop / start the standby (the primary then
+#                                     waits at each commit while it is named)
 set -euo pipefail
 
 SCRIPT="$(readlink -f "$0")"
@@ -99,11 +103,12 @@ leer_env() {  # $1: folder or env file
 }
 
 cmd_iniciar() {
-    local rapido=0 zona="" espejo=0
+    local rapido=0 zona="" espejo=0 conexiones=100
     while [ $# -gt 0 ]; do
         case "$1" in
             --rapido) rapido=1 ;;
             --espejo) espejo=1 ;;
+            --conexiones) conexiones="$2"; shift ;;
             --zona-horaria) zona="$2"; shift ;;
             *) fallar "opción desconocida: $1" ;;
         esac
@@ -139,7 +144,7 @@ cmd_iniciar() {
     {
         echo "listen_addresses = '127.0.0.1'"
         echo "unix_socket_directories = '$carpeta'"
-        echo "max_connections = 100"
+        echo "max_connections = $conexiones"
         echo "shared_buffers = 256MB"
         [ -n "$zona" ] && echo "timezone = '$zona'"
         if [ "$rapido" -eq 1 ]; then
@@ -195,6 +200,8 @@ PG_ESPEJO_CONNINFO_TCP='host=127.0.0.1 port=$puerto_espejo dbname=gimnasio user=
 PG_MULTI_CONNINFO_TCP='host=127.0.0.1,127.0.0.1 port=$puerto,$puerto_espejo dbname=gimnasio user=gimnasio password=$clave target_session_attrs=read-write'
 PG_MULTI_URI_TCP='postgresql://gimnasio:$clave@127.0.0.1:$puerto,127.0.0.1:$puerto_espejo/gimnasio?target_session_attrs=read-write'
 PG_PROMOVER='$SCRIPT promover $carpeta'
+PG_PARAR_ESPEJO='$SCRIPT parar-espejo $carpeta'
+PG_ARRANCAR_ESPEJO='$SCRIPT arrancar-espejo $carpeta'
 ENV
         )
     fi
@@ -287,6 +294,19 @@ cmd_promover() {
     como "$PG_USUARIO_SERVIDOR" "$PG_BIN/pg_ctl" -D "$PG_ESPEJO_DATOS" -w -t 60 promote >/dev/null
 }
 
+cmd_parar_espejo() {
+    leer_env "$1"
+    [ -n "${PG_ESPEJO_DATOS:-}" ] || fallar "este servidor no tiene espejo (--espejo)"
+    como "$PG_USUARIO_SERVIDOR" "$PG_BIN/pg_ctl" -D "$PG_ESPEJO_DATOS" -m fast -w -t 60 stop >/dev/null
+}
+
+cmd_arrancar_espejo() {
+    leer_env "$1"
+    [ -n "${PG_ESPEJO_DATOS:-}" ] || fallar "este servidor no tiene espejo (--espejo)"
+    como "$PG_USUARIO_SERVIDOR" "$PG_BIN/pg_ctl" -D "$PG_ESPEJO_DATOS" -l "$PG_ESPEJO_LOG" -w -t 60 \
+        -o "-p $PG_ESPEJO_PORT" start >/dev/null
+}
+
 cmd_parar() {
     leer_env "$1"
     como "$PG_USUARIO_SERVIDOR" "$PG_BIN/pg_ctl" -D "$PG_DATOS" -m fast -w -t 60 stop >/dev/null
@@ -345,7 +365,9 @@ case "${1:-}" in
     parar) shift; cmd_parar "${1:?falta la carpeta}" ;;
     matar) shift; cmd_matar "${1:?falta la carpeta}" ;;
     promover) shift; cmd_promover "${1:?falta la carpeta}" ;;
+    parar-espejo) shift; cmd_parar_espejo "${1:?falta la carpeta}" ;;
+    arrancar-espejo) shift; cmd_arrancar_espejo "${1:?falta la carpeta}" ;;
     arrancar) shift; cmd_arrancar "${1:?falta la carpeta}" ;;
     ejecutar) shift; cmd_ejecutar "$@" ;;
-    *) echo "uso: $0 ejecutar [--rapido] [--espejo] [--zona-horaria Z] -- ORDEN... | iniciar [...] | detener|parar|arrancar|matar|promover CARPETA" >&2; exit 2 ;;
+    *) echo "uso: $0 ejecutar [--rapido] [--espejo] [--conexiones N] [--zona-horaria Z] -- ORDEN... | iniciar [...] | detener|parar|arrancar|matar|promover|parar-espejo|arrancar-espejo CARPETA" >&2; exit 2 ;;
 esac
