@@ -95,7 +95,10 @@ private:
 class PaquetesPerdidos {
 public:
     static bool puede() { return ::geteuid() == 0 && QProcess::execute(QStringLiteral("iptables"), {QStringLiteral("-w"), QStringLiteral("-L"), QStringLiteral("INPUT"), QStringLiteral("-n")}) == 0; }
-    PaquetesPerdidos() : puerto_(servidor_de_prueba::dato("PG_PORT")) { cambiar(QStringLiteral("-I")); }
+    // The test command's server, or the one on `puerto`.
+    explicit PaquetesPerdidos(const QString& puerto = servidor_de_prueba::dato("PG_PORT")) : puerto_(puerto) {
+        cambiar(QStringLiteral("-I"));
+    }
     ~PaquetesPerdidos() { devolver(); }
     PaquetesPerdidos(const PaquetesPerdidos&) = delete;
     PaquetesPerdidos& operator=(const PaquetesPerdidos&) = delete;

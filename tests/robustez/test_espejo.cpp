@@ -13,6 +13,7 @@
 #include "db.h"
 #include "entorno_prueba.h"
 #include "intentos.h"
+#include "servidor_averiado.h"
 #include "servidores_propios.h"
 #include "usuarios.h"
 
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,9 @@ struct Respuesta {
     QString dni;
     bool admitido = false;
     bool error = false;  // the generic error
+    // Admitted, the entry not written: the door said so ("Error al registrar
+    // ingreso"), and its entry is the door's to deliver later.
+    bool sin_ingreso = false;
     Reloj::time_point inicio;
     Reloj::time_point fin;
 };
@@ -123,6 +128,7 @@ private:
             respuesta.fin = Reloj::now();
             respuesta.admitido = decision.admitido;
             respuesta.error = decision.mensaje == error_generico;
+            respuesta.sin_ingreso = decision.admitido && !decision.intento_anotado;
             {
                 const std::lock_guard<std::mutex> cerrojo(mutex_);
                 respuestas_.append(respuesta);
@@ -156,60 +162,76 @@ EnElServidor leer_servidor() {
     return leido;
 }
 
-// Every admission answered is on the server with its key; no refusal wrote
-// one; every key there is one of the checks'; each member's entries are its
-// admitted keys, none twice. Returns the keys written whose check answered
-// the generic error (its commit stood, its answer was lost).
-int comprobar_lo_respondido(const QList<Respuesta>& respuestas) {
+// What was answered against what the server kept.
+struct Cotejo {
+    int escritas_sin_respuesta = 0;  // keys written whose check answered the generic error (its answer lost)
+    int sin_ingreso = 0;             // admissions answered whose entry the door said it could not write
+};
+
+// Every admission answered is on the server with its key, but those the door
+// said it could not write; no refusal wrote one; every key there is one of
+// the checks'; each member's entries are its admitted keys, none twice. No
+// value when one of these fails (a warning says which).
+std::optional<Cotejo> cotejar(const QList<Respuesta>& respuestas) {
     const EnElServidor servidor = leer_servidor();
     QHash<QString, const Respuesta*> por_clave;
-    int escritas_sin_respuesta = 0;
+    Cotejo cotejo;
     for (const Respuesta& r : respuestas) {
         por_clave.insert(r.clave, &r);
         const auto hallada = servidor.claves.constFind(r.clave);
         const bool escrita = hallada != servidor.claves.cend() && hallada.value();
-        if (r.admitido) {
-            if (!escrita) qWarning("admisión respondida que no está en el servidor: %s %s", qPrintable(r.dni), qPrintable(r.clave));
-            if (!escrita) return -1;
-        } else if (!r.error && escrita) {
-            qWarning("rechazo que escribió una admisión: %s", qPrintable(r.dni));
-            return -1;
+        if (r.admitido && !escrita && !r.sin_ingreso) {
+            qWarning("admisión respondida que no está en el servidor: %s %s", qPrintable(r.dni), qPrintable(r.clave));
+            return std::nullopt;
         }
-        escritas_sin_respuesta += r.error && escrita ? 1 : 0;
+        if (!r.admitido && !r.error && escrita) {
+            qWarning("rechazo que escribió una admisión: %s", qPrintable(r.dni));
+            return std::nullopt;
+        }
+        cotejo.escritas_sin_respuesta += r.error && escrita ? 1 : 0;
+        cotejo.sin_ingreso += r.sin_ingreso && !escrita ? 1 : 0;
     }
     QHash<QString, int> admitidas_por_socio;
     for (auto clave = servidor.claves.cbegin(); clave != servidor.claves.cend(); ++clave) {
         const auto r = por_clave.constFind(clave.key());
         if (r == por_clave.cend()) {
             qWarning("clave que ninguna comprobación usó: %s", qPrintable(clave.key()));
-            return -1;
+            return std::nullopt;
         }
         if (clave.value()) ++admitidas_por_socio[r.value()->dni];
     }
     if (admitidas_por_socio != servidor.ingresos) {
         qWarning("ingresos por socio distintos de sus admisiones escritas");
-        return -1;
+        return std::nullopt;
     }
-    return escritas_sin_respuesta;
+    return cotejo;
 }
 
-// The checks answered with the generic error, made again with their own keys
-// as the door's queue delivers them once the server is back: each is decided
-// now, or answered as its commit that stood decided. Then the entries are
-// exactly the admissions answered.
+// The checks answered with the generic error, and the admissions whose entry
+// was not written, made again with their own keys as the door's queue
+// delivers them once the server is back: each is decided now, or answered as
+// its commit that stood decided. Then the entries are exactly the admissions
+// answered.
 void entregar_de_nuevo(QList<Respuesta>& respuestas) {
     for (Respuesta& r : respuestas) {
-        if (!r.error) continue;
+        if (!r.error && !r.sin_ingreso) continue;
+        const bool admitida = r.admitido;
         const Decision decision = verificar_acceso(r.dni, PedidoDeControl{r.clave});
         QVERIFY2(decision.mensaje != error_generico, qPrintable(r.dni));
+        QVERIFY2(!admitida || decision.admitido, qPrintable(r.dni));
         r.admitido = decision.admitido;
         r.error = false;
+        r.sin_ingreso = decision.admitido && !decision.intento_anotado;
+        QVERIFY(!r.sin_ingreso);
     }
     QHash<QString, int> admitidas;
     for (const Respuesta& r : respuestas) admitidas[r.dni] += r.admitido ? 1 : 0;
     admitidas.removeIf([](const auto& par) { return par.value() == 0; });
     QCOMPARE(leer_servidor().ingresos, admitidas);
-    QCOMPARE(comprobar_lo_respondido(respuestas), 0);
+    const std::optional<Cotejo> final = cotejar(respuestas);
+    QVERIFY(final);
+    QCOMPARE(final->escritas_sin_respuesta, 0);
+    QCOMPARE(final->sin_ingreso, 0);
 }
 
 qint64 ms(Reloj::duration duracion) { return std::chrono::duration_cast<milliseconds>(duracion).count(); }
@@ -259,19 +281,24 @@ void TestEspejo::servidor_detenido_durante_los_controles() {
     puerta.parar();
 
     QList<Respuesta> respuestas = puerta.respuestas();
-    const int escritas_sin_respuesta = comprobar_lo_respondido(respuestas);
-    QVERIFY(escritas_sin_respuesta >= 0);
-    qInfo("%lld comprobaciones, %d con el error genérico (%d de ellas escritas); primera admisión %lld ms después "
-          "del arranque",
-          static_cast<long long>(respuestas.size()), puerta.errores(), escritas_sin_respuesta,
+    const std::optional<Cotejo> cotejo = cotejar(respuestas);
+    QVERIFY(cotejo);
+    qInfo("%lld comprobaciones, %d con el error genérico (%d de ellas escritas), %d admitidas sin su ingreso; "
+          "primera admisión %lld ms después del arranque",
+          static_cast<long long>(respuestas.size()), puerta.errores(), cotejo->escritas_sin_respuesta,
+          cotejo->sin_ingreso,
           static_cast<long long>(ms(primera_admision_desde(respuestas, de_vuelta) - de_vuelta)));
     entregar_de_nuevo(respuestas);
 }
 
 void TestEspejo::primario_matado_y_espejo_promovido_data() {
     QTest::addColumn<QString>("forma");
-    QTest::newRow("clave=valor") << QStringLiteral("PG_MULTI_CONNINFO_TCP");
-    QTest::newRow("URI") << QStringLiteral("PG_MULTI_URI_TCP");
+    QTest::addColumn<bool>("sin_respuesta");
+    QTest::newRow("SIGKILL, clave=valor") << QStringLiteral("PG_MULTI_CONNINFO_TCP") << false;
+    QTest::newRow("SIGKILL, URI") << QStringLiteral("PG_MULTI_URI_TCP") << false;
+    // A machine gone without a word (power lost, a cable pulled): every packet
+    // of the primary's port dropped, so that each wait on it runs to its bound.
+    QTest::newRow("sin respuesta, clave=valor") << QStringLiteral("PG_MULTI_CONNINFO_TCP") << true;
 }
 
 // The primary's machine gone at once in the middle of admissions; the standby
@@ -279,6 +306,8 @@ void TestEspejo::primario_matado_y_espejo_promovido_data() {
 // is there twice, and the doors' and the desk's kept connections find it.
 void TestEspejo::primario_matado_y_espejo_promovido() {
     QFETCH(QString, forma);
+    QFETCH(bool, sin_respuesta);
+    if (sin_respuesta && !PaquetesPerdidos::puede()) QSKIP("hace falta iptables como root");
     ServidoresPropios par(ServidoresPropios::Forma::con_espejo);
     PREPARAR_SERVIDORES(par);
     EntornoPrueba entorno;
@@ -288,7 +317,13 @@ void TestEspejo::primario_matado_y_espejo_promovido() {
     Puertas puerta;
     QTRY_VERIFY_WITH_TIMEOUT(puerta.admitidas_desde(Reloj::time_point::min()) >= 4 * puertas, 20000);
     const Reloj::time_point matado = Reloj::now();
-    QVERIFY(par.ejecutar(QStringLiteral("matar")));
+    std::optional<PaquetesPerdidos> perdidos;
+    if (sin_respuesta) {
+        perdidos.emplace(par.dato("PG_PORT"));
+        QVERIFY(perdidos->activo());
+    } else {
+        QVERIFY(par.ejecutar(QStringLiteral("matar")));
+    }
     const int errores_antes = puerta.errores();
     QTRY_VERIFY_WITH_TIMEOUT(puerta.errores() >= errores_antes + puertas, 20000);  // the doors meet no primary
     const Reloj::time_point promovido_desde = Reloj::now();
@@ -303,12 +338,13 @@ void TestEspejo::primario_matado_y_espejo_promovido() {
     QVERIFY2(alta.exito, qPrintable(alta.mensaje));
 
     QList<Respuesta> respuestas = puerta.respuestas();
-    const int escritas_sin_respuesta = comprobar_lo_respondido(respuestas);
-    QVERIFY(escritas_sin_respuesta >= 0);
+    const std::optional<Cotejo> cotejo = cotejar(respuestas);
+    QVERIFY(cotejo);
     const Reloj::time_point primera = primera_admision_desde(respuestas, promovido_desde);
-    qInfo("%lld comprobaciones, %d con el error genérico (%d escritas); la promoción tardó %lld ms y la primera "
-          "admisión llegó %lld ms después de pedirla, %lld ms después del SIGKILL",
-          static_cast<long long>(respuestas.size()), puerta.errores(), escritas_sin_respuesta,
+    qInfo("%lld comprobaciones, %d con el error genérico (%d escritas), %d admitidas sin su ingreso; la promoción "
+          "tardó %lld ms y la primera admisión llegó %lld ms después de pedirla, %lld ms después de la falla",
+          static_cast<long long>(respuestas.size()), puerta.errores(), cotejo->escritas_sin_respuesta,
+          cotejo->sin_ingreso,
           static_cast<long long>(ms(promovido - promovido_desde)),
           static_cast<long long>(ms(primera - promovido_desde)), static_cast<long long>(ms(primera - matado)));
     entregar_de_nuevo(respuestas);
