@@ -226,7 +226,9 @@ arrancar_en_puerto_libre() {  # $1 bin, $2 user, $3 data folder, $4 log
 
 # The standby: a base backup of the primary taken over TCP by a replication
 # role, started read-only and streaming from the primary under the name
-# "espejo"; once it streams, the primary waits for it at every commit.
+# "espejo"; once it streams, the primary waits for it at every commit. Its
+# replication slot keeps on the primary the log it has not received, so that
+# a standby stopped for a while (parar-espejo) catches up when it starts.
 # Prints the standby's port.
 iniciar_espejo() {  # $1 bin, $2 user, $3 folder, $4 primary's port, $5 superuser's password
     local bin="$1" usuario="$2" carpeta="$3" puerto="$4" super_clave="$5"
@@ -240,11 +242,13 @@ SQL
     (umask 077; printf '127.0.0.1:%s:*:gimnasio_replica:%s\n' "$puerto" "$clave_replica" >"$pgpass")
     [ "$(id -u)" -eq 0 ] && chown "$usuario" "$pgpass"
     como "$usuario" env PGPASSFILE="$pgpass" "$bin/pg_basebackup" -h 127.0.0.1 -p "$puerto" -U gimnasio_replica \
-        -D "$espejo" -X stream --checkpoint=fast --no-sync -w >"$carpeta/pg_basebackup.log" 2>&1 \
+        -D "$espejo" -X stream -C -S espejo --checkpoint=fast --no-sync -w >"$carpeta/pg_basebackup.log" 2>&1 \
         || { cat "$carpeta/pg_basebackup.log" >&2; fallar "no se pudo copiar el primario para el espejo"; }
     como "$usuario" touch "$espejo/standby.signal"
-    echo "primary_conninfo = 'host=127.0.0.1 port=$puerto user=gimnasio_replica passfile=$pgpass application_name=espejo'" \
-        | como "$usuario" tee -a "$espejo/postgresql.conf" >/dev/null
+    {
+        echo "primary_conninfo = 'host=127.0.0.1 port=$puerto user=gimnasio_replica passfile=$pgpass application_name=espejo'"
+        echo "primary_slot_name = 'espejo'"
+    } | como "$usuario" tee -a "$espejo/postgresql.conf" >/dev/null
     local puerto_espejo
     puerto_espejo="$(arrancar_en_puerto_libre "$bin" "$usuario" "$espejo" "$carpeta/espejo.log")"
     # Synchronous from here: the standby is named only once it streams, so
