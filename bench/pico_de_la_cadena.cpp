@@ -37,7 +37,8 @@
 namespace {
 QString variable(const char* nombre) {
     const QString valor = qEnvironmentVariable(nombre);
-    if (valor.isEmpty()) throw std::runtime_error(std::string("falta la variable ") + nombre + " (servidor_postgresql.sh --espejo)");
+    if (valor.isEmpty())
+        throw std::runtime_error(std::string("falta la variable ") + nombre + " (servidor_postgresql.sh --espejo)");
     return valor;
 }
 
@@ -45,7 +46,8 @@ QString variable(const char* nombre) {
 std::unique_ptr<QTemporaryDir> carpeta_para(const QString& conexion) {
     auto carpeta = std::make_unique<QTemporaryDir>();
     QFile ini(QDir(carpeta->path()).filePath(QStringLiteral("gimnasio.ini")));
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("no se pudo escribir gimnasio.ini");
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("no se pudo escribir gimnasio.ini");
     ini.write(("[base_de_datos]\nmotor=postgresql\nconexion=" + conexion + "\n").toUtf8());
     return carpeta;
 }
@@ -71,8 +73,8 @@ QString texto(const QString& sql) {
 }
 
 struct Lugares {
-    std::unique_ptr<QTemporaryDir> puertas;    // the doors' gimnasio.ini: the server over TCP
-    std::unique_ptr<QTemporaryDir> servidor;   // the superuser's, for the standby's setting
+    std::unique_ptr<QTemporaryDir> puertas;   // the doors' gimnasio.ini: the server over TCP
+    std::unique_ptr<QTemporaryDir> servidor;  // the superuser's, for the standby's setting
 };
 
 // The standby named in synchronous_standby_names (the primary waits for it
@@ -111,10 +113,11 @@ Guardado leer_guardado(const QDate& dia) {
     Guardado g;
     g.ingresos = entero(QStringLiteral("SELECT COUNT(*) FROM accesos"));
     g.admisiones_con_clave = entero(QStringLiteral("SELECT COUNT(*) FROM claves_de_puerta WHERE admitido = 1"));
-    g.dobles = entero(QStringLiteral("SELECT COUNT(*) FROM (SELECT a.dni FROM accesos a JOIN usuarios u ON u.dni = a.dni "
-                                     "WHERE u.tipo_membresia <> 'mensual' AND a.fecha_acceso >= '%1' AND "
-                                     "a.fecha_acceso < '%2' GROUP BY a.dni HAVING COUNT(*) > 1) d")
-                          .arg(desde, hasta));
+    g.dobles =
+        entero(QStringLiteral("SELECT COUNT(*) FROM (SELECT a.dni FROM accesos a JOIN usuarios u ON u.dni = a.dni "
+                              "WHERE u.tipo_membresia <> 'mensual' AND a.fecha_acceso >= '%1' AND "
+                              "a.fecha_acceso < '%2' GROUP BY a.dni HAVING COUNT(*) > 1) d")
+                   .arg(desde, hasta));
     g.clases_negativas = entero(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE clases_disponibles < 0"));
     return g;
 }
@@ -132,9 +135,9 @@ MezclaDeDnis mezcla_de_la_historia(const QDate& dia) {
             .arg(dia.toString(QStringLiteral("yyyy-MM-dd"))));
     while (socios.siguiente()) mezcla.socios << socios.texto(0);
     using namespace casos;
-    mezcla.casos = {mensual_vencido, tres_veces_ya_hoy, tres_veces_limite, tres_veces_vencido, clases_ya_hoy,
-                    clases_sin_clases, clases_vencido, mensual_admitido, tres_veces_admitido[0],
-                    tres_veces_admitido[1], tres_veces_admitido[2], clases_admitido};
+    mezcla.casos = {mensual_vencido,        tres_veces_ya_hoy,      tres_veces_limite,      tres_veces_vencido,
+                    clases_ya_hoy,          clases_sin_clases,      clases_vencido,         mensual_admitido,
+                    tres_veces_admitido[0], tres_veces_admitido[1], tres_veces_admitido[2], clases_admitido};
     mezcla.no_registrado = no_registrado;
     return mezcla;
 }
@@ -149,7 +152,8 @@ struct Fila {
 };
 
 void imprimir(const std::vector<Fila>& filas, const std::string& titulo) {
-    std::cout << "\n" << titulo << "\n\n"
+    std::cout << "\n"
+              << titulo << "\n\n"
               << "| servidor | puertas | ritmo | controles | por segundo | mediana | p99 | máximo | admitidos | "
                  "errores | atrasados | ingresos escritos | dobles nuevos | carga |\n"
               << "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
@@ -158,15 +162,15 @@ void imprimir(const std::vector<Fila>& filas, const std::string& titulo) {
         const qint64 escritos = f.despues.ingresos - f.antes.ingresos;
         const qint64 con_clave = f.despues.admisiones_con_clave - f.antes.admisiones_con_clave;
         char linea[512];
-        std::snprintf(linea, sizeof linea,
-                      "| %s | %d | %s | %lld | %.0f | %.2f ms | %.2f ms | %.1f ms | %lld | %lld | %lld | %lld%s | %lld | %s |\n",
-                      f.fase.c_str(), f.carga.puertas, f.carga.cada.count() > 0 ? "cada 0,5 s" : "a fondo",
-                      static_cast<long long>(x.controles), x.por_segundo(), x.mediana_ms, x.p99_ms, x.maximo_ms,
-                      static_cast<long long>(x.admitidos), static_cast<long long>(x.errores),
-                      static_cast<long long>(x.atrasados), static_cast<long long>(escritos),
-                      escritos == x.admitidos && con_clave == x.admitidos ? "" : " (NO)",
-                      static_cast<long long>(f.despues.dobles - f.antes.dobles + f.despues.clases_negativas),
-                      f.carga_de_la_maquina.c_str());
+        std::snprintf(
+            linea, sizeof linea,
+            "| %s | %d | %s | %lld | %.0f | %.2f ms | %.2f ms | %.1f ms | %lld | %lld | %lld | %lld%s | %lld | %s |\n",
+            f.fase.c_str(), f.carga.puertas, f.carga.cada.count() > 0 ? "cada 0,5 s" : "a fondo",
+            static_cast<long long>(x.controles), x.por_segundo(), x.mediana_ms, x.p99_ms, x.maximo_ms,
+            static_cast<long long>(x.admitidos), static_cast<long long>(x.errores), static_cast<long long>(x.atrasados),
+            static_cast<long long>(escritos), escritos == x.admitidos && con_clave == x.admitidos ? "" : " (NO)",
+            static_cast<long long>(f.despues.dobles - f.antes.dobles + f.despues.clases_negativas),
+            f.carga_de_la_maquina.c_str());
         std::cout << linea;
     }
     std::cout.flush();
@@ -186,8 +190,10 @@ int main(int argc, char** argv) {
     int segundos = 30;
     for (int i = 1; i < argc; ++i) {
         const std::string argumento = argv[i];
-        if (argumento == "--rapido") rapido = true;
-        else if (argumento == "--segundos" && i + 1 < argc) segundos = std::max(2, std::atoi(argv[++i]));
+        if (argumento == "--rapido")
+            rapido = true;
+        else if (argumento == "--segundos" && i + 1 < argc)
+            segundos = std::max(2, std::atoi(argv[++i]));
     }
     if (rapido) segundos = std::min(segundos, 10);
     ParametrosGenerador parametros;
@@ -199,10 +205,12 @@ int main(int argc, char** argv) {
         Lugares lugares{carpeta_para(variable("PG_CONNINFO_TCP")), carpeta_para(variable("PG_SUPER_URI_SOCKET"))};
         // The copy streams to the standby as it is made, without waiting for it.
         espejo_sincronico(lugares, false);
-        fijar_ruta_base(archivo_en_cache(QStringLiteral(GYM_BENCH_DATOS), QString::fromStdString(rapido ? "grande" : "cadena"), parametros));
+        fijar_ruta_base(archivo_en_cache(QStringLiteral(GYM_BENCH_DATOS),
+                                         QString::fromStdString(rapido ? "grande" : "cadena"), parametros));
         QElapsedTimer reloj;
         reloj.start();
-        if (migrar_a_postgresql_en_la_consola(variable("PG_CONNINFO_SOCKET")) != 0) throw std::runtime_error("la migración falló");
+        if (migrar_a_postgresql_en_la_consola(variable("PG_CONNINFO_SOCKET")) != 0)
+            throw std::runtime_error("la migración falló");
         std::cout << "Migración " << titulo << ": " << reloj.elapsed() / 1000 << " s\n";
         fijar_ruta_base(lugares.puertas->path());
         crear_tablas();
@@ -227,7 +235,8 @@ int main(int argc, char** argv) {
                 orden("PG_PARAR_ESPEJO");
             }
             for (const CargaDePuertas& carga : cargas) {
-                Fila fila{con_espejo ? "con espejo sincrónico" : "solo", carga, {}, leer_guardado(referencia.date()), {}, {}};
+                Fila fila{
+                    con_espejo ? "con espejo sincrónico" : "solo", carga, {}, leer_guardado(referencia.date()), {}, {}};
                 const std::string antes = carga_de_la_maquina();
                 fila.figuras = correr_puertas(carga, mezcla);
                 fila.despues = leer_guardado(referencia.date());

@@ -72,7 +72,8 @@ private:
             const qsizetype igual = linea.indexOf(u'=');
             if (igual <= 0) continue;
             QString valor = linea.mid(igual + 1);
-            if (valor.size() >= 2 && valor.startsWith(u'\'') && valor.endsWith(u'\'')) valor = valor.mid(1, valor.size() - 2);
+            if (valor.size() >= 2 && valor.startsWith(u'\'') && valor.endsWith(u'\''))
+                valor = valor.mid(1, valor.size() - 2);
             datos_.insert(linea.left(igual), valor);
         }
     }

@@ -40,7 +40,9 @@ const QString no_registrado = QStringLiteral("49999999");
 // pace, so that an outage is a run of failed checks, not a spin.
 constexpr milliseconds entre_controles{5};
 
-QString socio(int puerta, int numero) { return QStringLiteral("3%1%2").arg(puerta, 3, 10, QLatin1Char('0')).arg(numero, 4, 10, QLatin1Char('0')); }
+QString socio(int puerta, int numero) {
+    return QStringLiteral("3%1%2").arg(puerta, 3, 10, QLatin1Char('0')).arg(numero, 4, 10, QLatin1Char('0'));
+}
 
 // Each door's members, a "mensual" admitted at every check, between a
 // refused one and a DNI nobody has.
@@ -55,8 +57,8 @@ QStringList turnos_de(int puerta) {
 void alta_de_socios() {
     crear_tablas();
     crear_tabla_intentos();
-    QList<base_prueba::FilaUsuario> filas{{socio_vencido, QStringLiteral("Vera"), QStringLiteral("Paz"), tipo_mensual,
-                                           QStringLiteral("2026-06-01")}};
+    QList<base_prueba::FilaUsuario> filas{
+        {socio_vencido, QStringLiteral("Vera"), QStringLiteral("Paz"), tipo_mensual, QStringLiteral("2026-06-01")}};
     for (int puerta = 0; puerta < puertas; ++puerta) {
         for (int numero = 0; numero < socios_por_puerta; ++numero) {
             filas.append({socio(puerta, numero), QStringLiteral("Ana"), QStringLiteral("Sol"), tipo_mensual,
@@ -146,7 +148,7 @@ private:
 
 // What the server keeps: each check's key that wrote, and each member's entries.
 struct EnElServidor {
-    QHash<QString, bool> claves;  // key -> admitted
+    QHash<QString, bool> claves;   // key -> admitted
     QHash<QString, int> ingresos;  // DNI -> entries
 };
 
@@ -245,11 +247,11 @@ Reloj::time_point primera_admision_desde(const QList<Respuesta>& respuestas, Rel
     return primera;
 }
 
-#define PREPARAR_SERVIDORES(servidores)                                                       \
-    do {                                                                                      \
-        if (qEnvironmentVariable("GYM_SIN_POSTGRESQL") == QLatin1String("1"))                 \
-            QSKIP("sin PostgreSQL (GYM_SIN_POSTGRESQL=1)");                                   \
-        QVERIFY2((servidores).listos(), qPrintable((servidores).error()));                    \
+#define PREPARAR_SERVIDORES(servidores)                                       \
+    do {                                                                      \
+        if (qEnvironmentVariable("GYM_SIN_POSTGRESQL") == QLatin1String("1")) \
+            QSKIP("sin PostgreSQL (GYM_SIN_POSTGRESQL=1)");                   \
+        QVERIFY2((servidores).listos(), qPrintable((servidores).error()));    \
     } while (false)
 }  // namespace
 
@@ -262,7 +264,7 @@ private Q_SLOTS:
     void espejo_de_solo_lectura();
 };
 
-// Stopped (a service stop) and started again while four doors check.
+// Stopped (a service stop) and started again while the doors check.
 void TestEspejo::servidor_detenido_durante_los_controles() {
     ServidoresPropios servidor(ServidoresPropios::Forma::solo);
     PREPARAR_SERVIDORES(servidor);
@@ -283,11 +285,11 @@ void TestEspejo::servidor_detenido_durante_los_controles() {
     QList<Respuesta> respuestas = puerta.respuestas();
     const std::optional<Cotejo> cotejo = cotejar(respuestas);
     QVERIFY(cotejo);
-    qInfo("%lld comprobaciones, %d con el error genérico (%d de ellas escritas), %d admitidas sin su ingreso; "
-          "primera admisión %lld ms después del arranque",
-          static_cast<long long>(respuestas.size()), puerta.errores(), cotejo->escritas_sin_respuesta,
-          cotejo->sin_ingreso,
-          static_cast<long long>(ms(primera_admision_desde(respuestas, de_vuelta) - de_vuelta)));
+    qInfo(
+        "%lld comprobaciones, %d con el error genérico (%d de ellas escritas), %d admitidas sin su ingreso; "
+        "primera admisión %lld ms después del arranque",
+        static_cast<long long>(respuestas.size()), puerta.errores(), cotejo->escritas_sin_respuesta,
+        cotejo->sin_ingreso, static_cast<long long>(ms(primera_admision_desde(respuestas, de_vuelta) - de_vuelta)));
     entregar_de_nuevo(respuestas);
 }
 
@@ -341,12 +343,12 @@ void TestEspejo::primario_matado_y_espejo_promovido() {
     const std::optional<Cotejo> cotejo = cotejar(respuestas);
     QVERIFY(cotejo);
     const Reloj::time_point primera = primera_admision_desde(respuestas, promovido_desde);
-    qInfo("%lld comprobaciones, %d con el error genérico (%d escritas), %d admitidas sin su ingreso; la promoción "
-          "tardó %lld ms y la primera admisión llegó %lld ms después de pedirla, %lld ms después de la falla",
-          static_cast<long long>(respuestas.size()), puerta.errores(), cotejo->escritas_sin_respuesta,
-          cotejo->sin_ingreso,
-          static_cast<long long>(ms(promovido - promovido_desde)),
-          static_cast<long long>(ms(primera - promovido_desde)), static_cast<long long>(ms(primera - matado)));
+    qInfo(
+        "%lld comprobaciones, %d con el error genérico (%d escritas), %d admitidas sin su ingreso; la promoción "
+        "tardó %lld ms y la primera admisión llegó %lld ms después de pedirla, %lld ms después de la falla",
+        static_cast<long long>(respuestas.size()), puerta.errores(), cotejo->escritas_sin_respuesta,
+        cotejo->sin_ingreso, static_cast<long long>(ms(promovido - promovido_desde)),
+        static_cast<long long>(ms(primera - promovido_desde)), static_cast<long long>(ms(primera - matado)));
     entregar_de_nuevo(respuestas);
 }
 
@@ -359,8 +361,8 @@ void TestEspejo::espejo_de_solo_lectura() {
     EntornoPrueba entorno;
     QVERIFY(ServidoresPropios::usar(entorno.carpeta(), par.dato("PG_CONNINFO_TCP")));
     alta_de_socios();
-    QVERIFY(ServidoresPropios::usar(entorno.carpeta(),
-                                    par.dato("PG_ESPEJO_CONNINFO_TCP") + QStringLiteral(" target_session_attrs=read-write")));
+    QVERIFY(ServidoresPropios::usar(
+        entorno.carpeta(), par.dato("PG_ESPEJO_CONNINFO_TCP") + QStringLiteral(" target_session_attrs=read-write")));
 
     const Decision decision = verificar_acceso(socio(0, 0));
     QVERIFY(!decision.admitido);
