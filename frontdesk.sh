@@ -20,6 +20,10 @@
 #                         (a few minutes). The generated files stay in
 #                         build-bench/bench/datos (about 4 GB) for the next run;
 #   ./frontdesk.sh bench limpiar   removes them
+#   ./frontdesk.sh bench pico [--rapido] [--segundos N]
+#                         only the chain's peak: 50 and 200 doors at once against a
+#                         throwaway server with the 100,000 / 25,000,000 history,
+#                         alone and with a synchronous standby (part of the full run)
 #   ./frontdesk.sh paquete [VERSIÓN]
 #                         installs what is missing and builds the Debian package
 #                         gimnasio_<versión>_<arquitectura>.deb in this folder
@@ -164,6 +168,11 @@ case "${1:-}" in
       ./build-bench/bench/bench_gimnasio --rapido "$@"
       exit 0
     fi
+    if [ "${1:-}" = pico ]; then
+      shift
+      bench/medir_pico.sh build-bench "$@"
+      exit 0
+    fi
     ./build-bench/bench/bench_gimnasio "$@"
     # Start-up to window and ADMIN's memory with the member list open, on the
     # chain's file (the working copy the benchmarks just used).
@@ -174,6 +183,8 @@ case "${1:-}" in
     # The door's checks while ADMIN copies the large file (about 5 minutes).
     ./build-bench/bench/puerta_durante_copia
     rm -rf build-bench/bench/datos/trabajo
+    # A chain's peak: 50 and 200 doors at once, alone and with a synchronous standby.
+    bench/medir_pico.sh build-bench
     ;;
   paquete)
     construir_paquete "${2:-}"

@@ -99,7 +99,10 @@ public:
                QProcess::execute(QStringLiteral("iptables"), {QStringLiteral("-w"), QStringLiteral("-L"),
                                                               QStringLiteral("INPUT"), QStringLiteral("-n")}) == 0;
     }
-    PaquetesPerdidos() : puerto_(servidor_de_prueba::dato("PG_PORT")) { cambiar(QStringLiteral("-I")); }
+    // The test command's server, or the one on `puerto`.
+    explicit PaquetesPerdidos(const QString& puerto = servidor_de_prueba::dato("PG_PORT")) : puerto_(puerto) {
+        cambiar(QStringLiteral("-I"));
+    }
     ~PaquetesPerdidos() { devolver(); }
     PaquetesPerdidos(const PaquetesPerdidos&) = delete;
     PaquetesPerdidos& operator=(const PaquetesPerdidos&) = delete;
