@@ -3,6 +3,7 @@
 #include "base.h"
 #include "diagnostico.h"
 #include "intentos.h"
+#include "motor.h"
 #include "puerta.h"
 #include "reglas.h"
 
@@ -17,6 +18,21 @@ Decision error_al_verificar(const QString& causa) {
 // A second try needs time for a new connection and the check itself.
 bool queda_tiempo_para_otra_vez(const PedidoDeControl& pedido) {
     return pedido.limite - Reloj::now() > esperas().conexion + std::chrono::milliseconds(200);
+}
+
+// [puerta] dias_de_deuda_para_rechazar; 0 (never) when the file cannot be read:
+// the kiosk read it at its start, and a debt alone never stops the door.
+int dias_de_deuda_para_rechazar() {
+    try {
+        return configuracion().dias_de_deuda_para_rechazar;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+Decision con_intento_anotado(Decision decision) {
+    decision.intento_anotado = true;
+    return decision;
 }
 
 Decision ya_decidida(const ControlYaEscrito& anterior) {
@@ -42,21 +58,19 @@ Decision verificar_una_vez(const QString& dni, const PedidoDeControl& pedido, Co
         }
     }
     const QDate dia = hoy();
+    const int dias_para_rechazar = dias_de_deuda_para_rechazar();
     for (;;) {
         const LecturaDePuerta lectura = puerta.leer(dni, dia, inicio_de_semana(dia));
         if (!lectura.usuario) return decision_no_encontrado();
-        const Dictamen dictamen = decidir_acceso(*lectura.usuario, lectura.ingresos_hoy, lectura.ingresos_semana, dia);
+        const Dictamen dictamen = decidir_acceso(*lectura.usuario, lectura.ingresos_hoy, lectura.ingresos_semana, dia,
+                                                 lectura.cuenta, dias_para_rechazar);
         if (!dictamen.error.isEmpty()) return error_al_verificar(dictamen.error);
         const EscrituraDePuerta& escritura = dictamen.escritura;
         if (!escritura.anotar_ingreso) return dictamen.decision;
         try {
             const EscrituraHecha hecha = puerta.escribir(dni, escritura, dictamen.decision, pedido.clave);
             if (hecha.estado == EscrituraHecha::Estado::ya_escrita) return ya_decidida(hecha.anterior);
-            if (hecha.estado == EscrituraHecha::Estado::escrita) {
-                Decision decision = dictamen.decision;
-                decision.intento_anotado = true;
-                return decision;
-            }
+            if (hecha.estado == EscrituraHecha::Estado::escrita) return con_intento_anotado(dictamen.decision);
         } catch (const ConexionPerdida&) {
             if (!escritura.tomar_clase) sin_escribir = dictamen.decision;
             throw;

@@ -1,6 +1,7 @@
 #pragma once
 // The door's rules as one pure function: the member as read, the member's
-// entries of the day and of the week, and the day of the check in; the
+// entries of the day and of the week, the member's account (balance and
+// freeze), the day of the check and the gym's setting for debts in; the
 // decision and what an admission writes out. No database, no clock.
 #include "puerta.h"
 #include "registros.h"
@@ -24,7 +25,15 @@ QDate inicio_de_semana(const QDate& dia);
 // Every decision carries the expiry notice. A member without a readable expiry
 // date, of an unknown type, or a class pack without a class count cannot be
 // judged: the generic error decision, with the cause in `error`.
-Dictamen decidir_acceso(const Usuario& usuario, int ingresos_hoy, int ingresos_semana, const QDate& dia);
+//
+// Before the type's rules: a membership frozen on `dia` is refused,
+// "Membresía congelada hasta {AAAA-MM-DD}.". After them: a member who owes is
+// admitted as the rules say, and every decision for the member carries
+// "Tiene un saldo pendiente de $ {monto}." in `deuda`; with
+// `dias_de_deuda_para_rechazar` above 0, an admission of a member who has
+// owed for that many days or more becomes a refusal that says so.
+Dictamen decidir_acceso(const Usuario& usuario, int ingresos_hoy, int ingresos_semana, const QDate& dia,
+                        const CuentaDelSocio& cuenta = {}, int dias_de_deuda_para_rechazar = 0);
 
 // The decision for a DNI that is not registered, and for a check that failed.
 Decision decision_no_encontrado();

@@ -87,6 +87,11 @@ VentanaKiosco::VentanaKiosco(QWidget* padre)
     raiz->addSpacing(10);
     aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco);
     raiz->addWidget(aviso_, 0, Qt::AlignHCenter);
+    // The balance a member owes has a line of its own, below the expiry
+    // notice, whose colours keep to the expiry's words.
+    raiz->addSpacing(10);
+    deuda_ = crear_linea(QStringLiteral("deuda"), QString(), 24, kiosco_por_vencer);
+    raiz->addWidget(deuda_, 0, Qt::AlignHCenter);
     raiz->addStretch(1);
 
     instalar_teclas();
@@ -282,6 +287,8 @@ void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
 void VentanaKiosco::mostrar_decision(const Decision& decision) {
     mostrar_mensaje(decision.mensaje, decision.admitido ? kiosco_admitido : kiosco_rechazado);
     mostrar_aviso(decision.aviso);
+    deuda_->setText(decision.deuda);
+    reservar_altura(deuda_);
 }
 
 void VentanaKiosco::mostrar_aviso(const std::optional<QString>& aviso) {

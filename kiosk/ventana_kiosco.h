@@ -78,6 +78,7 @@ private:
     QPushButton* boton_ingresar_ = nullptr;
     QLabel* mensaje_ = nullptr;
     QLabel* aviso_ = nullptr;
+    QLabel* deuda_ = nullptr;  // a member's balance owed, in amber, on a line of its own
     QLabel* foto_ = nullptr;
     QLabel* leyenda_foto_ = nullptr;
     QPixmap marcador_;

@@ -8,6 +8,7 @@
 #include "fotos.h"
 #include "fotos_con_conexion.h"
 #include "registro_de_cambios.h"
+#include "tablas_caja.h"
 
 #include <mutex>
 
@@ -21,6 +22,7 @@ struct Esquema {
     const char* historial;
     const char* accesos_reducida;
     const char* usuarios_reducida;
+    const char* cuentas_socios;
 };
 
 const Esquema esquema = {
@@ -66,6 +68,18 @@ CREATE TABLE IF NOT EXISTS usuarios (
     fecha_vencimiento {fecha},
     accesos {entero} DEFAULT 0,
     clases_disponibles {entero} DEFAULT 0
+))",
+    // What each member owes and whether the membership is frozen: the door
+    // reads it with the member (a LEFT JOIN: a member without a row owes
+    // nothing), so both programs make it, the same on both.
+    R"(
+CREATE TABLE IF NOT EXISTS cuentas_socios (
+    dni {texto_c} PRIMARY KEY,
+    saldo {entero} NOT NULL DEFAULT 0,
+    deuda_desde {fecha},
+    congelada_desde {fecha},
+    congelada_hasta {fecha},
+    clases_del_plan {entero}
 ))",
 };
 
@@ -150,6 +164,8 @@ void crear_tablas() {
         pausar_antes_de("ADMIN: completar usuarios");
         completar_usuarios(conexion);
         crear_tabla_fotos(conexion);
+        crear_si_falta(conexion, en_palabras_de(conexion, esquema.cuentas_socios));
+        crear_tablas_de_caja(conexion);
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
         return;  // the line said it; the change log would fail the same way
@@ -169,6 +185,7 @@ void inicializar_db_cliente() {
     pausar_antes_de("usuario: usuarios");
     crear_si_falta(conexion, en_palabras_de(conexion, esquema.usuarios_reducida));
     crear_tabla_fotos(conexion);
+    crear_si_falta(conexion, en_palabras_de(conexion, esquema.cuentas_socios));
 }
 
 EstadoDeLaBase comprobar_db() {
@@ -190,4 +207,8 @@ QStringList tablas_completas(const MotorDeDatos& motor) {
         tablas.append(motor.en_sus_palabras(QString::fromUtf8(tabla)));
     }
     return tablas;
+}
+
+QString tabla_cuentas_socios(const MotorDeDatos& motor) {
+    return motor.en_sus_palabras(QString::fromUtf8(esquema.cuentas_socios));
 }

@@ -10,10 +10,12 @@ void agregar_columna_numero_emergencia();
 // column ADMIN's operations need, where the kiosk made it (before this
 // start-up, or during it: between the emergency column's step and this one),
 // each column added writing "Columna '{c}' agregada correctamente."; then the
-// photos' table and the members' change log.
+// photos' table, the cash desk's tables (the members' accounts, prices,
+// charges, drawers, freezes) and the members' change log.
 void crear_tablas();
 
-// The kiosk's start-up: the two reduced tables where missing. Throws
+// The kiosk's start-up: the two reduced tables where missing, and the
+// members' accounts the door reads with the member. Throws
 // std::runtime_error with the engine's text when the file cannot be opened, is
 // not a database, or stays locked.
 void inicializar_db_cliente();

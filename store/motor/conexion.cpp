@@ -729,6 +729,8 @@ Consulta Conexion::lectura(const QString& sql) {
 
 QString Conexion::bloqueo_de_fila() const { return motor_de_datos().bloqueo_de_fila(); }
 
+QString Conexion::bloqueo_de_fila_de(const QString& tabla) const { return motor_de_datos().bloqueo_de_fila_de(tabla); }
+
 void Conexion::dejar_de_esperar() {
     sesion_->sin_espera = true;  // given back when the operation lets the connection go
     ejecutar(motor_de_datos().sin_espera_de_bloqueo());

@@ -83,6 +83,27 @@ void comprobar_conexion(const QString& ruta, const QString& conexion) {
             .toStdString());
 }
 
+// [puerta] dias_de_deuda_para_rechazar: whole days from 0 (never) to a year;
+// a value that is not one says so, as the database's keys do.
+int leer_dias_de_deuda(const QString& ruta, const QHash<QString, QString>& puerta) {
+    constexpr int dias_maximos = 365;
+    const QString clave = QStringLiteral("dias_de_deuda_para_rechazar");
+    const auto valor = puerta.constFind(clave);
+    if (valor == puerta.constEnd() || valor->trimmed().isEmpty()) return 0;
+    bool es_numero = false;
+    const int dias = valor->trimmed().toInt(&es_numero);
+    static const QRegularExpression solo_digitos(QStringLiteral("^[0-9]+$"));
+    if (!es_numero || !solo_digitos.match(valor->trimmed()).hasMatch() || dias > dias_maximos) {
+        throw ErrorDeConfiguracion(
+            QStringLiteral("En %1, la clave «%2» de [puerta] dice «%3»: tiene que ser un número de días de 0 a %4 "
+                           "(0: una deuda nunca impide entrar).")
+                .arg(ruta, clave, *valor)
+                .arg(dias_maximos)
+                .toStdString());
+    }
+    return dias;
+}
+
 Configuracion leer_archivo(const QString& ruta) {
     Configuracion leida;
     if (!QFileInfo::exists(ruta)) return leida;
@@ -97,7 +118,10 @@ Configuracion leer_archivo(const QString& ruta) {
         throw ErrorDeConfiguracion(
             QStringLiteral("%1 no tiene el formato de un archivo de configuración (INI).").arg(ruta).toStdString());
     }
-    leida.camara_puerta = leer_seccion(contenido, QStringLiteral("puerta")).value(QStringLiteral("camara")).trimmed();
+    const QHash<QString, QString> puerta = leer_seccion(contenido, QStringLiteral("puerta"));
+    leida.camara_puerta = puerta.value(QStringLiteral("camara")).trimmed();
+    leida.dias_de_deuda_para_rechazar = leer_dias_de_deuda(ruta, puerta);
+    leida.nombre_caja = leer_seccion(contenido, QStringLiteral("caja")).value(QStringLiteral("nombre")).trimmed();
     const std::optional<QString> motor = valor_tal_cual(contenido, clave_motor);
     const std::optional<QString> conexion = valor_tal_cual(contenido, clave_conexion);
     if (!motor) {

@@ -22,6 +22,18 @@
 //   [puerta]
 //   camara=predeterminada        (the system's default camera)
 //   camara=HD Pro Webcam C920    (a camera's name as the system lists it, or /dev/video2)
+//
+// A member who owes is admitted as always, with the balance on screen; the door
+// may refuse one who has owed for a number of days (0, the default: never):
+//
+//   [puerta]
+//   dias_de_deuda_para_rechazar=30
+//
+// Each computer at the desk has its own cash drawer (turnos_caja.h), named
+// here (by default the computer's host name):
+//
+//   [caja]
+//   nombre=Recepción 1
 #include <QString>
 #include <stdexcept>
 
@@ -29,8 +41,10 @@ enum class Motor { sqlite, postgresql };
 
 struct Configuracion {
     Motor motor = Motor::sqlite;
-    QString conexion;       // as written in the file; empty for the SQLite file
-    QString camara_puerta;  // [puerta] camara, blanks around it removed; empty: no camera at the door
+    QString conexion;                     // as written in the file; empty for the SQLite file
+    QString camara_puerta;                // [puerta] camara, blanks around it removed; empty: no camera at the door
+    int dias_de_deuda_para_rechazar = 0;  // [puerta]; 0: a debt never refuses entry
+    QString nombre_caja;                  // [caja] nombre, blanks around it removed; empty: the host name
 };
 
 // A configuration file that cannot be used: the Spanish reason, naming the

@@ -85,6 +85,7 @@ public:
         return tipo == TipoDeTransaccion::escritura ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     }
     QString bloqueo_de_fila() const override { return {}; }
+    QString bloqueo_de_fila_de(const QString& /*tabla*/) const override { return {}; }
     QString sin_espera_de_bloqueo() const override { return QStringLiteral("PRAGMA busy_timeout = 0"); }
     bool un_escritor_a_la_vez() const override { return true; }
     QString lectura_en_orden() const override { return {}; }

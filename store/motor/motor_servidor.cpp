@@ -139,6 +139,9 @@ public:
                                                   : QStringLiteral("BEGIN");
     }
     QString bloqueo_de_fila() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString bloqueo_de_fila_de(const QString& tabla) const override {
+        return QStringLiteral(" FOR UPDATE OF ") + tabla;
+    }
     QString sin_espera_de_bloqueo() const override { return QStringLiteral("SET lock_timeout = '1ms'"); }
     bool un_escritor_a_la_vez() const override { return false; }
     QString lectura_en_orden() const override {

@@ -24,6 +24,15 @@ Usuario leer_usuario(const Consulta& consulta, const QString& dni) {
     return usuario;
 }
 
+CuentaDelSocio leer_cuenta(const Consulta& consulta) {
+    CuentaDelSocio cuenta;
+    cuenta.saldo = consulta.entero(6);
+    cuenta.deuda_desde = leer_fecha(consulta.texto(7), PatronFecha::AnioMesDia).value_or(QDate());
+    cuenta.congelada_desde = leer_fecha(consulta.texto(8), PatronFecha::AnioMesDia).value_or(QDate());
+    cuenta.congelada_hasta = leer_fecha(consulta.texto(9), PatronFecha::AnioMesDia).value_or(QDate());
+    return cuenta;
+}
+
 struct IngresosContados {
     qint64 del_dia = 0;
     qint64 de_la_semana = 0;
@@ -137,12 +146,17 @@ LecturaDePuerta ControlDePuerta::leer_sin_vigilar(const QString& dni, const QDat
     Conexion& conexion = estado_->conexion;
     LecturaDePuerta lectura;
     {
-        Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia, "
-                                                             "fecha_vencimiento, accesos, clases_disponibles "
-                                                             "FROM usuarios WHERE dni = ?") +
-                                              conexion.bloqueo_de_fila());
+        // The member's account in the same read: a key lookup in a table of
+        // its own (a member without a row owes nothing); only the member's
+        // row is locked.
+        Consulta consulta = conexion.consulta(
+            QStringLiteral("SELECT u.nombre, u.apellido, u.tipo_membresia, u.fecha_vencimiento, u.accesos, "
+                           "u.clases_disponibles, c.saldo, c.deuda_desde, c.congelada_desde, c.congelada_hasta "
+                           "FROM usuarios u LEFT JOIN cuentas_socios c ON c.dni = u.dni WHERE u.dni = ?") +
+            conexion.bloqueo_de_fila_de(QStringLiteral("u")));
         if (!consulta.vincular(dni).ejecutar().siguiente()) return lectura;
         lectura.usuario = leer_usuario(consulta, dni);
+        lectura.cuenta = leer_cuenta(consulta);
     }
     const IngresosContados ingresos = contar_ingresos(conexion, dni, dia, inicio_semana);
     lectura.ingresos_hoy = static_cast<int>(ingresos.del_dia);

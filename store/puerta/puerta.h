@@ -22,6 +22,7 @@ struct LecturaDePuerta {
     std::optional<Usuario> usuario;  // no value: the DNI is not registered
     int ingresos_hoy = 0;            // the member's entries dated on the day of the check
     int ingresos_semana = 0;         // ... dated from the week's first day to that day
+    CuentaDelSocio cuenta;           // what the member owes, and the freeze
 };
 
 // What an admission writes.

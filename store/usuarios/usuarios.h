@@ -2,6 +2,7 @@
 // The staff's operations on members. Each borrows its thread's connection
 // (conexion.h), writes in one transaction and returns a Resultado whose
 // message the window shows as is.
+#include "cobros.h"
 #include "registros.h"
 #include "usuarios_en_memoria.h"
 
@@ -22,6 +23,48 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
 // The class count the registration form writes after a successful registration.
 Resultado fijar_clases_disponibles(const QString& dni, int clases);
 Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_vencimiento);
+
+// The registration form as the desk fills it: the member, a class pack's
+// classes and the charge, all in one transaction with the "REGISTRO"
+// movement, the photo and the audit trail's rows; or nothing at all.
+struct Alta {
+    QString dni;
+    QString nombre;
+    QString apellido;
+    QString tipo_membresia;
+    QString numero_emergencia;
+    int clases = 0;  // "clases mensuales": the classes bought; 0 for the other types
+    QString ruta_foto;
+    Cobro cobro;
+};
+Resultado registrar_usuario(const Alta& alta);
+
+// A renewal as the desk makes it: the new expiry, the plan from now on (a
+// change of plan written as the "MEMBRESIA CAMBIADA" movement), a class
+// pack's classes set anew, and the charge, with the "RENOVACION" movement,
+// in one transaction.
+struct Renovacion {
+    QString dni;
+    QString nueva_fecha_vencimiento;  // "%Y-%m-%d"; any other text is refused
+    QString tipo_membresia;           // empty: the member's own
+    std::optional<int> clases;        // a class pack's classes from now on (1 to 99)
+    Cobro cobro;
+};
+Resultado renovar_membresia(const Renovacion& renovacion);
+
+// The expiry a renewal proposes: one month after the later of `dia` and the
+// current expiry (the day lowered to the month's last, as at registration).
+// An unreadable current expiry counts from `dia`.
+QDate proponer_vencimiento(const QDate& vencimiento_actual, const QDate& dia);
+
+// What the renewal window shows of a member: the record (with the classes
+// left) and the account (balance, freeze, the pack's classes). None when the
+// DNI is not registered. Throws on a database failure.
+struct FichaDeSocio {
+    Usuario usuario;
+    CuentaDelSocio cuenta;
+};
+std::optional<FichaDeSocio> obtener_ficha_de_socio(const QString& dni);
 Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, const QString& nuevo_apellido,
                              const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia);
 Resultado eliminar_usuario_desde_lista(const QString& dni);

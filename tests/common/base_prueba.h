@@ -268,16 +268,22 @@ inline bool tiene_columna(const char* tabla, const char* columna) {
     return ::existe_columna(conexion, QString::fromLatin1(tabla), QString::fromLatin1(columna));
 }
 
-// The indexes of the programs' own ("idx_..."), of one table when given.
+// The indexes of the programs' own ("idx_...") that the start-up builds over
+// the door's and the report's tables (indices.h) and the door's attempts, of
+// one table when given. The small tables of the desk (the cash desk's, the
+// audit trail's) get theirs with the table, and are not counted.
 inline int contar_indices_propios(const QString& tabla = {}) {
     Conexion conexion;
+    const QString tablas = QStringLiteral("('accesos', 'historial_pagos', 'usuarios', 'intentos_acceso')");
     const QString sql = conexion.en_servidor()
                             ? QStringLiteral(
                                   "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
-                                  "AND indexname LIKE 'idx\\_%' AND (? = '' OR tablename = ?)")
+                                  "AND indexname LIKE 'idx\\_%' AND (? = '' OR tablename = ?) AND tablename IN ") +
+                                  tablas
                             : QStringLiteral(
                                   "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
-                                  "AND name LIKE 'idx_%' AND (? = '' OR tbl_name = ?)");
+                                  "AND name LIKE 'idx_%' AND (? = '' OR tbl_name = ?) AND tbl_name IN ") +
+                                  tablas;
     Consulta consulta = conexion.consulta(sql);
     consulta.vincular(tabla).vincular(tabla).ejecutar();
     return consulta.siguiente() ? static_cast<int>(consulta.entero(0)) : 0;

@@ -169,6 +169,7 @@ public:
     // After a SELECT that reads a row the transaction will change
     // (MotorDeDatos::bloqueo_de_fila).
     QString bloqueo_de_fila() const;
+    QString bloqueo_de_fila_de(const QString& tabla) const;
 
     // For the rest of this operation, a statement that meets another program's
     // lock fails at once instead of waiting 5 s (the wait was already spent).

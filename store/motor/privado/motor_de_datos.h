@@ -66,6 +66,9 @@ public:
     // After a SELECT that reads a row the transaction will change: the
     // server's row lock; nothing on the file, whose write lock covers it.
     virtual QString bloqueo_de_fila() const = 0;
+    // The same for a read that joins other tables to the row: only the row of
+    // `tabla` (its name or alias in the statement) is locked.
+    virtual QString bloqueo_de_fila_de(const QString& tabla) const = 0;
     // The statement that, for the rest of an operation, makes a statement that
     // meets another program's lock fail at once instead of waiting.
     virtual QString sin_espera_de_bloqueo() const = 0;
