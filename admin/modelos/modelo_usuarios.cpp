@@ -1,5 +1,6 @@
 #include "modelo_usuarios.h"
 
+#include "dinero.h"
 #include "fechas.h"
 
 #include <numeric>
@@ -32,6 +33,9 @@ QVariant ModeloUsuarios::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || indice.row() >= filas_.size() || indice.column() >= columnas_.size()) return {};
     if (rol == Qt::DisplayRole) return texto(usuario(indice.row()), columnas_.at(indice.column()));
     if (rol == Qt::TextAlignmentRole && centrar_) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (rol == Qt::TextAlignmentRole && columnas_.at(indice.column()) == Columna::Saldo) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    }
     return {};
 }
 
@@ -45,6 +49,18 @@ QVariant ModeloUsuarios::headerData(int seccion, Qt::Orientation orientacion, in
 QString ModeloUsuarios::texto_mas_largo(int columna) const {
     if (columna < 0 || columna >= columnas_.size()) return {};
     const Columna cual = columnas_.at(columna);
+    // The widest amount is the one with the most digits: the largest in size, found without making any text.
+    if (cual == Columna::Saldo) {
+        const Usuario* mayor_saldo = nullptr;
+        for (const qsizetype fila : filas_) {
+            const Usuario& u = usuarios_->at(fila);
+            if (mayor_saldo == nullptr || qAbs(u.saldo) > qAbs(mayor_saldo->saldo) ||
+                (qAbs(u.saldo) == qAbs(mayor_saldo->saldo) && u.saldo < 0)) {
+                mayor_saldo = &u;
+            }
+        }
+        return mayor_saldo ? texto(*mayor_saldo, cual) : QString();
+    }
     // Lengths first, without making each cell's text (a readable expiry is
     // always "%Y-%m-%d", ten characters); the text of the longest one only.
     auto largo = [cual](const Usuario& usuario) -> qsizetype {
@@ -75,6 +91,7 @@ QString ModeloUsuarios::titulo(Columna columna) {
         case Columna::FechaVencimiento: return QStringLiteral("Fecha de Vencimiento");
         case Columna::NumeroEmergencia: return QStringLiteral("Número de Emergencia");
         case Columna::UltimoIngreso: return QStringLiteral("Último Acceso");
+        case Columna::Saldo: return QStringLiteral("Saldo");
     }
     return {};
 }
@@ -91,6 +108,7 @@ QString ModeloUsuarios::texto(const Usuario& usuario, Columna columna) {
         // Rows older than the emergency column show an empty cell.
         case Columna::NumeroEmergencia: return usuario.numero_emergencia.value_or(QString());
         case Columna::UltimoIngreso: return usuario.ultimo_ingreso.value_or(QStringLiteral("Sin ingresos registrados"));
+        case Columna::Saldo: return texto_pesos(usuario.saldo);
     }
     return {};
 }

@@ -12,7 +12,16 @@
 class ModeloUsuarios : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class Columna { Dni, Nombre, Apellido, TipoMembresia, FechaVencimiento, NumeroEmergencia, UltimoIngreso };
+    enum class Columna {
+        Dni,
+        Nombre,
+        Apellido,
+        TipoMembresia,
+        FechaVencimiento,
+        NumeroEmergencia,
+        UltimoIngreso,
+        Saldo,  // what the member owes, in pesos, right-aligned
+    };
 
     // `centrar` centres the cell text (the renewal finder's table).
     ModeloUsuarios(QList<Columna> columnas, bool centrar, QObject* padre = nullptr);

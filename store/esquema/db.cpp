@@ -1,6 +1,7 @@
 #include "db.h"
 #include "tablas_completas.h"
 
+#include "auditoria.h"
 #include "base.h"
 #include "conexion.h"
 #include "creacion.h"
@@ -166,6 +167,9 @@ void crear_tablas() {
         crear_tabla_fotos(conexion);
         crear_si_falta(conexion, en_palabras_de(conexion, esquema.cuentas_socios));
         crear_tablas_de_caja(conexion);
+        // The cash desk's changes write their audit rows in their own
+        // transactions: the trail's table is there wherever theirs are.
+        crear_tabla_auditoria();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
         return;  // the line said it; the change log would fail the same way

@@ -11,7 +11,7 @@ void agregar_columna_numero_emergencia();
 // start-up, or during it: between the emergency column's step and this one),
 // each column added writing "Columna '{c}' agregada correctamente."; then the
 // photos' table, the cash desk's tables (the members' accounts, prices,
-// charges, drawers, freezes) and the members' change log.
+// charges, drawers, freezes), the audit trail's and the members' change log.
 void crear_tablas();
 
 // The kiosk's start-up: the two reduced tables where missing, and the

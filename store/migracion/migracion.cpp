@@ -10,6 +10,7 @@
 #include "intentos_con_conexion.h"
 #include "motor.h"
 #include "motor_de_datos.h"
+#include "tablas_caja.h"
 #include "tablas_completas.h"
 #include "ultimos_accesos.h"
 
@@ -64,6 +65,22 @@ const Tabla tablas[] = {
     // file; both logs are kept instead, the server's rows as they are and the
     // file's after them (Copia::hueco_tras_el_servidor).
     {"intentos_acceso", {"id", "dni", "fecha", "admitido", "motivo"}, true, true},
+    // The cash desk's: what each member owes, the prices, every charge, the
+    // drawers' shifts and withdrawals, the freezes.
+    {"cuentas_socios", {"dni", "saldo", "deuda_desde", "congelada_desde", "congelada_hasta", "clases_del_plan"}, false},
+    {"precios", {"tipo_membresia", "clases", "monto", "actualizado"}, false},
+    {"cobros",
+     {"id", "dni", "momento", "movimiento", "concepto", "cargo", "pago", "medio", "caja", "turno", "anula", "motivo",
+      "personal"},
+     true},
+    {"turnos_caja",
+     {"id", "caja", "abierto", "abierto_por", "inicial", "cerrado", "cerrado_por", "contado", "esperado"},
+     true},
+    {"retiros_caja", {"id", "turno", "momento", "monto", "motivo", "personal"}, true},
+    {"congelamientos",
+     {"id", "dni", "desde", "hasta", "dias", "vencimiento_anterior", "movimiento", "terminado", "dias_devueltos",
+      "movimiento_final"},
+     true},
 };
 
 // ---- the file, read-only, one moment of it ----
@@ -406,6 +423,8 @@ void crear_esquema(Destino& destino) {
     destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_fotos());
+    destino.ejecutar(tabla_cuentas_socios(motor_de_datos(Motor::postgresql)));
+    for (const QString& tabla : sentencias_tablas_de_caja(motor_de_datos(Motor::postgresql))) destino.ejecutar(tabla);
 }
 
 void crear_indices(Destino& destino) {
@@ -415,6 +434,7 @@ void crear_indices(Destino& destino) {
                                   QString::fromLatin1(indice.columnas)));
     }
     destino.ejecutar(sentencia_indice_intentos());
+    for (const QString& indice : sentencias_indices_de_caja()) destino.ejecutar(indice);
     for (const QString& sentencia : motor_de_datos(Motor::postgresql).ultimos_accesos()) destino.ejecutar(sentencia);
     destino.ejecutar(llenado_completo());
 }
@@ -428,7 +448,7 @@ void comprobar_vacia(Destino& destino) {
                               "vacía. No se copió nada.")
                    .arg(cantidad_de_usuarios));
     }
-    for (const char* tabla : {"accesos", "historial_pagos", "fotos"}) {
+    for (const char* tabla : {"accesos", "historial_pagos", "fotos", "cobros", "turnos_caja"}) {
         const qint64 filas = destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)));
         if (filas > 0) {
             fallar(QStringLiteral("La base de datos del servidor ya tiene datos (%1 filas en «%2»): la copia se hace "
@@ -477,7 +497,9 @@ ResultadoMigracion migrar_a_postgresql(const QString& conexion, const AvisoDeAva
         resultado.conteos = conteos;
         if (!iguales) fallar(QStringLiteral("Los conteos no coinciden: no se copió nada."));
         destino.ejecutar("COMMIT");
-        destino.ejecutar("ANALYZE usuarios, accesos, historial_pagos, intentos_acceso, fotos, ultimos_accesos");
+        destino.ejecutar(
+            "ANALYZE usuarios, accesos, historial_pagos, intentos_acceso, fotos, ultimos_accesos, cuentas_socios, "
+            "cobros, turnos_caja");
         resultado.exito = true;
         resultado.mensaje = QStringLiteral("Copia terminada en %1.").arg(ocultar_clave(conexion));
     } catch (const std::exception& e) {

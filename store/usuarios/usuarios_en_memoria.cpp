@@ -34,6 +34,13 @@ const QString columnas_de_usuario = QStringLiteral(
 const QString ultimo_ingreso_de_cada_uno =
     QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = u.dni)");
 
+// Each member's balance, the last column of every read: a key lookup in the
+// members' accounts (no row: nothing owed), or 0 where the database has none.
+QString saldo_de(const QString& fila, bool con_cuentas) {
+    return con_cuentas ? QStringLiteral("(SELECT c.saldo FROM cuentas_socios c WHERE c.dni = %1.dni)").arg(fila)
+                       : QStringLiteral("0");
+}
+
 // Where a look stopped in one append-only table: its largest id, how many rows
 // lay above `desde`, and what the row of the largest id held (compared for the
 // entries only: an entry removed and another written in its place).
@@ -49,6 +56,7 @@ struct Memoria {
     QString conexion;
     bool con_registro = false;  // cambios_usuarios was there at the last full read
     bool con_indice = false;    // and the index of the entries
+    bool con_cuentas = false;   // and the members' accounts
     Marca cambios;
     Marca ingresos;
     std::shared_ptr<const UsuariosEnMemoria> instantanea;
@@ -81,6 +89,7 @@ Usuario leer_fila(const Consulta& consulta, TextosRepetidos& tipos) {
     usuario.accesos = static_cast<int>(consulta.entero(5));
     usuario.numero_emergencia = consulta.texto_opcional(6);
     usuario.ultimo_ingreso = consulta.texto_opcional(7);
+    usuario.saldo = consulta.entero(8);
     return usuario;
 }
 
@@ -132,14 +141,16 @@ Marca marca_de(Conexion& conexion, const QString& tabla, const QString& columnas
 
 // One statement: without the index of the entries the join lets the engine
 // build its own lookup once for all members; with it, one lookup per member.
-std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_indice) {
+std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_indice, bool con_cuentas) {
     auto instantanea = std::make_shared<UsuariosEnMemoria>();
-    const QString sql = con_indice ? QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
-                                         ultimo_ingreso_de_cada_uno + QStringLiteral(" FROM usuarios u ORDER BY u.dni")
-                                   : QStringLiteral("SELECT ") + columnas_de_usuario +
-                                         QStringLiteral(
-                                             ", MAX(a.fecha_acceso) FROM usuarios u LEFT JOIN accesos a ON "
-                                             "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
+    const QString saldo = QStringLiteral(", ") + saldo_de(QStringLiteral("u"), con_cuentas);
+    const QString sql =
+        con_indice ? QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
+                         ultimo_ingreso_de_cada_uno + saldo + QStringLiteral(" FROM usuarios u ORDER BY u.dni")
+                   : QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", MAX(a.fecha_acceso)") + saldo +
+                         QStringLiteral(
+                             " FROM usuarios u LEFT JOIN accesos a ON "
+                             "u.dni = a.dni GROUP BY u.dni ORDER BY u.dni");
     Consulta consulta = conexion.lectura(sql);
     TextosRepetidos tipos;
     Armado armado(*instantanea);
@@ -147,6 +158,14 @@ std::shared_ptr<UsuariosEnMemoria> leer_de_una_vez(Conexion& conexion, bool con_
     armado.terminar();
     return instantanea;
 }
+
+// What the first read may count on: the table of last entries, the members'
+// index of the list's columns, the members' accounts.
+struct Lectura {
+    bool con_ultimos = false;
+    bool con_lista = false;
+    bool con_cuentas = false;
+};
 
 // " WHERE" and the range of `tramo` over the members' DNIs, or nothing.
 QString donde(const Tramo& tramo) {
@@ -172,10 +191,16 @@ QString donde(const Tramo& tramo) {
 // the members from it, already in order, without the table (the server's
 // join walks it instead of the key), which is faster than reading the table
 // and sorting.
-QString primera_lectura(const Conexion& conexion, bool con_ultimos, bool con_lista, const Tramo& tramo) {
+QString primera_lectura(const Conexion& conexion, const Lectura& como, const Tramo& tramo) {
+    const bool con_ultimos = como.con_ultimos;
+    const bool con_lista = como.con_lista;
     if (con_ultimos && conexion.motor_de_datos().une_ultimos_accesos()) {
-        return QStringLiteral("SELECT ") + columnas_de_usuario +
-               QStringLiteral(", t.fecha_acceso FROM usuarios u LEFT JOIN ultimos_accesos t ON t.dni = u.dni") +
+        // The accounts joined as the last entries are: the server's plan walks both beside the members.
+        const QString saldo = como.con_cuentas ? QStringLiteral(", c.saldo") : QStringLiteral(", 0");
+        const QString cuentas =
+            como.con_cuentas ? QStringLiteral(" LEFT JOIN cuentas_socios c ON c.dni = u.dni") : QString();
+        return QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", t.fecha_acceso") + saldo +
+               QStringLiteral(" FROM usuarios u LEFT JOIN ultimos_accesos t ON t.dni = u.dni") + cuentas +
                donde(tramo) + QStringLiteral(" ORDER BY u.dni");
     }
     const QString fila = con_lista ? QStringLiteral("u") : QStringLiteral("s");
@@ -183,11 +208,12 @@ QString primera_lectura(const Conexion& conexion, bool con_ultimos, bool con_lis
         con_ultimos ? QStringLiteral("(SELECT t.fecha_acceso FROM ultimos_accesos t WHERE t.dni = %1.dni)").arg(fila)
                     : QStringLiteral("(SELECT MAX(a.fecha_acceso) FROM accesos a WHERE a.dni = %1.dni)").arg(fila);
     // In one statement: a subquery here would cost a third more, handing each row on.
+    const QString saldo = QStringLiteral(", ") + saldo_de(fila, como.con_cuentas);
     if (con_lista) {
-        return QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") + ultimo +
+        return QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") + ultimo + saldo +
                QStringLiteral(" FROM usuarios u") + donde(tramo) + QStringLiteral(" ORDER BY u.dni");
     }
-    return QStringLiteral("SELECT s.*, ") + ultimo + QStringLiteral(" FROM (SELECT ") + columnas_de_usuario +
+    return QStringLiteral("SELECT s.*, ") + ultimo + saldo + QStringLiteral(" FROM (SELECT ") + columnas_de_usuario +
            QStringLiteral(" FROM usuarios u") + donde(tramo) + QStringLiteral(" ORDER BY coalesce(u.dni, NULL)) s");
 }
 
@@ -199,10 +225,9 @@ Consulta ejecutar_primera_lectura(Conexion& conexion, const QString& sql, const 
     return consulta;
 }
 
-std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bool con_ultimos, bool con_lista,
+std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, const Lectura& como,
                                                           const Tramo& tramo = {}) {
-    Consulta consulta =
-        ejecutar_primera_lectura(conexion, primera_lectura(conexion, con_ultimos, con_lista, tramo), tramo);
+    Consulta consulta = ejecutar_primera_lectura(conexion, primera_lectura(conexion, como, tramo), tramo);
     auto instantanea = std::make_shared<UsuariosEnMemoria>();
     Armado armado(*instantanea);
     TextosRepetidos tipos;
@@ -223,7 +248,7 @@ std::shared_ptr<UsuariosEnMemoria> leer_ordenados_primero(Conexion& conexion, bo
 // caller then reads them in one go. What another program changes meanwhile
 // is in the change log above the marks taken before this read, and is read
 // again at the next look.
-std::shared_ptr<UsuariosEnMemoria> leer_en_dos_mitades(Conexion& conexion, bool con_ultimos, bool con_lista) {
+std::shared_ptr<UsuariosEnMemoria> leer_en_dos_mitades(Conexion& conexion, const Lectura& como) {
     qint64 cantidad_de_usuarios = 0;
     const std::optional<QString> medio = dni_del_medio(conexion, cantidad_de_usuarios);
     if (!medio) return nullptr;
@@ -231,12 +256,12 @@ std::shared_ptr<UsuariosEnMemoria> leer_en_dos_mitades(Conexion& conexion, bool 
     const Tramo de_arriba{medio, std::nullopt};
     std::shared_ptr<UsuariosEnMemoria> abajo;
     std::shared_ptr<UsuariosEnMemoria> arriba;
-    const std::exception_ptr fallo_de_arriba = leer_a_la_par(
-        [&] { abajo = leer_ordenados_primero(conexion, con_ultimos, con_lista, de_abajo); },
-        [&](Conexion& suya) { arriba = leer_ordenados_primero(suya, con_ultimos, con_lista, de_arriba); });
+    const std::exception_ptr fallo_de_arriba =
+        leer_a_la_par([&] { abajo = leer_ordenados_primero(conexion, como, de_abajo); },
+                      [&](Conexion& suya) { arriba = leer_ordenados_primero(suya, como, de_arriba); });
     if (!abajo) return nullptr;
     // Its connection failed: read on this one.
-    if (fallo_de_arriba) arriba = leer_ordenados_primero(conexion, con_ultimos, con_lista, de_arriba);
+    if (fallo_de_arriba) arriba = leer_ordenados_primero(conexion, como, de_arriba);
     if (!arriba || abajo->size() + arriba->size() != cantidad_de_usuarios) return nullptr;
     if (abajo->size() > 0 && arriba->size() > 0 &&
         comparar_como_la_base(abajo->en_orden.constLast()->dni, arriba->en_orden.constFirst()->dni) >= 0) {
@@ -248,26 +273,27 @@ std::shared_ptr<UsuariosEnMemoria> leer_en_dos_mitades(Conexion& conexion, bool 
     return instantanea;
 }
 
-std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice) {
+std::shared_ptr<UsuariosEnMemoria> leer_todo(Conexion& conexion, bool con_indice, bool con_cuentas) {
     if (con_indice) {
-        const bool con_ultimos = existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos));
-        const bool con_lista = existe_indice(conexion, QStringLiteral("idx_usuarios_lista"));
-        std::shared_ptr<UsuariosEnMemoria> instantanea = leer_en_dos_mitades(conexion, con_ultimos, con_lista);
-        if (!instantanea) instantanea = leer_ordenados_primero(conexion, con_ultimos, con_lista);
+        const Lectura como{existe_tabla(conexion, QString::fromLatin1(tabla_ultimos_accesos)),
+                           existe_indice(conexion, QStringLiteral("idx_usuarios_lista")), con_cuentas};
+        std::shared_ptr<UsuariosEnMemoria> instantanea = leer_en_dos_mitades(conexion, como);
+        if (!instantanea) instantanea = leer_ordenados_primero(conexion, como);
         if (instantanea) return instantanea;
     }
-    return leer_de_una_vez(conexion, con_indice);
+    return leer_de_una_vez(conexion, con_indice, con_cuentas);
 }
 
 // Reads every member again, and where the next look starts.
 void releer(Conexion& conexion, Memoria& m) {
     m.con_indice = existe_indice(conexion, QStringLiteral("idx_accesos_dni_fecha"));
     m.con_registro = m.con_indice && existe_tabla(conexion, QStringLiteral("cambios_usuarios"));
+    m.con_cuentas = existe_tabla(conexion, QStringLiteral("cuentas_socios"));
     if (m.con_registro) {
         m.cambios = marca_de(conexion, QStringLiteral("cambios_usuarios"), QStringLiteral("dni"));
         m.ingresos = marca_de(conexion, QStringLiteral("accesos"), QStringLiteral("dni, fecha_acceso"));
     }
-    std::shared_ptr<UsuariosEnMemoria> instantanea = leer_todo(conexion, m.con_indice);
+    std::shared_ptr<UsuariosEnMemoria> instantanea = leer_todo(conexion, m.con_indice, m.con_cuentas);
     instantanea->version = ++m.ultima_version;
     m.instantanea = std::move(instantanea);
 }
@@ -275,7 +301,7 @@ void releer(Conexion& conexion, Memoria& m) {
 // The members named in cambios_usuarios above `desde`, read again as they are
 // now; a name no longer there has left. Returns false when they are too many
 // (or one has no DNI) and everything should be read again.
-bool releer_cambiados(Conexion& conexion, qint64 desde, Arreglo& arreglo) {
+bool releer_cambiados(Conexion& conexion, qint64 desde, bool con_cuentas, Arreglo& arreglo) {
     QSet<QString> nombrados;
     {
         Consulta consulta = conexion.consulta(QStringLiteral("SELECT dni FROM cambios_usuarios WHERE id > ?"));
@@ -288,7 +314,8 @@ bool releer_cambiados(Conexion& conexion, qint64 desde, Arreglo& arreglo) {
     }
     if (nombrados.size() > cambios_para_leer_todo) return false;
     Consulta consulta = conexion.consulta(QStringLiteral("SELECT ") + columnas_de_usuario + QStringLiteral(", ") +
-                                          ultimo_ingreso_de_cada_uno +
+                                          ultimo_ingreso_de_cada_uno + QStringLiteral(", ") +
+                                          saldo_de(QStringLiteral("u"), con_cuentas) +
                                           QStringLiteral(" FROM usuarios u WHERE u.dni IN "
                                                          "(SELECT c.dni FROM cambios_usuarios c WHERE c.id > ?)"));
     consulta.vincular(desde).ejecutar();
@@ -354,7 +381,7 @@ void poner_al_dia(Conexion& conexion, Memoria& m) {
     }
     Arreglo arreglo(*m.instantanea);
     if (!cambios_iguales &&
-        !releer_cambiados(conexion, desde_lo_nuevo(conexion, m.cambios, cambios_usuarios), arreglo)) {
+        !releer_cambiados(conexion, desde_lo_nuevo(conexion, m.cambios, cambios_usuarios), m.con_cuentas, arreglo)) {
         releer(conexion, m);
         return;
     }

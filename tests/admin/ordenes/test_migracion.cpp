@@ -3,6 +3,8 @@
 // own folder; the server side a fresh schema, read back through the programs'
 // own code path (a base folder whose gimnasio.ini names it).
 #include "base_prueba.h"
+#include "cobros.h"
+#include "congelamientos.h"
 #include "entorno_prueba.h"
 #include "fotos.h"
 #include "fotos_con_conexion.h"
@@ -12,7 +14,9 @@
 #include "migracion.h"
 #include "motor.h"
 #include "orden_migrar.h"
+#include "precios.h"
 #include "puerta.h"
+#include "turnos_caja.h"
 #include "usuarios.h"
 
 #include <QCryptographicHash>
@@ -158,6 +162,7 @@ private Q_SLOTS:
 
 private:
     void sembrar_archivo();
+    void sembrar_caja();
     void sembrar_intentos();
     std::unique_ptr<EntornoPrueba> entorno_;
     QByteArray configuracion_;  // the folder's gimnasio.ini in the variant on the server
@@ -229,8 +234,25 @@ void TestMigracion::sembrar_intentos() {
     QCOMPARE(base_prueba::contar_filas("intentos_acceso"), 4);
 }
 
+// The cash desk's data on the same members: prices, a renewal charged in
+// cash at an open drawer, a payment in favour by another method, a
+// withdrawal, a freeze.
+void TestMigracion::sembrar_caja() {
+    const QString caja = QStringLiteral("Recepción");
+    QVERIFY(guardar_precios({{mensual, 0, 1250000}, {QStringLiteral("clases mensuales"), 8, 900000}}).exito);
+    QVERIFY(abrir_caja(caja, 50000).exito);
+    QVERIFY(
+        renovar_membresia(
+            Renovacion{"7", "2026-07-10", QStringLiteral("clases mensuales"), 8, {900000, medio_efectivo, false, caja}})
+            .exito);
+    QVERIFY(cobrar_saldo("0042", 150050, QStringLiteral("Mercado Pago"), caja).exito);
+    QVERIFY(retirar_de_caja(caja, 10000, QStringLiteral("Cambio")).exito);
+    QVERIFY(congelar_membresia("30111222", hoy(), 10).exito);
+}
+
 void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
     sembrar_archivo();
+    sembrar_caja();
     const QByteArray antes = huella(ruta_db());
     const QStringList en_la_carpeta = QDir(entorno_->carpeta()).entryList(QDir::Files);
     Destino destino;
@@ -238,9 +260,11 @@ void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
     const ResultadoMigracion resultado =
         migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
     QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
-    QCOMPARE(resultado.conteos.size(), 5);
     const QList<std::tuple<QString, qint64>> esperados = {
-        {"usuarios", 3}, {"accesos", 3}, {"historial_pagos", 4}, {"intentos_acceso", 0}, {"fotos", 2}};
+        {"usuarios", 3}, {"accesos", 3}, {"historial_pagos", 7}, {"intentos_acceso", 0}, {"cuentas_socios", 3},
+        {"precios", 2},  {"cobros", 2},  {"turnos_caja", 1},     {"retiros_caja", 1},    {"congelamientos", 1},
+        {"fotos", 2}};
+    QCOMPARE(resultado.conteos.size(), esperados.size());
     for (int i = 0; i < esperados.size(); ++i) {
         QCOMPARE(resultado.conteos[i].tabla, std::get<0>(esperados[i]));
         QCOMPARE(resultado.conteos[i].en_el_archivo, std::get<1>(esperados[i]));
@@ -268,11 +292,22 @@ void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
     QVERIFY(foto);
     QCOMPARE(foto->readAll(), fotos_prueba::todos_los_bytes());
     QCOMPARE(fotos_prueba::nombres(), (QStringList{"0042.png", "30111222.jpg"}));
-    // New entries and movements continue after the copied numbers.
+    // The money and the freeze as they were: balances, the open drawer, the charges.
+    QCOMPARE(obtener_cuenta("0042").saldo, -150050);
+    QCOMPARE(obtener_cuenta("30111222").congelada_hasta, hoy().addDays(9));
+    QCOMPARE(obtener_cuenta("7").clases_del_plan, 8);
+    const std::optional<TurnoDeCaja> turno = leer_caja(QStringLiteral("Recepción"));
+    QVERIFY(turno);
+    QCOMPARE(turno->esperado(), 50000 + 900000 - 10000);
+    QCOMPARE(turno->cobros.size(), 2);
+    // New entries, movements and charges continue after the copied numbers.
     registrar_acceso("0042");
     QVERIFY(registrar_usuario("8", "Dani", "Sosa", mensual, "", "").exito);
-    QCOMPARE(filas_de("historial_pagos"), 5);
+    QCOMPARE(filas_de("historial_pagos"), 8);
     QCOMPARE(filas_de("accesos"), 4);
+    crear_tablas();  // ADMIN's first start on the server: the audit trail's table
+    const Resultado cobro = cobrar_saldo("7", 100, medio_efectivo, QStringLiteral("Recepción"));
+    QVERIFY2(cobro.mensaje.contains(QStringLiteral("recibo N° 3")), qPrintable(cobro.mensaje));
 }
 
 void TestMigracion::rechaza_una_base_con_socios() {
