@@ -5,7 +5,9 @@
 namespace {
 // Each written once, in the engine's words (MotorDeDatos::en_sus_palabras).
 // Money in whole centavos ({entero}); dates and moments as the texts the
-// programs write.
+// programs write. Sums of money are read as CAST(SUM(...) AS BIGINT): a
+// server's SUM of integers is a NUMERIC, which its driver hands over as a
+// floating-point number.
 const char* const tablas[] = {
     R"(
 CREATE TABLE IF NOT EXISTS precios (

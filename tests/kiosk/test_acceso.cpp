@@ -2,7 +2,9 @@
 // ADMIN, and by the kiosk then completed by ADMIN.
 #include "acceso.h"
 #include "base_prueba.h"
+#include "cobros.h"
 #include "conexion.h"
+#include "congelamientos.h"
 #include "entorno_prueba.h"
 #include "esperas.h"
 #include "fechas.h"
@@ -10,6 +12,8 @@
 #include "intentos.h"
 #include "puerta.h"
 #include "salida_capturada.h"
+#include "turnos_caja.h"
+#include "usuarios.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -105,6 +109,8 @@ private Q_SLOTS:
     void la_misma_clave_no_escribe_dos_veces_data();
     void la_misma_clave_no_escribe_dos_veces();
     void respuesta_perdida_tras_confirmar();
+    void saldo_y_congelamiento_en_la_puerta_data();
+    void saldo_y_congelamiento_en_la_puerta();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -762,6 +768,60 @@ void TestAcceso::la_cuenta_se_planifica_una_vez() {
     QCOMPARE(planes.entero(0) + planes.entero(1), 8);
     QVERIFY2(planes.entero(0) > 0, "la cuenta de la puerta se planificó de nuevo en cada control");
     QVERIFY(!planes.siguiente());
+}
+
+void TestAcceso::saldo_y_congelamiento_en_la_puerta_data() {
+    QTest::addColumn<int>("forma");
+    QTest::newRow("tablas del kiosco") << int(Forma::Kiosco);
+    QTest::newRow("tablas de ADMIN") << int(Forma::Admin);
+    QTest::newRow("del kiosco, completadas por ADMIN") << int(Forma::KioscoLuegoAdmin);
+}
+
+// What the desk wrote reaches the door with the member's row: a debt said
+// and, past the gym's days, refused; a freeze refused. A kiosk's own
+// database has the accounts' table empty: nobody owes, the check works.
+void TestAcceso::saldo_y_congelamiento_en_la_puerta() {
+    QFETCH(int, forma);
+    crear_tablas_de(static_cast<Forma>(forma));
+    alta(tipo_mensual, dia(20), 0);
+    QCOMPARE(verificar_acceso(dni_socio).deuda, QString());
+    if (static_cast<Forma>(forma) == Forma::Kiosco) {
+        QVERIFY(existe_tabla("cuentas_socios"));
+        return;
+    }
+    QVERIFY(cobrar_saldo(dni_socio, 1, QStringLiteral("Débito"), QStringLiteral("Caja")).exito);  // in favour
+    QCOMPARE(verificar_acceso(dni_socio).deuda, QString());
+    QVERIFY(
+        renovar_membresia(Renovacion{dni_socio, dia(20), {}, std::nullopt, {1250001, medio_efectivo, true, {}}}).exito);
+    const Decision debe = verificar_acceso(dni_socio);
+    compara_decision(debe, true, bienvenida, QString());
+    QCOMPARE(debe.deuda, QStringLiteral("Tiene un saldo pendiente de $ 12.500,00."));
+    // [puerta] dias_de_deuda_para_rechazar=10: ten days after the debt began, refused.
+    QFile ini(ruta_configuracion());
+    QVERIFY(ini.open(QIODevice::Append));
+    ini.write("\n[puerta]\ndias_de_deuda_para_rechazar=10\n");
+    ini.close();
+    QCOMPARE(problema_de_configuracion(), QString());
+    fijar_reloj(momento(9));
+    QVERIFY(verificar_acceso(dni_socio).admitido);
+    fijar_reloj(momento(10, QTime(11, 0)));
+    const int antes = ingresos();
+    const Decision rechazo = verificar_acceso(dni_socio);
+    compara_decision(
+        rechazo, false,
+        QStringLiteral("Ana Pérez\nSaldo pendiente de $ 12.500,00 desde el 2026-06-10. Pase por recepción."),
+        quedan(10));
+    QCOMPARE(ingresos(), antes);
+    QVERIFY(cobrar_saldo(dni_socio, 1250000, QStringLiteral("Débito"), QStringLiteral("Caja")).exito);
+    QVERIFY(verificar_acceso(dni_socio).admitido);
+    // Frozen from today: refused, no entry.
+    QVERIFY(congelar_membresia(dni_socio, hoy(), 5).exito);
+    const int antes_de_congelar = ingresos();
+    compara_decision(verificar_acceso(dni_socio), false, QStringLiteral("Membresía congelada hasta 2026-06-24."),
+                     QString());
+    QCOMPARE(ingresos(), antes_de_congelar);
+    QVERIFY(descongelar_membresia(dni_socio).exito);
+    QVERIFY(verificar_acceso(dni_socio).admitido);
 }
 
 QTEST_GUILESS_MAIN(TestAcceso)

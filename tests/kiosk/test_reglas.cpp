@@ -40,6 +40,22 @@ enum Escribe { Nada, Ingreso, ClaseEIngreso };
 
 Q_DECLARE_METATYPE(Usuario)
 
+namespace {
+CuentaDelSocio debe(qint64 centavos, const QDate& desde) {
+    CuentaDelSocio cuenta;
+    cuenta.saldo = centavos;
+    cuenta.deuda_desde = desde;
+    return cuenta;
+}
+
+CuentaDelSocio congelada(const QDate& desde, const QDate& hasta, qint64 saldo = 0) {
+    CuentaDelSocio cuenta = debe(saldo, saldo > 0 ? desde : QDate());
+    cuenta.congelada_desde = desde;
+    cuenta.congelada_hasta = hasta;
+    return cuenta;
+}
+}  // namespace
+
 class TestReglas : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,6 +64,8 @@ private Q_SLOTS:
     void sin_juicio_data();
     void sin_juicio();
     void semana_de_lunes_a_domingo();
+    void saldo_y_congelamiento_data();
+    void saldo_y_congelamiento();
 };
 
 void TestReglas::decision_data() {
@@ -175,6 +193,78 @@ void TestReglas::semana_de_lunes_a_domingo() {
     for (int dias = 0; dias < 7; ++dias) QCOMPARE(inicio_de_semana(lunes.addDays(dias)), lunes);
     QCOMPARE(inicio_de_semana(lunes.addDays(7)), lunes.addDays(7));
     QCOMPARE(inicio_de_semana(QDate(2027, 1, 2)), QDate(2026, 12, 28));  // across a year's end
+}
+
+// The account beside the type's rules: a freeze refuses first, a debt is
+// said on its own line and refuses only past the gym's number of days (0:
+// never), and only what would have been an admission.
+void TestReglas::saldo_y_congelamiento_data() {
+    QTest::addColumn<Usuario>("usuario");
+    QTest::addColumn<int>("hoy");
+    QTest::addColumn<CuentaDelSocio>("cuenta");
+    QTest::addColumn<int>("dias_para_rechazar");
+    QTest::addColumn<bool>("admitido");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("deuda");
+    const QString debe_12500 = QStringLiteral("Tiene un saldo pendiente de $ 12.500,00.");
+    const QString congelada_hasta = QStringLiteral("Membresía congelada hasta 2026-06-20.");
+    const QString rechazo_por_deuda =
+        QStringLiteral("Ana Pérez\nSaldo pendiente de $ 12.500,00 desde el 2026-05-11. Pase por recepción.");
+    const QDate hace_30 = miercoles.addDays(-30);
+    QTest::newRow("sin cuenta") << ana(tipo_mensual, 20) << 0 << CuentaDelSocio{} << 0 << true << bienvenida << "";
+    QTest::newRow("saldo a favor no se dice")
+        << ana(tipo_mensual, 20) << 0 << debe(-500, QDate()) << 30 << true << bienvenida << "";
+    QTest::newRow("debe: entra y se le dice")
+        << ana(tipo_mensual, 20) << 0 << debe(1250000, hace_30) << 0 << true << bienvenida << debe_12500;
+    QTest::newRow("debe y vence: rechazo por vencida, con la deuda")
+        << ana(tipo_mensual, -1) << 0 << debe(1250000, hace_30) << 0 << false
+        << "Ana Pérez \n Membresía vencida. No se puede ingresar." << debe_12500;
+    QTest::newRow("un centavo") << ana(tipo_mensual, 20) << 0 << debe(1, miercoles) << 0 << true << bienvenida
+                                << "Tiene un saldo pendiente de $ 0,01.";
+    QTest::newRow("29 días de 30: entra") << ana(tipo_mensual, 20) << 0 << debe(1250000, miercoles.addDays(-29)) << 30
+                                          << true << bienvenida << debe_12500;
+    QTest::newRow("30 días de 30: rechazo")
+        << ana(tipo_mensual, 20) << 0 << debe(1250000, hace_30) << 30 << false << rechazo_por_deuda << debe_12500;
+    QTest::newRow("rechazo por deuda también a las clases")
+        << ana(tipo_clases, 20, 4) << 0 << debe(1250000, hace_30) << 1 << false << rechazo_por_deuda << debe_12500;
+    QTest::newRow("ya ingresó hoy: ese rechazo, no el de la deuda")
+        << ana(tipo_tres_veces, 20) << 1 << debe(1250000, hace_30) << 1 << false << ya_ingreso << debe_12500;
+    QTest::newRow("congelada desde hoy") << ana(tipo_mensual, 40) << 0 << congelada(miercoles, QDate(2026, 6, 20)) << 0
+                                         << false << congelada_hasta << "";
+    QTest::newRow("congelada, último día") << ana(tipo_clases, 40, 3) << 0 << congelada(QDate(2026, 6, 1), miercoles)
+                                           << 0 << false << "Membresía congelada hasta 2026-06-10."
+                                           << "";
+    QTest::newRow("congelamiento terminado ayer")
+        << ana(tipo_mensual, 40) << 0 << congelada(QDate(2026, 6, 1), miercoles.addDays(-1)) << 0 << true << bienvenida
+        << "";
+    QTest::newRow("congelamiento que empieza mañana")
+        << ana(tipo_mensual, 40) << 0 << congelada(miercoles.addDays(1), QDate(2026, 6, 20)) << 0 << true << bienvenida
+        << "";
+    QTest::newRow("congelada y debe") << ana(tipo_mensual, 40) << 0 << congelada(miercoles, QDate(2026, 6, 20), 1250000)
+                                      << 0 << false << congelada_hasta << debe_12500;
+    QTest::newRow("congelada antes que ya ingresó")
+        << ana(tipo_tres_veces, 40) << 1 << congelada(miercoles, QDate(2026, 6, 20)) << 0 << false << congelada_hasta
+        << "";
+}
+
+void TestReglas::saldo_y_congelamiento() {
+    QFETCH(Usuario, usuario);
+    QFETCH(int, hoy);
+    QFETCH(CuentaDelSocio, cuenta);
+    QFETCH(int, dias_para_rechazar);
+    QFETCH(bool, admitido);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, deuda);
+    const Dictamen dictamen = decidir_acceso(usuario, hoy, hoy, miercoles, cuenta, dias_para_rechazar);
+    QVERIFY(dictamen.error.isEmpty());
+    QCOMPARE(dictamen.decision.admitido, admitido);
+    QCOMPARE(dictamen.decision.mensaje, mensaje);
+    QCOMPARE(dictamen.decision.deuda, deuda);
+    // A refusal writes nothing: no entry, no class.
+    QCOMPARE(dictamen.escritura.anotar_ingreso, admitido);
+    QVERIFY(admitido || !dictamen.escritura.tomar_clase);
+    // The expiry notice travels as always.
+    QVERIFY(dictamen.decision.aviso.has_value());
 }
 
 QTEST_GUILESS_MAIN(TestReglas)

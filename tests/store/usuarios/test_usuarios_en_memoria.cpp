@@ -5,6 +5,7 @@
 // keeps the same picture.
 #include "base_prueba.h"
 #include "busqueda.h"
+#include "cobros.h"
 #include "consultas_de_referencia.h"
 #include "dos_mitades.h"
 #include "entorno_prueba.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     void dnis_que_se_leen_igual();
     void cambios_confirmados_fuera_de_orden();
     void registro_creado_una_sola_vez();
+    void saldo_al_dia_tras_cada_cobro();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -320,6 +322,37 @@ void TestUsuariosEnMemoria::registro_creado_una_sola_vez() {
     QCOMPARE(base_prueba::contar_filas("cambios_usuarios"), 1);
     referencia::cambiar(QStringLiteral("UPDATE usuarios SET clases_disponibles = 3 WHERE dni = '5'"));
     QCOMPARE(base_prueba::contar_filas("cambios_usuarios"), 1);
+}
+
+// The list's balance follows each charge, payment and reverse entry made
+// since the last look (one member read again, a new picture), and a look
+// with nothing new keeps the picture.
+void TestUsuariosEnMemoria::saldo_al_dia_tras_cada_cobro() {
+    const auto saldo_en_la_lista = [](const QString& dni) -> std::optional<qint64> {
+        const UsuariosEncontrados encontrados = buscar_usuarios(dni);
+        for (const qsizetype fila : encontrados.filas) {
+            if (encontrados.todos->at(fila).dni == dni) return encontrados.todos->at(fila).saldo;
+        }
+        return std::nullopt;
+    };
+    crear_tablas();
+    QVERIFY(crear_indices());
+    base_prueba::sembrar_usuario({.dni = "100"});
+    const QString caja = QStringLiteral("Caja");
+    Alta alta{"555", "Eva", "Sosa", tipo_mensual, {}, 0, {}, {900000, medio_efectivo, true, caja}};
+    QVERIFY(registrar_usuario(alta).exito);
+    QCOMPARE(saldo_en_la_lista("555"), std::optional<qint64>(900000));
+    const quint64 version = buscar_usuarios({}).version;
+    QCOMPARE(buscar_usuarios({}).version, version);
+    QVERIFY(cobrar_saldo("555", 400000, QStringLiteral("Débito"), caja).exito);
+    QCOMPARE(saldo_en_la_lista("555"), std::optional<qint64>(500000));
+    QVERIFY(buscar_usuarios({}).version > version);
+    QVERIFY(anular_cobro(obtener_cobros_de("555").constLast().id, QStringLiteral("error"), caja).exito);
+    QCOMPARE(saldo_en_la_lista("555"), std::optional<qint64>(900000));
+    QCOMPARE(saldo_en_la_lista("100"), std::optional<qint64>(0));
+    // Everything read again from the start reads the same.
+    olvidar_usuarios_leidos();
+    QCOMPARE(saldo_en_la_lista("555"), std::optional<qint64>(900000));
 }
 
 QTEST_GUILESS_MAIN(TestUsuariosEnMemoria)
