@@ -48,10 +48,14 @@ inline const QColor boton_buscar_pulsado(QStringLiteral("#555"));
 inline const QColor boton_confirmar_pulsado(QStringLiteral("#218838"));
 inline const QColor boton_cerrar_reporte(QStringLiteral("#d32f2f"));
 inline const QColor boton_eliminar_usuarios(QStringLiteral("red"));
-inline const QColor boton_puerta(QStringLiteral("#00897b"));      // "🚪 Puerta en vivo"
-inline const QColor boton_asistencia(QStringLiteral("#e67e22"));  // "📈 Asistencia"
-inline const QColor boton_exportar(QStringLiteral("#1565c0"));    // "Exportar…"
-inline const QColor admin_alerta(QStringLiteral("#FFCA28"));      // a window's line about the database
+inline const QColor boton_puerta(QStringLiteral("#00897b"));        // "🚪 Puerta en vivo"
+inline const QColor boton_asistencia(QStringLiteral("#e67e22"));    // "📈 Asistencia"
+inline const QColor boton_exportar(QStringLiteral("#1565c0"));      // "Exportar…"
+inline const QColor boton_precios(QStringLiteral("#ad1457"));       // "💲 Precios"
+inline const QColor boton_caja_del_dia(QStringLiteral("#2e7d32"));  // "🧾 Caja", also "Abrir caja"
+inline const QColor boton_recaudacion(QStringLiteral("#6d4c41"));   // "💵 Recaudación"
+inline const QColor monto_adeudado(QStringLiteral("#FFCA28"));      // a balance owed, on the dark windows
+inline const QColor admin_alerta(QStringLiteral("#FFCA28"));        // a window's line about the database
 // The calendar's days of the months before and after the one shown.
 inline const QColor dia_de_otro_mes(QStringLiteral("#9e9e9e"));
 

@@ -2,6 +2,7 @@
 
 #include "archivos.h"
 #include "fechas.h"
+#include "modelo_movimientos.h"
 
 #include <QRegularExpression>
 #include <ostream>
@@ -24,12 +25,15 @@ TablaExportable tabla_de_movimientos(const QDate& desde, const QDate& hasta,
     tabla.titulo = QStringLiteral("Movimientos de caja");
     tabla.periodo = texto_periodo(desde, hasta);
     tabla.sin_filas = QStringLiteral("No hay movimientos en esas fechas.");
-    tabla.encabezados = {QStringLiteral("Fecha"),  QStringLiteral("Hora"), QStringLiteral("Movimiento"),
-                         QStringLiteral("Nombre"), QStringLiteral("DNI"),  QStringLiteral("Membresía")};
+    // The money last, "12500,00" as a spreadsheet sums it.
+    tabla.encabezados = {QStringLiteral("Fecha"),  QStringLiteral("Hora"),         QStringLiteral("Movimiento"),
+                         QStringLiteral("Nombre"), QStringLiteral("DNI"),          QStringLiteral("Membresía"),
+                         QStringLiteral("Monto"),  QStringLiteral("Medio de pago")};
     tabla.filas.reserve(movimientos.size());
     for (const MovimientoFechado& fechado : movimientos) {
         const Movimiento& m = fechado.movimiento;
-        tabla.filas.append({fechado.fecha, m.hora, m.tipo_movimiento, m.nombre_completo, m.dni, m.detalle_membresia});
+        tabla.filas.append({fechado.fecha, m.hora, m.tipo_movimiento, m.nombre_completo, m.dni, m.detalle_membresia,
+                            texto_monto_de_movimiento(m, true), texto_medio_de_movimiento(m)});
     }
     return tabla;
 }

@@ -13,8 +13,9 @@
 // "Día 2026-06-10" for one day, "Del 2026-05-01 al 2026-05-31" for several.
 QString texto_periodo(const QDate& desde, const QDate& hasta);
 
-// Fecha, Hora, Movimiento, Nombre, DNI, Membresía: one row per movement, in
-// the order given.
+// Fecha, Hora, Movimiento, Nombre, DNI, Membresía, Monto, Medio de pago: one
+// row per movement, in the order given; "Monto" as "12500,00" (decimal comma,
+// no currency sign, no thousands' dots), so that a spreadsheet sums it.
 TablaExportable tabla_de_movimientos(const QDate& desde, const QDate& hasta,
                                      const QList<MovimientoFechado>& movimientos);
 

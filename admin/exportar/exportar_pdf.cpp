@@ -209,11 +209,13 @@ private:
     int columnas() const { return static_cast<int>(tabla_.encabezados.size()); }
 
     QList<QPair<QFont, QString>> bloque_titulo() const {
-        return {
-            {letra_titulo_, titulo_del_gimnasio()},
-            {letra_subtitulo_, tabla_.titulo},
-            {letra_periodo_, tabla_.periodo},
-            {letra_pie_, QStringLiteral("Generado el %1").arg(generado_.toString(QStringLiteral("yyyy-MM-dd HH:mm")))}};
+        QList<QPair<QFont, QString>> bloque = {{letra_titulo_, titulo_del_gimnasio()},
+                                               {letra_subtitulo_, tabla_.titulo},
+                                               {letra_periodo_, tabla_.periodo}};
+        for (const QString& linea : tabla_.resumen) bloque.append({letra_periodo_, linea});
+        bloque.append(
+            {letra_pie_, QStringLiteral("Generado el %1").arg(generado_.toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
+        return bloque;
     }
 
     qreal alto_bloque_titulo() const {

@@ -1,6 +1,7 @@
 #include "panel_principal.h"
 
 #include "area_desplazable.h"
+#include "campos_de_cobro.h"
 #include "colores.h"
 #include "copias_automaticas.h"
 #include "diagnostico.h"
@@ -10,16 +11,23 @@
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "registros.h"
+#include "turnos_caja.h"
 #include "usuarios.h"
 #include "validadores.h"
 #include "ventana_asistencia.h"
+#include "ventana_caja.h"
 #include "ventana_control_caja.h"
 #include "ventana_copias.h"
 #include "ventana_inactivos.h"
 #include "ventana_listado.h"
+#include "ventana_precios.h"
 #include "ventana_puerta.h"
+#include "ventana_recaudacion.h"
 #include "ventana_renovacion.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,19 +55,6 @@ QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& c
     return etiqueta;
 }
 
-// A registration and the class count written after it, as they ended.
-struct Registro {
-    Resultado alta;
-    std::optional<Resultado> clases;  // a class pack's count, once registered
-};
-
-Registro registrar_con_clases(const QString& dni, const QString& nombre, const QString& apellido, const QString& tipo,
-                              const QString& emergencia, const QString& foto, std::optional<int> clases) {
-    Registro registro{registrar_usuario(dni, nombre, apellido, tipo, emergencia, foto), std::nullopt};
-    if (registro.alta.exito && clases) registro.clases = fijar_clases_disponibles(dni, *clases);
-    return registro;
-}
-
 QLineEdit* crear_campo(const QString& nombre, int caracteres) {
     auto* campo = new QLineEdit;
     campo->setObjectName(nombre);
@@ -71,7 +66,8 @@ QLineEdit* crear_campo(const QString& nombre, int caracteres) {
 
 }  // namespace
 
-PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre), copias_(new CopiasAutomaticas(this)) {
+PanelPrincipal::PanelPrincipal(QWidget* padre)
+    : QWidget(padre), copias_(new CopiasAutomaticas(this)), cobro_(new CamposDeCobro(this, 14)) {
     setWindowTitle(QStringLiteral("Administración de Gimnasio - Panel de Control"));
     resize(850, 750);
     pintar_fondo(this, fondo_oscuro);
@@ -103,15 +99,19 @@ PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre), copias_(new Cop
     instalar_atajos();
     ordenar_tabulacion();
     actualizar_visibilidad_clases_disponibles();
+    lectura_precios_ = new EsperaDeVentana(this, {.retardo = std::chrono::milliseconds(1000)});
+    connect(campo_clases_, &QLineEdit::textChanged, this, &PanelPrincipal::proponer_monto);
+    leer_precios();
 }
 
 void PanelPrincipal::ordenar_tabulacion() {
     // Tab walks the form top to bottom, then the buttons row by row.
     QList<QWidget*> orden = {campo_dni_, campo_nombre_, campo_apellido_};
     for (QAbstractButton* tipo : tipos_->buttons()) orden << tipo;
-    orden << campo_emergencia_ << campo_clases_;
+    orden << campo_emergencia_ << campo_clases_ << cobro_->monto() << cobro_->medio() << cobro_->debiendo();
     for (const char* nombre : {"boton_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
-                               "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias"}) {
+                               "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias", "boton_precios",
+                               "boton_caja_del_dia", "boton_recaudacion"}) {
         orden << findChild<QPushButton*>(QString::fromLatin1(nombre));
     }
     for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
@@ -187,6 +187,17 @@ QWidget* PanelPrincipal::crear_formulario() {
     grilla->addWidget(crear_tipos_membresia(), 3, 1, 1, 2);
     agregar_fila(grilla, 4, crear_etiqueta(QStringLiteral("N° Emergencia:"), letra, blanco), campo_emergencia_);
     celda_clases_ = agregar_fila(grilla, 5, etiqueta_clases_, campo_clases_);
+    // The charge that goes with the registration.
+    cobro_->monto()->setFixedWidth(ancho_en_caracteres(cobro_->monto(), 12) + 12);
+    agregar_fila(grilla, 6, crear_etiqueta(QStringLiteral("Monto:"), letra, blanco), cobro_->monto());
+    agregar_fila(grilla, 7, crear_etiqueta(QStringLiteral("Medio de pago:"), letra, blanco), cobro_->medio());
+    pintar(cobro_->debiendo(), fondo_oscuro, blanco);
+    estilo_casilla_oscura(cobro_->debiendo(), fondo_oscuro);
+    auto* celda_debiendo = new QWidget;
+    auto* margen_debiendo = new QHBoxLayout(celda_debiendo);
+    margen_debiendo->setContentsMargins(10, 5, 10, 5);
+    margen_debiendo->addWidget(cobro_->debiendo());
+    grilla->addWidget(celda_debiendo, 8, 1, Qt::AlignLeft | Qt::AlignVCenter);
     return marco;
 }
 
@@ -268,6 +279,18 @@ QWidget* PanelPrincipal::crear_botones() {
     connect(agregar_boton(QStringLiteral("boton_copias"), QStringLiteral("💾 Copias de seguridad"),
                           colores::boton_copias, 4, 0),
             &QPushButton::clicked, this, [this] { abrir_copias_de_seguridad(this, copias_); });
+    // The cash desk's windows.
+    connect(agregar_boton(QStringLiteral("boton_precios"), QStringLiteral("💲 Precios"), colores::boton_precios, 4, 1),
+            &QPushButton::clicked, this, [this] {
+                VentanaPrecios* precios = abrir_precios(this);
+                connect(precios, &VentanaPrecios::precios_guardados, this, &PanelPrincipal::leer_precios);
+            });
+    connect(agregar_boton(QStringLiteral("boton_caja_del_dia"), QStringLiteral("🧾 Caja"),
+                          colores::boton_caja_del_dia, 5, 0),
+            &QPushButton::clicked, this, [this] { abrir_caja_del_dia(this); });
+    connect(agregar_boton(QStringLiteral("boton_recaudacion"), QStringLiteral("💵 Recaudación"),
+                          colores::boton_recaudacion, 5, 1),
+            &QPushButton::clicked, this, [this] { abrir_recaudacion(this); });
     return marco;
 }
 
@@ -361,6 +384,25 @@ void PanelPrincipal::actualizar_visibilidad_clases_disponibles() {
     const bool clases = tipo_membresia_seleccionado() == tipo_clases;
     etiqueta_clases_->setVisible(clases);
     celda_clases_->setVisible(clases);
+    proponer_monto();
+}
+
+void PanelPrincipal::proponer_monto() {
+    cobro_->proponer(precio_del_plan(precios_, tipo_membresia_seleccionado(), campo_clases_->text().toInt()));
+}
+
+void PanelPrincipal::leer_precios() {
+    lectura_precios_->leer_la_ultima<QList<Precio>>(&obtener_precios, [this](const Leido<QList<Precio>>& leido) {
+        // Unreadable prices leave the amount to be typed; the registration says what fails.
+        if (!leido.valor) return;
+        precios_ = *leido.valor;
+        proponer_monto();
+    });
+}
+
+bool PanelPrincipal::event(QEvent* evento) {
+    if (evento->type() == QEvent::WindowActivate) leer_precios();  // another desk may have changed them
+    return QWidget::event(evento);
 }
 
 void PanelPrincipal::seleccionar_foto() {
@@ -394,33 +436,40 @@ void PanelPrincipal::registrar_usuario_gui() {
                         QStringLiteral("Debe ingresar un número válido de clases disponibles."));
         return;
     }
+    QString problema;
+    const std::optional<Cobro> cobro = cobro_->leer(nombre_de_caja(), problema);
+    if (!cobro) {
+        mensajes::error(this, QStringLiteral("Error"), problema);
+        return;
+    }
     // The pending photo goes with this registration, whatever its outcome.
-    const QString foto = std::exchange(ruta_foto_seleccionada_, QString());
-    const std::optional<int> cantidad = con_clases ? std::optional<int>(clases.toInt()) : std::nullopt;
-    registro_->hacer(
-        [dni, nombre, apellido, tipo, emergencia = campo_emergencia_->text(), foto, cantidad] {
-            return registrar_con_clases(dni, nombre, apellido, tipo, emergencia, foto, cantidad);
-        },
-        [this](const Registro& registro) { mostrar_registro(registro.alta, registro.clases); });
+    Alta alta{dni,
+              nombre,
+              apellido,
+              tipo,
+              campo_emergencia_->text(),
+              con_clases ? clases.toInt() : 0,
+              std::exchange(ruta_foto_seleccionada_, QString()),
+              *cobro};
+    registro_->hacer([alta] { return registrar_usuario(alta); },
+                     [this](const Resultado& resultado) { mostrar_registro(resultado); });
 }
 
-void PanelPrincipal::mostrar_registro(const Resultado& alta, const std::optional<Resultado>& clases) {
+void PanelPrincipal::mostrar_registro(const Resultado& alta) {
     if (!alta.exito) {
         mensajes::error(this, QStringLiteral("Error"), alta.mensaje);
         return;
     }
-    if (clases && !clases->exito) {
-        mensajes::advertencia(
-            this, QStringLiteral("Advertencia"),
-            QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: ") + clases->mensaje);
-    }
     mensajes::informacion(this, QStringLiteral("Éxito"), alta.mensaje);
     vaciar_formulario();
+    leer_precios();
 }
 
 void PanelPrincipal::vaciar_formulario() {
     for (QLineEdit* campo : {campo_dni_, campo_nombre_, campo_apellido_, campo_clases_, campo_emergencia_})
         campo->clear();
+    cobro_->vaciar();
+    proponer_monto();
 }
 
 void PanelPrincipal::actualizar_ingresos() {

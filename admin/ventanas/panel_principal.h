@@ -1,6 +1,7 @@
 #pragma once
 // ADMIN's main window: the member registration form, the buttons that open
 // the other windows, and the live count of today's entries.
+#include "precios.h"
 #include "registros.h"
 
 #include <QButtonGroup>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <optional>
 
+class CamposDeCobro;
 class CopiasAutomaticas;
 class EsperaDeVentana;
 class QGridLayout;
@@ -26,10 +28,16 @@ public:
 
     // "📷 Seleccionar Foto": the chosen file becomes the pending photo.
     void seleccionar_foto();
-    // "✅ Registrar Usuario": checks the form, then registers and writes a class
-    // pack's count away from the window's thread (the button waits disabled);
-    // the boxes follow when the registration answers.
+    // "✅ Registrar Usuario": checks the form and the charge, then registers
+    // the member with a class pack's count and the charge, in one operation
+    // away from the window's thread (the button waits disabled); the box
+    // follows when the registration answers.
     void registrar_usuario_gui();
+    // The prices read again (away from the window's thread): at the start,
+    // when the panel becomes the active window, after each registration.
+    void leer_precios();
+    // "Monto:" from the chosen plan's price (a class pack's by its count).
+    void proponer_monto();
     // Row "Clases disponibles:" shown only while "clases mensuales" is selected.
     void actualizar_visibilidad_clases_disponibles();
     // Counts today's entries away from the window's thread and sets
@@ -65,9 +73,10 @@ private:
     QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila, int columna);
     void instalar_atajos();
     void ordenar_tabulacion();
-    void mostrar_registro(const Resultado& alta, const std::optional<Resultado>& clases);
+    void mostrar_registro(const Resultado& alta);
     void vaciar_formulario();
     bool clases_validas(const QString& texto) const;
+    bool event(QEvent* evento) override;
 
     QLineEdit* campo_dni_ = nullptr;
     QLineEdit* campo_nombre_ = nullptr;
@@ -89,4 +98,7 @@ private:
     QLabel* etiqueta_copias_ = nullptr;
     QProgressBar* barra_copias_ = nullptr;
     QString ruta_foto_seleccionada_;
+    CamposDeCobro* cobro_ = nullptr;
+    QList<Precio> precios_;
+    EsperaDeVentana* lectura_precios_ = nullptr;
 };

@@ -3,11 +3,15 @@
 #include "base.h"
 #include "colores.h"
 #include "diagnostico.h"
+#include "dinero.h"
 #include "estilo.h"
 #include "fechas.h"
 #include "historial.h"
 #include "lectura_en_segundo_plano.h"
+#include "mensajes.h"
 #include "modelo_movimientos.h"
+#include "permisos.h"
+#include "ventana_anular_cobro.h"
 #include "ventana_exportar_movimientos.h"
 
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -52,12 +57,32 @@ VentanaControlCaja::VentanaControlCaja(QWidget* ventana_principal) : QWidget(ven
     disposicion->addWidget(linea_estado_);
     crear_tabla();
     disposicion->addWidget(tabla_, 1);
+    totales_ = new QLabel(this);
+    totales_->setObjectName(QStringLiteral("totales_del_dia"));
+    totales_->setFont(fuente(QStringLiteral("Arial"), 12, true));
+    totales_->setWordWrap(true);
+    pintar(totales_, fondo_ventana, colores::blanco);
+    disposicion->addWidget(totales_);
+    cierres_ = new QLabel(this);
+    cierres_->setObjectName(QStringLiteral("cierres_del_dia"));
+    cierres_->setWordWrap(true);
+    pintar(cierres_, fondo_ventana, colores::admin_acento);
+    disposicion->addWidget(cierres_);
     lectura_ = new EsperaDeVentana(this, {.linea = linea_estado_,
                                           .texto = QStringLiteral("⏳ Leyendo los movimientos…"),
                                           .retardo = retardo_de_las_marcas});
 
     auto* botones = new QHBoxLayout;
     botones->setSpacing(20);
+    auto* anular = new QPushButton(QStringLiteral("Anular cobro…"), this);
+    anular->setObjectName(QStringLiteral("boton_anular_cobro"));
+    estilo_boton(anular, colores::boton_inactivos, colores::blanco, 15, 10, colores::boton_pulsado);
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::anular_cobro)) {
+        anular->setEnabled(false);
+        anular->setToolTip(*motivo);
+    }
+    botones->addWidget(anular);
+    connect(anular, &QPushButton::clicked, this, [this] { anular_cobro_de(); });
     auto* exportar = new QPushButton(QStringLiteral("Exportar…"), this);
     exportar->setObjectName(QStringLiteral("boton_exportar"));
     estilo_boton(exportar, colores::boton_exportar, colores::blanco, 15, 10, colores::boton_pulsado);
@@ -123,7 +148,7 @@ void VentanaControlCaja::crear_tabla() {
     QHeaderView* cabecera = tabla_->horizontalHeader();
     cabecera->setMinimumSectionSize(ancho_minimo_columna);
     cabecera->setStretchLastSection(false);
-    std::array<int, 5> anchos = {80, 120, 200, 100, 300};
+    std::array<int, 7> anchos = {80, 120, 200, 100, 300, 120, 200};
     // "Movimiento" as wide as its longest kind, "MEMBRESIA CAMBIADA", in the table's font.
     const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 8;
     anchos[1] =
@@ -131,17 +156,75 @@ void VentanaControlCaja::crear_tabla() {
     for (int columna = 0; columna < static_cast<int>(anchos.size()); ++columna) {
         tabla_->setColumnWidth(columna, qMax(anchos.at(static_cast<std::size_t>(columna)), ancho_minimo_columna));
     }
+    tabla_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabla_, &QWidget::customContextMenuRequested, this, &VentanaControlCaja::mostrar_menu);
+}
+
+void VentanaControlCaja::mostrar_menu(const QPoint& posicion) {
+    const QModelIndex indice = tabla_->indexAt(posicion);
+    if (!indice.isValid()) return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu_movimiento"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
+    QAction* anular =
+        menu->addAction(QStringLiteral("Anular cobro…"), this, [this, fila = indice.row()] { anular_cobro_de(fila); });
+    const std::optional<QString> motivo = motivo_sin_permiso(Permiso::anular_cobro);
+    anular->setEnabled(!motivo && cobro_anulable(modelo_->movimiento(indice.row())));
+    if (motivo) anular->setToolTip(*motivo);
+    menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+}
+
+void VentanaControlCaja::anular_cobro_de(int fila) {
+    if (fila < 0) {
+        const QModelIndexList elegidas = tabla_->selectionModel()->selectedRows();
+        fila = elegidas.isEmpty() ? -1 : elegidas.first().row();
+    }
+    if (fila < 0 || fila >= modelo_->rowCount() || !cobro_anulable(modelo_->movimiento(fila))) {
+        mensajes::advertencia(this, QStringLiteral("Anular cobro"),
+                              QStringLiteral("Seleccioná un movimiento con un cobro sin anular."));
+        return;
+    }
+    connect(anular_cobro_gui(this, modelo_->movimiento(fila)), &VentanaAnularCobro::cobro_anulado, this,
+            &VentanaControlCaja::cargar_datos);
+}
+
+QString VentanaControlCaja::totales_mostrados() const { return totales_->text(); }
+
+QString VentanaControlCaja::cierres_mostrados() const { return cierres_->text(); }
+
+void VentanaControlCaja::mostrar_informe(const InformeDeCaja& informe) {
+    modelo_->mostrar(informe.movimientos);
+    QStringList partes;
+    for (const TotalPorMedio& total : informe.totales)
+        partes << QStringLiteral("%1 %2").arg(total.medio, texto_pesos(total.monto));
+    totales_->setText(
+        QStringLiteral("Totales del día: %1Total %2")
+            .arg(partes.isEmpty() ? QString() : partes.join(QStringLiteral(" · ")) + QStringLiteral(" · "),
+                 texto_pesos(informe.total)));
+    QStringList cierres;
+    for (const TurnoDeCaja& turno : informe.cierres) {
+        cierres << QStringLiteral("«%1» %2–%3: esperado %4, contado %5, diferencia %6")
+                       .arg(turno.caja, turno.abierto.mid(11, 5), turno.cerrado.mid(11, 5),
+                            texto_pesos(turno.esperado()), texto_pesos(turno.contado.value_or(0)),
+                            texto_pesos(turno.diferencia()));
+    }
+    cierres_->setText(cierres.isEmpty()
+                          ? QStringLiteral("Cierres de caja del día: ninguno.")
+                          : QStringLiteral("Cierres de caja del día: ") + cierres.join(QStringLiteral("; ")));
 }
 
 void VentanaControlCaja::cargar_datos() {
     modelo_->vaciar();
     const QDate dia = fechas_->currentData().toDate();
-    lectura_->leer_la_ultima<QList<Movimiento>>(
-        [dia] { return obtener_movimientos_del_dia(dia); },
-        [this](const Leido<QList<Movimiento>>& leido) {
+    totales_->clear();
+    cierres_->clear();
+    lectura_->leer_la_ultima<InformeDeCaja>(
+        [dia] { return obtener_informe_de_caja(dia); },
+        [this](const Leido<InformeDeCaja>& leido) {
             if (leido.valor) {
                 linea_estado_->hide();
-                modelo_->mostrar(*leido.valor);
+                mostrar_informe(*leido.valor);
             } else {
                 escribir_linea(QStringLiteral("Error al cargar caja: ") + leido.error);
                 linea_estado_->setText(

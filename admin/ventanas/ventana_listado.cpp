@@ -4,14 +4,18 @@
 #include "base.h"
 #include "colores.h"
 #include "dialogos.h"
+#include "dinero.h"
 #include "estilo.h"
 #include "exportar_movimientos.h"
 #include "fechas.h"
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "modelo_usuarios.h"
+#include "permisos.h"
 #include "tablas.h"
 #include "usuarios.h"
+#include "ventana_cobro_saldo.h"
+#include "ventana_congelar.h"
 #include "ventana_foto.h"
 #include "ventana_modificar.h"
 #include "vigia_usuarios.h"
@@ -32,9 +36,15 @@
 namespace {
 using Columna = ModeloUsuarios::Columna;
 
-const QList<Columna> columnas_listado = {Columna::Dni,           Columna::Nombre,           Columna::Apellido,
-                                         Columna::TipoMembresia, Columna::FechaVencimiento, Columna::NumeroEmergencia,
-                                         Columna::UltimoIngreso};
+// The Part's columns, then what the member owes.
+const QList<Columna> columnas_listado = {Columna::Dni,
+                                         Columna::Nombre,
+                                         Columna::Apellido,
+                                         Columna::TipoMembresia,
+                                         Columna::FechaVencimiento,
+                                         Columna::NumeroEmergencia,
+                                         Columna::UltimoIngreso,
+                                         Columna::Saldo};
 
 QFont fuente_listado() { return fuente(QStringLiteral("Arial"), 14); }
 
@@ -250,6 +260,26 @@ void VentanaListado::mostrar_menu(const QPoint& posicion) {
     menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
                     [this, dni] { cambiar_foto_usuario(ventana_principal_, dni); });
     menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
+    // The desk's money and freezes, on the row under the pointer.
+    menu->addSeparator();
+    menu->setToolTipsVisible(true);
+    const auto agregar = [&](const QString& texto, Permiso permiso, auto accion) {
+        QAction* entrada = menu->addAction(texto, this, accion);
+        if (const std::optional<QString> motivo = motivo_sin_permiso(permiso)) {
+            entrada->setEnabled(false);
+            entrada->setToolTip(*motivo);
+        }
+    };
+    agregar(QStringLiteral("Cobrar saldo"), Permiso::cobrar, [this, usuario] {
+        connect(cobrar_saldo_gui(ventana_principal_, usuario), &VentanaCobroSaldo::cobro_hecho, this,
+                &VentanaListado::refrescar);
+    });
+    agregar(QStringLiteral("Congelar membresía"), Permiso::congelar, [this, usuario] {
+        connect(congelar_membresia_gui(ventana_principal_, usuario), &VentanaCongelar::congelamiento_hecho, this,
+                &VentanaListado::refrescar);
+    });
+    agregar(QStringLiteral("Descongelar"), Permiso::congelar,
+            [this, usuario] { descongelar_membresia_gui(this, usuario, [this] { refrescar(); }); });
     menu->popup(tabla_->viewport()->mapToGlobal(posicion));
 }
 
@@ -301,8 +331,12 @@ TablaExportable VentanaListado::tabla_mostrada() const {
     tabla.filas.reserve(filas);
     for (int fila = 0; fila < filas; ++fila) {
         QStringList celdas;
-        for (const Columna columna : columnas_listado)
-            celdas.append(ModeloUsuarios::texto(modelo_->usuario(fila), columna));
+        for (const Columna columna : columnas_listado) {
+            // The balance as a number a spreadsheet sums; the rest as shown.
+            const Usuario& usuario = modelo_->usuario(fila);
+            celdas.append(columna == Columna::Saldo ? texto_para_planilla(usuario.saldo)
+                                                    : ModeloUsuarios::texto(usuario, columna));
+        }
         tabla.filas.append(std::move(celdas));
     }
     return tabla;

@@ -25,6 +25,11 @@ QString texto_pesos(qint64 centavos) {
            dos_cifras(static_cast<qint64>(absoluto % 100));
 }
 
+QString texto_monto(qint64 centavos) {
+    QString texto = texto_pesos(centavos);
+    return texto.remove(QStringLiteral("$ "));
+}
+
 QString texto_para_planilla(qint64 centavos) {
     const quint64 absoluto = centavos < 0 ? 0 - static_cast<quint64>(centavos) : static_cast<quint64>(centavos);
     const QString signo = centavos < 0 ? QStringLiteral("-") : QString();

@@ -13,6 +13,9 @@ inline constexpr qint64 monto_maximo_en_centavos = 10'000'000LL * 100;
 // "$ 12.500,00"; a negative amount "-$ 12.500,00" (a reverse entry, a shortfall).
 QString texto_pesos(qint64 centavos);
 
+// "12.500,00": an amount as a field shows it, ready to be typed again.
+QString texto_monto(qint64 centavos);
+
 // "12500,00", "-12500,00": decimal comma, no currency sign, no thousands
 // separator, for a spreadsheet to read as a number and sum.
 QString texto_para_planilla(qint64 centavos);

@@ -110,11 +110,12 @@ void TestArranque::base_creada_por_el_kiosco() {
     QVERIFY(panel->isVisible());
     QTRY_COMPARE(panel->findChild<QLabel*>("etiqueta_ingresos")->text(), QStringLiteral("Ingresos hoy: 0"));
     for (const auto& [campo, texto] :
-         {std::pair{"campo_dni", "2"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+         {std::pair{"campo_dni", "2"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}, {"campo_monto", "0"}}) {
         QTest::keyClicks(panel->findChild<QLineEdit*>(campo), texto);
     }
     QTest::mouseClick(panel->findChild<QPushButton*>("boton_registrar"), Qt::LeftButton);
-    QTRY_COMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+    QTRY_COMPARE(mensajes.ultimo().texto,
+                 QStringLiteral("Usuario registrado exitosamente.\nCobro: $ 0,00 en Efectivo (recibo N° 1)."));
     QCOMPARE(base_prueba::fila_de_usuario("2", {"fecha_registro", "fecha_vencimiento"}),
              QStringLiteral("2026-06-10 10:00:00|2026-07-10"));
     QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("2")), 1);

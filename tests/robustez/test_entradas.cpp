@@ -71,6 +71,7 @@ void registrar_en_panel(PanelPrincipal& panel, const Socio& socio) {
     escribir(&panel, "campo_nombre", socio.nombre);
     escribir(&panel, "campo_apellido", socio.apellido);
     escribir(&panel, "campo_emergencia", socio.emergencia);
+    escribir(&panel, "campo_monto", QStringLiteral("0"));
     QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
 }
 
@@ -139,7 +140,9 @@ void TestEntradas::dni_de_mil_cifras() {
 
     // Without a photo it is a member like any other.
     QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
-    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+    QVERIFY2(mensajes.ultimo().texto.startsWith(
+                 QStringLiteral("Usuario registrado exitosamente.\nCobro: $ 0,00 en Efectivo")),
+             qPrintable(mensajes.ultimo().texto));
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{mil_cifras});
     QCOMPARE(texto_en_kiosco(kiosco, mil_cifras), QStringLiteral("¡Bienvenido/a, Largo Dni!"));
     QTRY_VERIFY(!kiosco.esperando_foto());
@@ -148,8 +151,11 @@ void TestEntradas::dni_de_mil_cifras() {
     auto* renovacion = new VentanaRenovacion(&panel);
     renovacion->show();
     escribir(renovacion, "campo_dni", mil_cifras);
+    QTRY_VERIFY(!renovacion->leyendo());
+    escribir(renovacion, "campo_monto", QStringLiteral("0"));
     QVERIFY(pulsar_y_esperar(hijo<QPushButton>(renovacion, "boton_confirmar")));
-    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Membresía renovada correctamente."));
+    QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("Membresía renovada correctamente.\n")),
+             qPrintable(mensajes.ultimo().texto));
     QVERIFY(!mensajes.quedan_respuestas());
     QCOMPARE(base_prueba::contar_movimientos({}, mil_cifras), 2);
 }
@@ -164,7 +170,9 @@ void TestEntradas::textos_guardados_y_mostrados_tal_cual() {
     kiosco.show();
     for (const Socio& socio : socios_raros()) {
         registrar_en_panel(panel, socio);
-        QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+        QVERIFY2(mensajes.ultimo().texto.startsWith(
+                     QStringLiteral("Usuario registrado exitosamente.\nCobro: $ 0,00 en Efectivo")),
+                 qPrintable(mensajes.ultimo().texto));
         const auto campo = [&](const char* columna) { return base_prueba::dato_de_usuario(socio.dni, columna); };
         QCOMPARE(campo("nombre"), socio.nombre);
         QCOMPARE(campo("apellido"), socio.apellido);

@@ -248,6 +248,7 @@ void TestFotosFalsas::tuberia_como_foto_elegida() {
     QTest::keyClicks(hijo<QLineEdit>(&panel, "campo_dni"), QStringLiteral("333"));
     QTest::keyClicks(hijo<QLineEdit>(&panel, "campo_nombre"), QStringLiteral("Caro"));
     QTest::keyClicks(hijo<QLineEdit>(&panel, "campo_apellido"), QStringLiteral("Prueba"));
+    QTest::keyClicks(hijo<QLineEdit>(&panel, "campo_monto"), QStringLiteral("0"));
     QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
     QCOMPARE(mensajes.ultimo().titulo, QStringLiteral("Error"));
     QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("Error: ")) &&

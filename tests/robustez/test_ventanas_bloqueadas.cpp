@@ -88,7 +88,7 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
     VentanaKiosco kiosco;
     kiosco.show();
     for (const auto& [campo, texto] :
-         {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+         {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}, {"campo_monto", "0"}}) {
         QTest::keyClicks(hijo<QLineEdit>(&panel, campo), QString::fromLatin1(texto));
     }
 
@@ -113,7 +113,9 @@ void TestVentanasBloqueadas::ventanas_con_la_base_bloqueada() {
 
     // The same windows, once the lock is gone.
     QVERIFY(pulsar_y_esperar(hijo<QPushButton>(&panel, "boton_registrar")));
-    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+    QVERIFY2(mensajes.ultimo().texto.startsWith(
+                 QStringLiteral("Usuario registrado exitosamente.\nCobro: $ 0,00 en Efectivo")),
+             qPrintable(mensajes.ultimo().texto));
     QCOMPARE(ingresar(kiosco, QStringLiteral("10")), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
     modificacion = abrir_modificacion(panel, QStringLiteral("Anabel"));
     QVERIFY(modificacion);

@@ -32,7 +32,7 @@ void sembrar(const EntornoPrueba& entorno) {
 
 void registrar(PanelPrincipal& panel) {
     for (const auto& [campo, texto] :
-         {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}}) {
+         {std::pair{"campo_dni", "20"}, {"campo_nombre", "Eva"}, {"campo_apellido", "Sol"}, {"campo_monto", "0"}}) {
         hijo<QLineEdit>(&panel, campo)->clear();
         QTest::keyClicks(hijo<QLineEdit>(&panel, campo), QString::fromLatin1(texto));
     }
@@ -43,6 +43,8 @@ void renovar(PanelPrincipal& panel) {
     auto* renovacion = new VentanaRenovacion(&panel);
     renovacion->show();
     QTest::keyClicks(hijo<QLineEdit>(renovacion, "campo_dni"), QStringLiteral("10"));
+    QTRY_VERIFY(!renovacion->leyendo());
+    QTest::keyClicks(hijo<QLineEdit>(renovacion, "campo_monto"), QStringLiteral("0"));
     QPointer<QWidget> abierta(renovacion);
     QVERIFY(pulsar_y_esperar(hijo<QPushButton>(renovacion, "boton_confirmar")));
     if (abierta) abierta->close();
@@ -81,9 +83,12 @@ void TestVentanasDisco::base_de_solo_lectura() {
         QCOMPARE(hijo<QLabel>(&kiosco, "mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
     }
     registrar(panel);
-    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Usuario registrado exitosamente."));
+    QVERIFY2(mensajes.ultimo().texto.startsWith(
+                 QStringLiteral("Usuario registrado exitosamente.\nCobro: $ 0,00 en Efectivo")),
+             qPrintable(mensajes.ultimo().texto));
     renovar(panel);
-    QCOMPARE(mensajes.ultimo().texto, QStringLiteral("Membresía renovada correctamente."));
+    QVERIFY2(mensajes.ultimo().texto.startsWith(QStringLiteral("Membresía renovada correctamente.\n")),
+             qPrintable(mensajes.ultimo().texto));
     QVERIFY(!mensajes.quedan_respuestas());
     QCOMPARE(base_prueba::contar_filas("accesos"), 0);
 }

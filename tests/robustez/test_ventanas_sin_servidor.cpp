@@ -150,7 +150,7 @@ void TestVentanasSinServidor::registro_con_el_servidor_detenido() {
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     const auto llenar = [&panel](const char* dni, const char* nombre) {
         for (const auto& [campo, texto] :
-             {std::pair{"campo_dni", dni}, {"campo_nombre", nombre}, {"campo_apellido", "Mar"}}) {
+             {std::pair{"campo_dni", dni}, {"campo_nombre", nombre}, {"campo_apellido", "Mar"}, {"campo_monto", "0"}}) {
             hijo<QLineEdit>(&panel, campo)->clear();
             QTest::keyClicks(hijo<QLineEdit>(&panel, campo), QString::fromLatin1(texto));
         }
@@ -177,7 +177,9 @@ void TestVentanasSinServidor::registro_con_el_servidor_detenido() {
         QVERIFY2(pulso.mayor_hueco() < hueco_maximo_ms, qPrintable(QString::number(pulso.mayor_hueco())));
     }
     QCOMPARE(mensajes_->mostrados().size(), 1);
-    QCOMPARE(mensajes_->tomar().first().texto, QStringLiteral("Usuario registrado exitosamente."));
+    const QString primer_registro = mensajes_->tomar().first().texto;
+    QVERIFY2(primer_registro.startsWith(QStringLiteral("Usuario registrado exitosamente.\nCobro: $ 0,00 en Efectivo")),
+             qPrintable(primer_registro));
     QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("9")), 1);
 
     llenar("10", "Sol");
@@ -201,7 +203,9 @@ void TestVentanasSinServidor::registro_con_el_servidor_detenido() {
     QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("10"), "dni").has_value());
 
     QVERIFY(pulsar_y_esperar(boton));
-    QCOMPARE(mensajes_->tomar().last().texto, QStringLiteral("Usuario registrado exitosamente."));
+    const QString ultimo_registro = mensajes_->tomar().last().texto;
+    QVERIFY2(ultimo_registro.startsWith(QStringLiteral("Usuario registrado exitosamente.\nCobro: $ 0,00 en Efectivo")),
+             qPrintable(ultimo_registro));
     QCOMPARE(base_prueba::dnis_de_usuarios(), (QStringList{"10", "7", "8", "9"}));
     QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("10")), 1);
     QCOMPARE(base_prueba::contar_movimientos({}, QStringLiteral("9")), 1);
