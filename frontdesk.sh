@@ -135,7 +135,13 @@ case "${1:-}" in
     ( cd "$CARPETA_PROGRAMAS" && ./usuario & )
     ;;
   test)
-    if [ "${GYM_SIN_POSTGRESQL:-}" = 1 ]; then instalar_faltantes; else instalar_faltantes postgresql; fi
+    # LibreOffice Calc reads the exported CSV back as a spreadsheet does (admin_planilla).
+    PAQUETES_PRUEBA=(libreoffice-calc-nogui)
+    if [ "${GYM_SIN_POSTGRESQL:-}" = 1 ]; then
+      instalar_faltantes "${PAQUETES_PRUEBA[@]}"
+    else
+      instalar_faltantes postgresql "${PAQUETES_PRUEBA[@]}"
+    fi
     compilar build
     construir_paquete ""
     paquete/comprobar.sh "$PAQUETE_DEB"

@@ -99,7 +99,8 @@ PanelPrincipal::PanelPrincipal(QWidget* padre)
     instalar_atajos();
     ordenar_tabulacion();
     actualizar_visibilidad_clases_disponibles();
-    lectura_precios_ = new EsperaDeVentana(this, {.retardo = std::chrono::milliseconds(1000)});
+    // Background data: the window shows no waiting marks for it.
+    lectura_precios_ = new EsperaDeVentana(nullptr, {}, this);
     connect(campo_clases_, &QLineEdit::textChanged, this, &PanelPrincipal::proponer_monto);
     leer_precios();
 }

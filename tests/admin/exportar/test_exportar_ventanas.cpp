@@ -42,17 +42,17 @@ void sembrar_movimientos() {
 QByteArray csv_esperado(const QStringList& filas) {
     QByteArray texto = bom +
                        "Fecha;Hora;Movimiento;Nombre;DNI;Membres\xC3\xAD"
-                       "a\r\n";
+                       "a;Monto;Medio de pago\r\n";
     for (const QString& fila : filas) texto += fila.toUtf8() + "\r\n";
     return texto;
 }
 
 const QString fila_dia_8 =
-    QStringLiteral("2026-06-08;08:00;REGISTRO;\"María \"\"la\"\"; José\nFernández 🏋️‍♀️\";2;mensual");
+    QStringLiteral("2026-06-08;08:00;REGISTRO;\"María \"\"la\"\"; José\nFernández 🏋️‍♀️\";2;mensual;;");
 const QString fila_dia_9 =
-    QStringLiteral("2026-06-09;12:30;RENOVACION;Ñandú Acuña;") + dni_largo + QStringLiteral(";3 veces por semana");
+    QStringLiteral("2026-06-09;12:30;RENOVACION;Ñandú Acuña;") + dni_largo + QStringLiteral(";3 veces por semana;;");
 const QString fila_dia_10 =
-    QStringLiteral("2026-06-10;09:15;MEMBRESIA CAMBIADA;Juan Pérez;4;mensual → clases mensuales");
+    QStringLiteral("2026-06-10;09:15;MEMBRESIA CAMBIADA;Juan Pérez;4;mensual → clases mensuales;;");
 
 struct Salida {
     int codigo;
@@ -246,12 +246,12 @@ void TestExportarVentanas::listado_exporta_las_filas_que_muestra() {
     const QByteArray esperado =
         bom +
         QStringLiteral(
-            "DNI;Nombre;Apellido;Tipo de Membresía;Fecha de Vencimiento;Número de Emergencia;Último Acceso\r\n"
+            "DNI;Nombre;Apellido;Tipo de Membresía;Fecha de Vencimiento;Número de Emergencia;Último Acceso;Saldo\r\n"
             "30123456;\"María \"\"la\"\"; José\nFernández 🏋️‍♀️\";Pérez;mensual;2026-07-01;+54 11 "
             "4567-8901;"
-            "Sin ingresos registrados\r\n")
+            "Sin ingresos registrados;0,00\r\n")
             .toUtf8() +
-        (dni_largo + QStringLiteral(";Ñandú;Acuña;3 veces por semana;2026-06-20;'=1+1;2026-06-09 08:00:00\r\n"))
+        (dni_largo + QStringLiteral(";Ñandú;Acuña;3 veces por semana;2026-06-20;'=1+1;2026-06-09 08:00:00;0,00\r\n"))
             .toUtf8();
     QCOMPARE(leer_archivo(en("socios.csv")), esperado);
     QCOMPARE(mensajes_->ultimo().texto, QStringLiteral("Se exportaron 2 usuarios a %1.").arg(en("socios.csv")));

@@ -87,7 +87,7 @@ void TestModelos::cleanup() {
 void TestModelos::modelo_de_socios_solo() {
     for (const QList<Columna>& columnas :
          {QList<Columna>{Columna::Dni, Columna::Nombre, Columna::Apellido, Columna::TipoMembresia,
-                         Columna::FechaVencimiento, Columna::NumeroEmergencia, Columna::UltimoIngreso},
+                         Columna::FechaVencimiento, Columna::NumeroEmergencia, Columna::UltimoIngreso, Columna::Saldo},
           QList<Columna>{Columna::Dni, Columna::Nombre, Columna::Apellido}}) {
         ModeloUsuarios modelo(columnas, columnas.size() == 3);
         vigilar(&modelo);
@@ -104,15 +104,49 @@ void TestModelos::modelo_de_socios_solo() {
     QCOMPARE(listado.index(0, 1).data().toString(), QString());
     QCOMPARE(listado.index(0, 2).data().toString(), QStringLiteral("Sin ingresos registrados"));
     QCOMPARE(listado.texto_mas_largo(2), QStringLiteral("Sin ingresos registrados"));
+    // The balance in pesos, right-aligned; the widest one is the largest in size, a debt or a credit.
+    QList<Usuario> con_saldo = socios_de_muestra();
+    con_saldo[0].saldo = 99999;
+    con_saldo[1].saldo = -100000;
+    ModeloUsuarios saldos({Columna::Saldo}, false);
+    saldos.reemplazar(con_saldo);
+    QCOMPARE(saldos.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Saldo"));
+    QCOMPARE(saldos.index(0, 0).data().toString(), QStringLiteral("$ 999,99"));
+    QCOMPARE(saldos.index(1, 0).data().toString(), QStringLiteral("-$ 1.000,00"));
+    QCOMPARE(saldos.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(saldos.texto_mas_largo(0), QStringLiteral("-$ 1.000,00"));
 }
 
 void TestModelos::modelo_de_movimientos_solo() {
     ModeloMovimientos modelo;
     vigilar(&modelo);
-    modelo.mostrar({{"09:05", "REGISTRO", "Ana Pérez", "30111222", tipo_mensual},
-                    {"09:06", "MEMBRESIA CAMBIADA", "Ana Pérez", "30111222", "mensual → clases mensuales"}});
-    QCOMPARE(modelo.rowCount(), 2);
-    QCOMPARE(modelo.columnCount(), 5);
+    Movimiento registro{"09:05", "REGISTRO", "Ana Pérez", "30111222", tipo_mensual};
+    registro.cobro = 12;
+    registro.cargo = registro.pago = 1250000;
+    registro.medio = QStringLiteral("Mercado Pago");
+    Movimiento debe{"09:06", "RENOVACION", "Ana Pérez", "30111222", tipo_mensual};
+    debe.cobro = 13;
+    debe.cargo = 900050;
+    Movimiento anulado = registro;
+    anulado.anulado = true;
+    const Movimiento sin_cobro{"09:07", "MEMBRESIA CAMBIADA", "Ana Pérez", "30111222", "mensual → clases mensuales"};
+    modelo.mostrar({registro, debe, anulado, sin_cobro});
+    QCOMPARE(modelo.rowCount(), 4);
+    QCOMPARE(modelo.columnCount(), 7);
+    QCOMPARE(modelo.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Monto"));
+    QCOMPARE(modelo.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Medio de pago"));
+    const auto celda = [&modelo](int fila, int columna) { return modelo.index(fila, columna).data().toString(); };
+    QCOMPARE(celda(0, 5), QStringLiteral("$ 12.500,00"));
+    QCOMPARE(celda(0, 6), QStringLiteral("Mercado Pago"));
+    QCOMPARE(celda(1, 5), QStringLiteral("$ 0,00"));
+    QCOMPARE(celda(1, 6), QStringLiteral("Queda debiendo $ 9.000,50"));
+    QCOMPARE(celda(2, 6), QStringLiteral("Mercado Pago (anulado)"));
+    QCOMPARE(celda(3, 5), QString());
+    QCOMPARE(celda(3, 6), QString());
+    QCOMPARE(modelo.index(0, 5).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Recibo N° 12 · cargo $ 12.500,00 · pagado $ 12.500,00"));
+    QCOMPARE(texto_monto_de_movimiento(debe, true), QStringLiteral("0,00"));
+    QCOMPARE(texto_monto_de_movimiento(registro, true), QStringLiteral("12500,00"));
     modelo.vaciar();
     QCOMPARE(modelo.rowCount(), 0);
 }

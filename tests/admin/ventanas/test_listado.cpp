@@ -2,14 +2,19 @@
 // driven by keys and clicks with preset answers.
 #include "base_prueba.h"
 #include "casos_busqueda.h"
+#include "cobros.h"
 #include "entorno_prueba.h"
 #include "esperas.h"
 #include "estilo.h"
 #include "mensajes.h"
+#include "permisos.h"
 #include "usuarios.h"
+#include "ventana_cobro_saldo.h"
+#include "ventana_congelar.h"
 #include "ventana_listado.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,6 +94,9 @@ private Q_SLOTS:
     void una_lectura_que_falla_lo_dice_y_se_reintenta();
     void la_respuesta_de_un_texto_viejo_no_pisa_la_del_nuevo();
     void eliminar_mientras_espera_y_cerrar_la_lista();
+    void cobrar_saldo_desde_la_lista();
+    void congelar_y_descongelar_desde_la_lista();
+    void el_saldo_se_exporta_como_numero();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -193,7 +201,7 @@ void TestListado::ventana_columnas_y_filas() {
         titulos.append(modelo->headerData(columna, Qt::Horizontal).toString());
     }
     QCOMPARE(titulos, (QStringList{"DNI", "Nombre", "Apellido", "Tipo de Membresía", "Fecha de Vencimiento",
-                                   "Número de Emergencia", "Último Acceso"}));
+                                   "Número de Emergencia", "Último Acceso", "Saldo"}));
     const auto fila = [modelo](int numero) {
         QStringList celdas;
         for (int columna = 0; columna < modelo->columnCount(); ++columna) {
@@ -201,10 +209,10 @@ void TestListado::ventana_columnas_y_filas() {
         }
         return celdas;
     };
-    QCOMPARE(fila(fila_100),
-             (QStringList{"100", "Mariana", "Peña", "mensual", "2026-07-10", "1155550000", "2026-06-09 19:30:05"}));
+    QCOMPARE(fila(fila_100), (QStringList{"100", "Mariana", "Peña", "mensual", "2026-07-10", "1155550000",
+                                          "2026-06-09 19:30:05", "$ 0,00"}));
     QCOMPARE(fila(fila_25),
-             (QStringList{"25", "Juan", "Gómez", "mensual", "2026-07-10", "", "Sin ingresos registrados"}));
+             (QStringList{"25", "Juan", "Gómez", "mensual", "2026-07-10", "", "Sin ingresos registrados", "$ 0,00"}));
 }
 
 void TestListado::se_abre_mas_de_una_vez() {
@@ -243,7 +251,9 @@ void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
     QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_0123));
     QMenu* menu = menu_sobre(fila_25);
     QVERIFY(menu);
-    QCOMPARE(textos(menu), (QStringList{"Modificar", "Eliminar", "Agregar/Cambiar Foto", "Ver foto"}));
+    // The Part's four, then the desk's money and freezes.
+    QCOMPARE(textos(menu), (QStringList{"Modificar", "Eliminar", "Agregar/Cambiar Foto", "Ver foto", "", "Cobrar saldo",
+                                        "Congelar membresía", "Descongelar"}));
     QVERIFY(!menu->isTearOffEnabled());
     // The right click left the selection and the current row alone.
     QCOMPARE(filas_elegidas(tabla()), QList<int>{fila_0123});
@@ -577,6 +587,82 @@ void TestListado::eliminar_mientras_espera_y_cerrar_la_lista() {
     QVERIFY(!base_prueba::dato_de_usuario(QStringLiteral("25"), "dni").has_value());
     QVERIFY(base_prueba::dato_de_usuario(QStringLiteral("100"), "dni").has_value());
     QCOMPARE(base_prueba::contar_filas("usuarios"), 3);
+}
+
+// A member who owes: "Cobrar saldo" proposes what is owed, a payment above
+// it is asked first, and the list shows the new balance.
+void TestListado::cobrar_saldo_desde_la_lista() {
+    QVERIFY(
+        renovar_membresia(Renovacion{"25", "2026-08-10", {}, std::nullopt, {1250000, medio_efectivo, true, {}}}).exito);
+    abrir();
+    QCOMPARE(tabla()->model()->index(fila_25, 7).data().toString(), QStringLiteral("$ 12.500,00"));
+    MensajesDePrueba mensajes({false, true});
+    elegir(menu_sobre(fila_25), "Cobrar saldo");
+    auto* ventana = principal_->findChild<VentanaCobroSaldo*>("ventana_cobro_saldo");
+    QVERIFY(ventana);
+    QTRY_VERIFY(!ventana->ocupada());
+    auto* monto = ventana->findChild<QLineEdit*>("campo_monto");
+    QCOMPARE(monto->text(), QStringLiteral("12.500,00"));
+    QCOMPARE(ventana->findChild<QLabel*>("linea_saldo")->text(), QStringLiteral("Saldo: $ 12.500,00"));
+    monto->setText(QStringLiteral("15000"));
+    ventana->findChild<QComboBox*>("combo_medio")->setCurrentText(QStringLiteral("Transferencia"));
+    QTest::mouseClick(ventana->findChild<QPushButton*>("boton_cobrar"), Qt::LeftButton);  // asked; "no"
+    QCOMPARE(mensajes.tomar().first().texto,
+             QStringLiteral("El monto ($ 15.000,00) supera el saldo ($ 12.500,00): quedarán $ 2.500,00 a favor del "
+                            "socio.\n¿Cobrar igual?"));
+    QCOMPARE(obtener_cuenta("25").saldo, 1250000);
+    QPointer<VentanaCobroSaldo> abierta(ventana);
+    QTest::mouseClick(ventana->findChild<QPushButton*>("boton_cobrar"), Qt::LeftButton);  // "yes"
+    QTRY_VERIFY(!abierta);
+    const QList<MensajeMostrado> mostrados = mensajes.tomar();
+    QCOMPARE(mostrados.last().texto,
+             QStringLiteral("Cobro registrado: $ 15.000,00 en Transferencia (recibo N° 2).\nSaldo: -$ 2.500,00."));
+    QTRY_COMPARE(tabla()->model()->index(fila_25, 7).data().toString(), QStringLiteral("-$ 2.500,00"));
+}
+
+void TestListado::congelar_y_descongelar_desde_la_lista() {
+    abrir();
+    MensajesDePrueba mensajes({true});
+    elegir(menu_sobre(fila_100), "Congelar membresía");
+    auto* ventana = principal_->findChild<VentanaCongelar*>("ventana_congelar");
+    QVERIFY(ventana);
+    QTRY_VERIFY(!ventana->ocupada());
+    auto* dias = ventana->findChild<QLineEdit*>("campo_dias");
+    QTest::keyClicks(dias, QStringLiteral("95"));
+    QCOMPARE(ventana->vista_previa(), QStringLiteral("⚠️ Se congela de 1 a 90 días."));
+    dias->clear();
+    QTest::keyClicks(dias, QStringLiteral("10"));
+    QCOMPARE(ventana->vista_previa(),
+             QStringLiteral("Congelada del 2026-06-10 al 2026-06-19. Nuevo vencimiento: 2026-07-20."));
+    QPointer<VentanaCongelar> abierta(ventana);
+    QTest::keyClick(dias, Qt::Key_Return);
+    QTRY_VERIFY(!abierta);
+    QCOMPARE(mensajes.tomar().first().texto,
+             QStringLiteral("Membresía congelada del 2026-06-10 al 2026-06-19.\nNuevo vencimiento: 2026-07-20."));
+    QTRY_COMPARE(tabla()->model()->index(fila_100, 4).data().toString(), QStringLiteral("2026-07-20"));
+    fijar_reloj(QDateTime(QDate(2026, 6, 14), QTime(9, 0)));
+    elegir(menu_sobre(fila_100), "Descongelar");
+    QTRY_COMPARE(mensajes.mostrados().size(), 2);
+    QCOMPARE(mensajes.mostrados().first().titulo, QStringLiteral("Descongelar"));
+    QCOMPARE(mensajes.mostrados().last().texto,
+             QStringLiteral("Membresía descongelada: se devolvieron 6 días.\nNuevo vencimiento: 2026-07-14."));
+    QTRY_COMPARE(tabla()->model()->index(fila_100, 4).data().toString(), QStringLiteral("2026-07-14"));
+    QVERIFY(!mensajes.quedan_respuestas());
+    // The desk freezes; what a role may not do is disabled with the reason (none here).
+    QMenu* menu = menu_sobre(fila_100);
+    for (QAction* accion : menu->actions())
+        QVERIFY2(accion->isEnabled() || accion->isSeparator(), qPrintable(accion->text()));
+    menu->close();
+}
+
+void TestListado::el_saldo_se_exporta_como_numero() {
+    QVERIFY(
+        renovar_membresia(Renovacion{"25", "2026-08-10", {}, std::nullopt, {1250050, medio_efectivo, true, {}}}).exito);
+    abrir();
+    const TablaExportable exportada = listado()->tabla_mostrada();
+    QCOMPARE(exportada.encabezados.last(), QStringLiteral("Saldo"));
+    QCOMPARE(exportada.filas.at(fila_25).last(), QStringLiteral("12500,50"));
+    QCOMPARE(exportada.filas.at(fila_100).last(), QStringLiteral("0,00"));
 }
 
 QTEST_MAIN(TestListado)

@@ -147,7 +147,7 @@ void TestListasAlDia::refresco_conserva_la_seleccion() {
 
 void TestListasAlDia::ingreso_en_la_puerta_actualiza_el_ultimo_acceso() {
     abrir(Cual::Listado);
-    const int columna_ultimo = tabla()->model()->columnCount() - 1;
+    const int columna_ultimo = tabla()->model()->columnCount() - 2;  // "Último Acceso", before "Saldo"
     QCOMPARE(tabla()->model()->index(0, columna_ultimo).data().toString(), QStringLiteral("Sin ingresos registrados"));
     cambio_ajeno(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES ('0123', '2026-06-10 09:30:00')"));
     QTRY_COMPARE_WITH_TIMEOUT(tabla()->model()->index(0, columna_ultimo).data().toString(),

@@ -1,16 +1,21 @@
 #include "base_prueba.h"
+#include "cobros.h"
 #include "dialogos.h"
 #include "entorno_prueba.h"
 #include "esperas.h"
 #include "estilo.h"
 #include "mensajes.h"
 #include "panel_principal.h"
+#include "precios.h"
 #include "puerta.h"
+#include "turnos_caja.h"
 #include "usuarios.h"
 #include "validadores.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
@@ -34,8 +39,13 @@ void teclear(QWidget* widget, const QString& texto) {
     }
 }
 
-// A fresh folder with the full tables, the panel on screen and every box and
-// dialog answered in advance.
+// The gym's prices: the monthly, three times a week, and a pack of 8 classes.
+const QList<Precio> precios_de_prueba = {
+    {tipo_mensual, 0, 1250000}, {tipo_tres_veces, 0, 900000}, {tipo_clases, 8, 700000}};
+
+// A fresh folder with the full tables, the prices set and this desk's drawer
+// open, the panel on screen with the prices read, and every box and dialog
+// answered in advance.
 struct Escena {
     EntornoPrueba entorno;
     MensajesDePrueba mensajes;
@@ -44,10 +54,14 @@ struct Escena {
 
     Escena() {
         crear_tablas();
+        if (!guardar_precios(precios_de_prueba).exito || !abrir_caja(nombre_de_caja(), 0).exito)
+            qFatal("no prices or no drawer");
         panel = std::make_unique<PanelPrincipal>();
         panel->show();
         panel->activateWindow();
         if (!QTest::qWaitForWindowActive(panel.get())) qWarning("the panel did not become active");
+        if (!QTest::qWaitFor([this] { return !hijo("campo_monto")->text().isEmpty(); }))
+            qWarning("the prices did not reach the form");
     }
     template <typename T = QLineEdit>
     T* hijo(const char* nombre) const {
@@ -61,6 +75,11 @@ struct Escena {
     }
     void pulsar(const char* boton) const { QTest::mouseClick(hijo<QPushButton>(boton), Qt::LeftButton); }
     void elegir_tipo(const char* radio) const { QTest::mouseClick(hijo<QRadioButton>(radio), Qt::LeftButton); }
+    // An amount typed over the one proposed.
+    void escribir_monto(const QString& texto) const {
+        hijo("campo_monto")->clear();
+        escribir("campo_monto", texto);
+    }
     void llenar(const QString& dni, const QString& nombre, const QString& apellido) const {
         escribir("campo_dni", dni);
         escribir("campo_nombre", nombre);
@@ -90,7 +109,13 @@ struct Escena {
     }
 };
 
-const QString caja_exito = QStringLiteral("informacion|Éxito|Usuario registrado exitosamente.");
+// The registration's box, with its charge's line.
+QString caja_exito(const QString& monto = QStringLiteral("$ 12.500,00"), const QString& medio = medio_efectivo,
+                   int recibo = 1) {
+    return QStringLiteral("informacion|Éxito|Usuario registrado exitosamente.\nCobro: %1 en %2 (recibo N° %3).")
+        .arg(monto, medio)
+        .arg(recibo);
+}
 const QString caja_obligatorios = QStringLiteral("error|Error|Por favor complete todos los campos obligatorios.");
 const QString caja_clases = QStringLiteral("error|Error|Debe ingresar un número válido de clases disponibles.");
 }  // namespace
@@ -126,6 +151,11 @@ private Q_SLOTS:
     void contador_sobre_archivo_que_no_es_base();
     void registro_que_espera_a_la_base();
     void registro_con_el_panel_cerrado();
+    void monto_propuesto_por_el_precio_del_plan();
+    void monto_que_no_se_lee_no_registra_data();
+    void monto_que_no_se_lee_no_registra();
+    void queda_debiendo();
+    void efectivo_con_la_caja_cerrada();
 
 private:
     std::unique_ptr<Escena> escena_;
@@ -307,7 +337,7 @@ void TestPanelPrincipal::campos_obligatorios() {
     Escena& escena = *escena_;
     escena.llenar(dni, nombre, apellido);
     escena.pulsar("boton_registrar");
-    QCOMPARE(escena.unico_mensaje(), registrado ? caja_exito : caja_obligatorios);
+    QCOMPARE(escena.unico_mensaje(), registrado ? caja_exito() : caja_obligatorios);
     QCOMPARE(base_prueba::contar_filas("usuarios"), registrado ? 1 : 0);
     if (registrado) {
         QCOMPARE(base_prueba::dato_de_usuario(base_prueba::dnis_de_usuarios().value(0), "nombre"), nombre);
@@ -322,7 +352,7 @@ void TestPanelPrincipal::registro_exitoso_vacia_el_formulario() {
     escena.llenar("0042", "Ana ", "Núñez");
     escena.escribir("campo_emergencia", "11 5555-0000");
     QTest::keyClick(escena.hijo<QPushButton>("boton_registrar"), Qt::Key_Space);
-    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(escena.unico_mensaje(), caja_exito(QStringLiteral("$ 9.000,00")));
     QCOMPARE(base_prueba::fila_de_usuario(
                  "0042", {"nombre", "apellido", "tipo_membresia", "numero_emergencia", "clases_disponibles"}),
              QStringLiteral("Ana |Núñez|3 veces por semana|11 5555-0000|0"));
@@ -330,6 +360,10 @@ void TestPanelPrincipal::registro_exitoso_vacia_el_formulario() {
         QVERIFY2(escena.hijo(campo)->text().isEmpty(), campo);
     }
     QCOMPARE(escena.panel->tipo_membresia_seleccionado(), tipo_tres_veces);
+    // The charge's fields back to the plan's price, in cash.
+    QCOMPARE(escena.hijo("campo_monto")->text(), QStringLiteral("9.000,00"));
+    QCOMPARE(escena.hijo<QComboBox>("combo_medio")->currentText(), medio_efectivo);
+    QVERIFY(!escena.hijo<QCheckBox>("casilla_debiendo")->isChecked());
 
     escena.llenar("0042", "Otra", "Vez");
     escena.pulsar("boton_registrar");
@@ -355,13 +389,14 @@ void TestPanelPrincipal::cantidad_de_clases() {
     escena.elegir_tipo("radio_clases");
     escena.llenar("7", "Ana", "Paz");
     escena.escribir("campo_clases", clases);
+    escena.escribir_monto(QStringLiteral("5000"));
     escena.pulsar("boton_registrar");
     if (guardadas < 0) {
         QCOMPARE(escena.unico_mensaje(), caja_clases);
         QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
         return;
     }
-    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(escena.unico_mensaje(), caja_exito(QStringLiteral("$ 5.000,00")));
     QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("7"), "clases_disponibles").value_or(QString()).toInt(),
              guardadas);
     QVERIFY(escena.hijo("campo_clases")->isVisible());  // the row stays, emptied
@@ -383,7 +418,7 @@ void TestPanelPrincipal::fila_de_clases_se_muestra_y_se_oculta() {
     QVERIFY(!clases->isVisible());
     escena.llenar("8", "Ana", "Paz");
     escena.pulsar("boton_registrar");
-    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(escena.unico_mensaje(), caja_exito());
     QCOMPARE(base_prueba::fila_de_usuario(base_prueba::dnis_de_usuarios().value(0),
                                           {"tipo_membresia", "clases_disponibles"}),
              QStringLiteral("mensual|0"));
@@ -391,22 +426,26 @@ void TestPanelPrincipal::fila_de_clases_se_muestra_y_se_oculta() {
     QVERIFY(clases->isVisible());
 }
 
+// The member, the classes and the charge are one write: a charge that cannot
+// be kept leaves no member, no movement, and the form as typed.
 void TestPanelPrincipal::clases_que_no_se_pueden_guardar() {
     Escena& escena = *escena_;
-    base_prueba::FallaDeEscritura sin_clases("usuarios", base_prueba::Escritura::Cambio, QStringLiteral("disco lleno"));
+    base_prueba::FallaDeEscritura sin_cobros("cobros", base_prueba::Escritura::Alta, QStringLiteral("disco lleno"));
     escena.elegir_tipo("radio_clases");
     escena.llenar("9", "Ana", "Paz");
-    escena.escribir("campo_clases", "12");
+    escena.escribir("campo_clases", "8");
+    QCOMPARE(escena.hijo("campo_monto")->text(), QStringLiteral("7.000,00"));  // the pack's price
     escena.pulsar("boton_registrar");
-    QVERIFY(escena.esperar_registro());
-    const QList<MensajeMostrado> mostrados = escena.mensajes.tomar();
-    QCOMPARE(mostrados.size(), 2);
-    QCOMPARE(mostrados[0].tipo, TipoMensaje::Advertencia);
-    QCOMPARE(mostrados[0].titulo, QStringLiteral("Advertencia"));
-    QCOMPARE(mostrados[0].texto,
-             QStringLiteral("Usuario registrado pero no se pudo guardar la cantidad de clases: disco lleno"));
-    QCOMPARE(mostrados[1].texto, QStringLiteral("Usuario registrado exitosamente."));
-    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("9"), "clases_disponibles").value_or(QString()).toInt(), 0);
+    const QString mensaje = escena.unico_mensaje();
+    // The failure as the engine says it (the file counts the trigger that makes it as a broken constraint).
+    QVERIFY2(mensaje.startsWith(QStringLiteral("error|Error|")), qPrintable(mensaje));
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
+    QCOMPARE(base_prueba::contar_filas("historial_pagos"), 0);
+    QCOMPARE(escena.hijo("campo_clases")->text(), QStringLiteral("8"));
+    sin_cobros.quitar();
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_exito(QStringLiteral("$ 7.000,00")));
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("9"), "clases_disponibles"), QStringLiteral("8"));
 }
 
 void TestPanelPrincipal::foto_elegida() {
@@ -440,8 +479,9 @@ void TestPanelPrincipal::foto_conservada_tras_rechazo_del_formulario() {
     QVERIFY(!escena.panel->ruta_foto_seleccionada().isEmpty());
     QTest::keyClick(escena.hijo("campo_clases"), Qt::Key_Backspace);
     escena.escribir("campo_clases", "4");
+    escena.escribir_monto(QStringLiteral("3.000"));  // a pack without a price of its own
     escena.pulsar("boton_registrar");
-    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(escena.unico_mensaje(), caja_exito(QStringLiteral("$ 3.000,00")));
     QVERIFY(escena.hay_foto("55"));
     QVERIFY(escena.panel->ruta_foto_seleccionada().isEmpty());
 }
@@ -459,7 +499,7 @@ void TestPanelPrincipal::foto_descartada_tras_registro_fallido() {
     QVERIFY(!escena.hay_foto("60"));
     QTest::keyClick(escena.hijo("campo_dni"), Qt::Key_1);  // DNI 601
     escena.pulsar("boton_registrar");
-    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(escena.unico_mensaje(), caja_exito());
     QVERIFY(!escena.hay_foto("601"));
 }
 
@@ -468,12 +508,12 @@ void TestPanelPrincipal::tabulador_recorre_el_formulario() {
     escena.elegir_tipo("radio_clases");
     escena.hijo("campo_dni")->setFocus();
     QStringList recorrido;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         recorrido << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(recorrido, (QStringList{"campo_nombre", "campo_apellido", "radio_clases", "campo_emergencia",
-                                     "campo_clases", "boton_foto"}));
+                                     "campo_clases", "campo_monto", "combo_medio", "casilla_debiendo", "boton_foto"}));
 }
 
 void TestPanelPrincipal::escape_desde_un_campo_cierra() {
@@ -612,7 +652,7 @@ void TestPanelPrincipal::registro_que_espera_a_la_base() {
     QCOMPARE(escena.mensajes.mostrados().size(), 0);
 
     bloqueo.reset();
-    QCOMPARE(escena.unico_mensaje(), caja_exito);
+    QCOMPARE(escena.unico_mensaje(), caja_exito());
     QCOMPARE(boton->text(), QStringLiteral("✅ Registrar Usuario"));
     QCOMPARE(escena.panel->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"70"});
@@ -640,6 +680,98 @@ void TestPanelPrincipal::registro_con_el_panel_cerrado() {
     QCOMPARE(escena.mensajes.mostrados().size(), 0);
     QCOMPARE(base_prueba::dnis_de_usuarios(), QStringList{"71"});
     QCOMPARE(base_prueba::contar_movimientos(QStringLiteral("REGISTRO")), 1);
+}
+
+// "Monto:" follows the plan chosen (a pack's by its count) until the staff
+// type an amount of their own, which stays until the next registration.
+void TestPanelPrincipal::monto_propuesto_por_el_precio_del_plan() {
+    Escena& escena = *escena_;
+    QLineEdit* monto = escena.hijo("campo_monto");
+    QCOMPARE(monto->text(), QStringLiteral("12.500,00"));
+    escena.elegir_tipo("radio_tres_veces");
+    QCOMPARE(monto->text(), QStringLiteral("9.000,00"));
+    escena.elegir_tipo("radio_clases");
+    QCOMPARE(monto->text(), QString());  // no count yet: no pack
+    escena.escribir("campo_clases", "8");
+    QCOMPARE(monto->text(), QStringLiteral("7.000,00"));
+    escena.escribir("campo_clases", "0");  // 80 classes: no such pack
+    QCOMPARE(monto->text(), QString());
+    escena.elegir_tipo("radio_mensual");
+    escena.escribir_monto(QStringLiteral("11000"));
+    escena.elegir_tipo("radio_tres_veces");
+    QCOMPARE(monto->text(), QStringLiteral("11000"));  // typed by hand: kept
+    escena.llenar("5", "Ana", "Paz");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_exito(QStringLiteral("$ 11.000,00")));
+    QCOMPARE(monto->text(), QStringLiteral("9.000,00"));
+    // A price changed at another desk reaches the form when the panel is activated again.
+    QVERIFY(guardar_precios({{tipo_mensual, 0, 1300000}, {tipo_tres_veces, 0, 950000}}).exito);
+    QWidget otra;
+    otra.show();
+    otra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&otra));
+    escena.panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(escena.panel.get()));
+    QTRY_COMPARE(monto->text(), QStringLiteral("9.500,00"));
+}
+
+void TestPanelPrincipal::monto_que_no_se_lee_no_registra_data() {
+    QTest::addColumn<QString>("monto");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("vacío") << ""
+                           << "Ingresá un monto.";
+    QTest::newRow("punto decimal") << "12.5"
+                                   << "El monto «12.5» no es un número: escribilo como 12500 o 12.500,50.";
+    QTest::newRow("absurdo") << "99.999.999"
+                             << "El monto supera el máximo de $ 10.000.000,00.";
+}
+
+void TestPanelPrincipal::monto_que_no_se_lee_no_registra() {
+    QFETCH(QString, monto);
+    QFETCH(QString, mensaje);
+    Escena& escena = *escena_;
+    escena.llenar("5", "Ana", "Paz");
+    escena.escribir_monto(monto);
+    // What cannot be an amount is not even typed: a letter, a minus, a third decimal.
+    escena.escribir("campo_monto", "a-,505");
+    QCOMPARE(escena.hijo("campo_monto")->text(), monto + (monto.contains(u',') ? "" : ",50"));
+    escena.hijo("campo_monto")->setText(monto);
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), QStringLiteral("error|Error|") + mensaje);
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
+    QCOMPARE(base_prueba::contar_filas("cobros"), 0);
+    QCOMPARE(escena.hijo("campo_dni")->text(), QStringLiteral("5"));
+}
+
+void TestPanelPrincipal::queda_debiendo() {
+    Escena& escena = *escena_;
+    QComboBox* medio = escena.hijo<QComboBox>("combo_medio");
+    QCOMPARE(medio->count(), medios_de_pago.size());
+    QTest::mouseClick(escena.hijo<QCheckBox>("casilla_debiendo"), Qt::LeftButton);
+    QVERIFY(!medio->isEnabled());  // nothing is paid: no way of paying
+    escena.llenar("5", "Ana", "Paz");
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(),
+             QStringLiteral("informacion|Éxito|Usuario registrado exitosamente.\nQueda debiendo $ 12.500,00 (recibo "
+                            "N° 1)."));
+    QCOMPARE(obtener_cuenta("5").saldo, 1250000);
+    QVERIFY(medio->isEnabled());
+    QVERIFY(!escena.hijo<QCheckBox>("casilla_debiendo")->isChecked());
+}
+
+// Cash needs this desk's drawer open; another way of paying does not.
+void TestPanelPrincipal::efectivo_con_la_caja_cerrada() {
+    Escena& escena = *escena_;
+    QVERIFY(cerrar_caja(nombre_de_caja(), 0).resultado.exito);
+    escena.llenar("5", "Ana", "Paz");
+    escena.pulsar("boton_registrar");
+    const QString mensaje = escena.unico_mensaje();
+    QVERIFY2(mensaje.startsWith(QStringLiteral("error|Error|La caja «%1» está cerrada").arg(nombre_de_caja())),
+             qPrintable(mensaje));
+    QCOMPARE(base_prueba::contar_filas("usuarios"), 0);
+    escena.hijo<QComboBox>("combo_medio")->setCurrentText(QStringLiteral("Débito"));
+    escena.pulsar("boton_registrar");
+    QCOMPARE(escena.unico_mensaje(), caja_exito(QStringLiteral("$ 12.500,00"), QStringLiteral("Débito"), 1));
 }
 
 QTEST_MAIN(TestPanelPrincipal)
