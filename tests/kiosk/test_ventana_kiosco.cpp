@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include "conexion.h"
 
 namespace {
 const QDate hoy_fijo(2026, 6, 10);
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void mensaje_largo_ensancha_la_ventana();
     void f11_alterna_pantalla_completa();
     void escape_cierra();
+    void saldo_pendiente_en_su_linea_y_congelada();
 
 private:
     QLineEdit* campo() const { return ventana_->findChild<QLineEdit*>(QStringLiteral("campo_dni")); }
@@ -404,6 +406,45 @@ void TestVentanaKiosco::escape_cierra() {
     QTest::keyClick(campo(), Qt::Key_Escape);
     QTRY_VERIFY(!ventana_->isVisible());
     QCOMPARE(base_prueba::contar_filas("accesos"), 1);  // only the seeded one
+}
+
+// What the desk wrote in the member's account: a balance owed shows in amber
+// on a line of its own, below the expiry notice (whose colours stay its own);
+// a frozen membership is refused; bad input after them leaves the line as it
+// was, as it leaves the notice.
+void TestVentanaKiosco::saldo_pendiente_en_su_linea_y_congelada() {
+    {
+        Conexion conexion;
+        conexion.ejecutar(
+            QStringLiteral("INSERT INTO cuentas_socios (dni, saldo, deuda_desde) VALUES ('30111223', "
+                           "1250000, '2026-06-01')"));
+        conexion.ejecutar(
+            QStringLiteral("INSERT INTO cuentas_socios (dni, saldo, congelada_desde, congelada_hasta) "
+                           "VALUES ('30111226', 0, '2026-06-05', '2026-06-20')"));
+    }
+    QLabel* deuda = etiqueta("deuda");
+    QCOMPARE(deuda->text(), QString());
+    QCOMPARE(deuda->font().pointSize(), 24);
+    QVERIFY(deuda->y() > etiqueta("aviso")->y());
+    escanear(QStringLiteral("30111223"));  // refused, already in today, three days left, owes
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("Beto Pérez\nYa ingresó hoy. No puede ingresar nuevamente."));
+    QCOMPARE(etiqueta("aviso")->text(), QStringLiteral("A usted le quedan 3 días para que venza la membresía."));
+    QCOMPARE(color(etiqueta("aviso")), ambar);
+    QCOMPARE(deuda->text(), QStringLiteral("Tiene un saldo pendiente de $ 12.500,00."));
+    QCOMPARE(color(deuda), ambar);
+    campo()->clear();
+    escanear(QStringLiteral("abc"));
+    QCOMPARE(deuda->text(), QStringLiteral("Tiene un saldo pendiente de $ 12.500,00."));
+    campo()->clear();
+    escanear(QStringLiteral("30111226"));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("Membresía congelada hasta 2026-06-20."));
+    QCOMPARE(color(etiqueta("mensaje")), rojo);
+    QCOMPARE(deuda->text(), QString());
+    QCOMPARE(base_prueba::entero_de(QStringLiteral("SELECT COUNT(*) FROM accesos WHERE dni = '30111226'")), 0);
+    // The refusal is kept as any refusal.
+    QTRY_COMPARE(base_prueba::entero_de(QStringLiteral("SELECT COUNT(*) FROM intentos_acceso WHERE dni = '30111226' "
+                                                       "AND admitido = 0")),
+                 1);
 }
 
 QTEST_MAIN(TestVentanaKiosco)

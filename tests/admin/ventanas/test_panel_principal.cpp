@@ -293,13 +293,38 @@ void TestPanelPrincipal::ventana_y_formulario() {
     QVERIFY(!escena.hijo("campo_clases")->isVisible());
     QVERIFY(!escena.hijo<QLabel>("etiqueta_clases")->isVisible());
     QVERIFY(panel.ruta_foto_seleccionada().isEmpty());
-    const QList<std::pair<const char*, QString>> botones = {
-        {"boton_foto", "#007acc"},     {"boton_registrar", "#28a745"}, {"boton_renovar", "#17a2b8"},
-        {"boton_usuarios", "#795b02"}, {"boton_caja", "#6f42c1"},      {"boton_inactivos", "#dc3545"}};
+    const QList<std::pair<const char*, QString>> botones = {{"boton_foto", "#007acc"},
+                                                            {"boton_registrar", "#28a745"},
+                                                            {"boton_renovar", "#17a2b8"},
+                                                            {"boton_usuarios", "#795b02"},
+                                                            {"boton_caja", "#6f42c1"},
+                                                            {"boton_inactivos", "#dc3545"},
+                                                            // The cash desk's, in the rows after the existing ones.
+                                                            {"boton_precios", "#ad1457"},
+                                                            {"boton_caja_del_dia", "#2e7d32"},
+                                                            {"boton_recaudacion", "#6d4c41"}};
     for (const auto& [nombre, color] : botones) {
         auto* boton = escena.hijo<QPushButton>(nombre);
         QVERIFY2(boton->styleSheet().contains("background-color: " + color), nombre);
         QVERIFY2(boton->styleSheet().contains(":pressed { background-color: #444"), nombre);
+    }
+    QCOMPARE(escena.hijo<QPushButton>("boton_precios")->text(), QStringLiteral("💲 Precios"));
+    QCOMPARE(escena.hijo<QPushButton>("boton_caja_del_dia")->text(), QStringLiteral("🧾 Caja"));
+    QCOMPARE(escena.hijo<QPushButton>("boton_recaudacion")->text(), QStringLiteral("💵 Recaudación"));
+    // Two columns: "💲 Precios" beside "💾 Copias de seguridad", then "🧾 Caja" and "💵 Recaudación".
+    const auto lugar = [&escena](const char* nombre) {
+        return escena.hijo<QPushButton>(nombre)->mapTo(escena.panel.get(), QPoint(0, 0));
+    };
+    QCOMPARE(lugar("boton_precios").y(), lugar("boton_copias").y());
+    QVERIFY(lugar("boton_precios").x() > lugar("boton_copias").x());
+    QCOMPARE(lugar("boton_caja_del_dia").x(), lugar("boton_copias").x());
+    QVERIFY(lugar("boton_caja_del_dia").y() > lugar("boton_copias").y());
+    QCOMPARE(lugar("boton_recaudacion").y(), lugar("boton_caja_del_dia").y());
+    for (const auto& [boton, ventana] : {std::pair{"boton_precios", "ventana_precios"},
+                                         {"boton_caja_del_dia", "ventana_caja"},
+                                         {"boton_recaudacion", "ventana_recaudacion"}}) {
+        escena.pulsar(boton);
+        QTRY_VERIFY2(panel.findChild<QWidget*>(QString::fromLatin1(ventana)), ventana);
     }
     // The form sits on the scrolling area, the counter beside it.
     auto* area = escena.hijo<QScrollArea>("area_desplazable");
