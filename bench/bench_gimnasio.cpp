@@ -11,6 +11,7 @@
 // generates them (about 5 minutes with the chain's).
 #include "archivos.h"
 #include "base.h"
+#include "caja.h"
 #include "casos.h"
 #include "comun.h"
 #include "conexion.h"
@@ -193,6 +194,10 @@ std::vector<OperacionNombrada> operaciones() {
     for (auto& [nombre, operacion] : operaciones_de_la_recepcion()) {
         lista.push_back({nombre, [operacion](benchmark::State& e, const Copia&) { operacion(e); }});
     }
+    for (auto& [nombre, operacion] :
+         operaciones_de_caja([](const std::function<void()>& medida) { sin_esperas_del_disco(medida); })) {
+        lista.push_back({nombre, [operacion](benchmark::State& e, const Copia&) { operacion(e); }, Clase::lista});
+    }
     for (const OperacionDeLista& operacion : operaciones_de_las_listas()) {
         lista.push_back({operacion.nombre, [operacion](benchmark::State& e, const Copia&) { operacion.medir(e); },
                          operacion.literal ? Clase::una_vez : Clase::lista});
@@ -238,6 +243,7 @@ std::vector<Figura> figuras() {
     for (const FiguraDeLaRecepcion& figura : figuras_de_la_recepcion()) {
         lista.push_back({figura.operacion, "", figura.objetivo, 0, figura.limite_ms});  // the 20,000 file's target
     }
+    for (const Figura& figura : figuras_de_caja()) lista.push_back(figura);
     return lista;
 }
 
@@ -314,6 +320,7 @@ int main(int argc, char** argv) {
             const QDateTime referencia(t.parametros.dia_referencia, t.parametros.hora_referencia);
             copias.push_back({"con_indices", t.nombre, archivo.carpeta_con, referencia});
             plantar_intentos(archivo.carpeta_con, referencia);
+            plantar_caja(referencia);  // the copy plantar_intentos pointed the store at
             if (t.sin_indices) {
                 copias.push_back({"sin_indices", t.nombre, archivo.carpeta_sin, referencia});
                 plantar_intentos(archivo.carpeta_sin, referencia);

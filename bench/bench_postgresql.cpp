@@ -11,6 +11,7 @@
 // verb, timed. --rapido leaves the chain's history out.
 #include "archivos.h"
 #include "base.h"
+#include "caja.h"
 #include "comun.h"
 #include "conexion.h"
 #include "db.h"
@@ -150,6 +151,10 @@ std::vector<OperacionNombrada> operaciones() {
         {"literal/inactivos/buscar_inactivos", cada_vez([] { return literal::inactivos(); }), true},
     };
     lista.insert(lista.end(), lecturas.begin(), lecturas.end());
+    for (auto& [nombre, operacion] :
+         operaciones_de_caja([](const std::function<void()>& medida) { sin_esperas_del_disco(medida); })) {
+        lista.push_back({nombre, [operacion](benchmark::State& e, const Destino&) { operacion(e); }, true});
+    }
     for (const OperacionDeLista& operacion : operaciones_de_las_listas()) {
         lista.push_back({operacion.nombre, [operacion](benchmark::State& e, const Destino&) { operacion.medir(e); },
                          true, operacion.literal});
@@ -184,6 +189,7 @@ std::vector<Figura> figuras() {
         {"listado/abrir_primera_vez", "literal/obtener_usuarios", "≤ 300 ms (100.000)", 300.0},
     };
     lista.insert(lista.end(), resto.begin(), resto.end());
+    for (const Figura& figura : figuras_de_caja()) lista.push_back(figura);
     for (const char* ventana : {"listado", "buscador"}) {
         for (const char* tecla : {"tecla_gonz", "tecla_sin_filtro", "tecla_tras_renombrar", "tecla_tras_ingreso"}) {
             lista.push_back({std::string(ventana) + "/" + tecla, "literal/tecla_gonz",
@@ -286,6 +292,7 @@ void preparar(const Tamano& t, Preparacion& p) {
     }
     fijar_ruta_base(p.destinos[primero].carpeta);
     crear_tablas();  // what ADMIN's first start on the server adds to a migrated database: its change log
+    plantar_caja(referencia);
     Conexion conexion;
     conexion.ejecutar(QStringLiteral("VACUUM (ANALYZE)"));
     p.notas.push_back("VACUUM (ANALYZE) " + t.nombre + ": " + numero(reloj.elapsed() / 1000.0, 1) + " s");
