@@ -1,6 +1,5 @@
 #include "arranque_admin.h"
 
-#include "auditoria.h"
 #include "aviso_preparacion.h"
 #include "base.h"
 #include "copia_base.h"
@@ -63,7 +62,6 @@ bool preparar_base_admin() {
     crear_tablas();
     try {
         crear_tabla_intentos();
-        crear_tabla_auditoria();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }

@@ -1,13 +1,21 @@
 #include "restauracion.h"
 
 #include "archivos.h"
+#include "auditoria.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
+#include "conexion_sqlitecpp.h"
 #include "copia_base.h"
 #include "copias_fotos.h"
 #include "copias_internas.h"
+#include "cuentas_con_conexion.h"
+#include "fechas.h"
 #include "ini.h"
+#include "motor_de_datos.h"
+#include "permisos.h"
 #include "usuarios_en_memoria.h"
 
+#include <SQLiteCpp/Transaction.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <QDir>
@@ -109,6 +117,42 @@ CopiaListada preparar(const QString& carpeta, const AvanceDeCopia& avance) {
     return *copia;
 }
 
+// The staff's accounts and the trail are not what a copy brings back: the
+// restored database keeps the live ones (a trail is never cut short, an
+// account disabled since the copy stays disabled), with the restore's own row.
+void conservar_personal_y_auditoria(const QString& preparada, const QString& detalle) {
+    try {
+        SQLite::Database base(preparada.toStdString(), SQLite::OPEN_READWRITE);
+        base.setBusyTimeout(5000);
+        SQLite::Statement union_(base, "ATTACH DATABASE ? AS viva");
+        vincular(union_, 1, ruta_db());
+        union_.exec();
+        const MotorDeDatos& motor = motor_de_datos(Motor::sqlite);
+        SQLite::Transaction transaccion(base);
+        const std::pair<const char*, QString> tablas[] = {{"auditoria", sentencia_tabla_auditoria(motor)},
+                                                          {"personal", sentencia_tabla_personal(motor)}};
+        for (const auto& [tabla, creacion] : tablas) {
+            base.exec(creacion.toStdString());
+            SQLite::Statement viva(base, "SELECT 1 FROM viva.sqlite_master WHERE type = 'table' AND name = ?");
+            viva.bind(1, tabla);
+            if (!viva.executeStep()) continue;
+            base.exec(std::string("DELETE FROM main.") + tabla);
+            base.exec(std::string("INSERT INTO main.") + tabla + " SELECT * FROM viva." + tabla);
+        }
+        SQLite::Statement fila(base,
+                               "INSERT INTO main.auditoria (momento, personal, accion, dni, detalle) "
+                               "VALUES (?, ?, ?, NULL, ?)");
+        vincular(fila, 1, texto_fecha_hora(ahora()));
+        vincular(fila, 2, personal_en_sesion());
+        vincular(fila, 3, accion_auditada::restauracion);
+        vincular(fila, 4, detalle);
+        fila.exec();
+        transaccion.commit();
+    } catch (const SQLite::Exception& e) {
+        fallar(QStringLiteral("no se pudieron conservar las cuentas y la auditoría: ") + texto_error(e));
+    }
+}
+
 Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avance) {
     completar_restauracion_interrumpida();
     CopiaListada copia;
@@ -134,6 +178,11 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
         while (pendiente.marca == 0 || pendiente.marca == pendiente.anterior) {
             pendiente.marca = QRandomGenerator::global()->bounded(1, 0x7fffffff);
         }
+        conservar_personal_y_auditoria(
+            base_preparada(), QStringLiteral("copia del %1 (%2 socios); el estado anterior quedó en la copia %3")
+                                  .arg(copia.momento.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                                  .arg(copia.filas.usuarios)
+                                  .arg(QFileInfo(previa.carpeta).fileName()));
         fijar_marca_de_la_base(base_preparada(), pendiente.marca);
         escribir_pendiente(pendiente);
         restaurar_base(base_preparada(), [&](qint64 hechas, qint64 total) {
@@ -158,6 +207,7 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
 }  // namespace
 
 Resultado restaurar_copia(const QString& carpeta, const AvanceDeCopia& avance) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::restaurar_copia)) return {false, *motivo};
     if (const QString servidor = copias_a_cargo_del_servidor(); !servidor.isEmpty()) {
         return {false, QStringLiteral("No se restauró nada. ") + servidor};
     }

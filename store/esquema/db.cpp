@@ -1,9 +1,11 @@
 #include "db.h"
 #include "tablas_completas.h"
 
+#include "auditoria.h"
 #include "base.h"
 #include "conexion.h"
 #include "creacion.h"
+#include "cuentas.h"
 #include "diagnostico.h"
 #include "fotos.h"
 #include "fotos_con_conexion.h"
@@ -140,11 +142,11 @@ void crear_tablas() {
     try {
         Conexion conexion;
         pausar_antes_de("ADMIN: usuarios");
-        crear_si_falta(conexion, en_palabras_de(conexion, esquema.usuarios_completa));
+        crear_tabla_si_falta(conexion, QStringLiteral("usuarios"), en_palabras_de(conexion, esquema.usuarios_completa));
         pausar_antes_de("ADMIN: accesos");
-        crear_si_falta(conexion, en_palabras_de(conexion, esquema.accesos_completa));
+        crear_tabla_si_falta(conexion, QStringLiteral("accesos"), en_palabras_de(conexion, esquema.accesos_completa));
         pausar_antes_de("ADMIN: historial_pagos");
-        crear_si_falta(conexion, en_palabras_de(conexion, esquema.historial));
+        crear_tabla_si_falta(conexion, QStringLiteral("historial_pagos"), en_palabras_de(conexion, esquema.historial));
         // Whatever made the member table, and whenever: before anything reads
         // or writes its columns (the change log's trigger names them too).
         pausar_antes_de("ADMIN: completar usuarios");
@@ -160,14 +162,20 @@ void crear_tablas() {
         // The lists then read every member on each look, as they always could.
         escribir_linea(QStringLiteral("Error al crear el registro de cambios: ") + QString::fromUtf8(e.what()));
     }
+    try {
+        crear_tabla_auditoria();
+        crear_tabla_personal();
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void inicializar_db_cliente() {
     Conexion conexion;
     pausar_antes_de("usuario: accesos");
-    crear_si_falta(conexion, en_palabras_de(conexion, esquema.accesos_reducida));
+    crear_tabla_si_falta(conexion, QStringLiteral("accesos"), en_palabras_de(conexion, esquema.accesos_reducida));
     pausar_antes_de("usuario: usuarios");
-    crear_si_falta(conexion, en_palabras_de(conexion, esquema.usuarios_reducida));
+    crear_tabla_si_falta(conexion, QStringLiteral("usuarios"), en_palabras_de(conexion, esquema.usuarios_reducida));
     crear_tabla_fotos(conexion);
 }
 

@@ -1,12 +1,15 @@
 #include "fotos.h"
 #include "fotos_con_conexion.h"
 
+#include "auditoria.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
 #include "conexion.h"
 #include "creacion.h"
 #include "diagnostico.h"
 #include "dni.h"
 #include "motor.h"
+#include "permisos.h"
 
 #include <sys/stat.h>
 #include <QBuffer>
@@ -186,7 +189,7 @@ QString sentencia_tabla_fotos() {
 
 void crear_tabla_fotos(Conexion& conexion) {
     if (!conexion.motor_de_datos().fotos_en_la_base()) return;
-    crear_si_falta(conexion, sentencia_tabla_fotos());
+    crear_tabla_si_falta(conexion, QStringLiteral("fotos"), sentencia_tabla_fotos());
 }
 
 bool dni_apto_para_foto(const QString& dni) { return es_dni(dni); }
@@ -319,19 +322,77 @@ FotoEnEspera preparar_foto_registro(Conexion& conexion, const QString& dni, cons
     return foto;
 }
 
+namespace {
+// The photo a change replaces, set aside (a second name for the same file)
+// until the change's row of the trail is committed: a commit that fails puts
+// it back, so that no photo changes without its row.
+class FotoAnterior {
+public:
+    explicit FotoAnterior(const fs::path& destino) : destino_(destino), apartada_(nombre_temporal(de_ruta(destino))) {
+        std::error_code codigo;
+        if (!fs::exists(destino_, codigo)) return;
+        fs::create_hard_link(destino_, apartada_, codigo);
+        if (codigo) fs::copy_file(destino_, apartada_, codigo);
+        if (codigo) lanzar(codigo, apartada_);
+        guardada_ = true;
+    }
+    ~FotoAnterior() {
+        std::error_code ignorado;
+        if (guardada_) fs::remove(apartada_, ignorado);
+    }
+    FotoAnterior(const FotoAnterior&) = delete;
+    FotoAnterior& operator=(const FotoAnterior&) = delete;
+    // The new photo taken away, the old one (if any) back in its place. Never throws.
+    void devolver() {
+        std::error_code ignorado;
+        if (guardada_) {
+            fs::rename(apartada_, destino_, ignorado);
+            guardada_ = false;
+        } else {
+            fs::remove(destino_, ignorado);
+        }
+    }
+
+private:
+    fs::path destino_;
+    fs::path apartada_;
+    bool guardada_ = false;
+};
+
+void anotar_cambio_de_foto(Conexion& conexion, const QString& dni, const QString& ruta_origen) {
+    anotar_auditoria(conexion, accion_auditada::cambio_de_foto, dni,
+                     QStringLiteral("foto nueva: %1").arg(QFileInfo(ruta_origen).fileName()));
+}
+}  // namespace
+
 void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen) {
     if (!dni_apto_para_foto(dni)) throw ErrorArchivo("el DNI '" + dni.toStdString() + "' no puede nombrar una foto");
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::cambiar_foto))
+        throw std::runtime_error(motivo->toStdString());
     if (motor_configurado().fotos_en_la_base()) {
         const QByteArray bytes = leer_origen(ruta_origen);
         Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
         guardar_en_la_base(conexion, dni + QStringLiteral(".jpg"), bytes);
+        anotar_cambio_de_foto(conexion, dni, ruta_origen);
+        transaccion.confirmar();
         return;
     }
     crear_carpeta_fotos();
     const fs::path destino = ruta_en_fotos(dni + QStringLiteral(".jpg"));
     const fs::path temporal = nombre_temporal(de_ruta(destino));
     copiar(a_ruta(ruta_origen), temporal);
+    Conexion conexion;
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    anotar_cambio_de_foto(conexion, dni, ruta_origen);
+    FotoAnterior anterior(destino);
     colocar_en_destino(temporal, destino);
+    try {
+        transaccion.confirmar();
+    } catch (...) {
+        anterior.devolver();
+        throw;
+    }
 }
 
 void eliminar_foto_usuario(const QString& dni) {

@@ -1,7 +1,9 @@
 #include "migracion.h"
 
 #include "archivos.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
+#include "cuentas_con_conexion.h"
 #include "db.h"
 #include "fotos.h"
 #include "fotos_con_conexion.h"
@@ -64,6 +66,12 @@ const Tabla tablas[] = {
     // file; both logs are kept instead, the server's rows as they are and the
     // file's after them (Copia::hueco_tras_el_servidor).
     {"intentos_acceso", {"id", "dni", "fecha", "admitido", "motivo"}, true, true},
+    // The staff's accounts, and the trail: like the attempts, a desk started
+    // on the server before the move may have written rows there already.
+    {"personal",
+     {"id", "cuenta", "rol", "contrasena_cifrada", "activa", "fallos", "bloqueada_hasta", "creada", "ultimo_ingreso"},
+     true},
+    {"auditoria", {"id", "momento", "personal", "accion", "dni", "detalle"}, true, true},
 };
 
 // ---- the file, read-only, one moment of it ----
@@ -406,6 +414,10 @@ void crear_esquema(Destino& destino) {
     destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_fotos());
+    destino.ejecutar(sentencia_tabla_personal(motor_de_datos(Motor::postgresql)));
+    for (const QString& sentencia : motor_de_datos(Motor::postgresql).funciones_de_personal())
+        destino.ejecutar(sentencia);
+    destino.ejecutar(sentencia_tabla_auditoria(motor_de_datos(Motor::postgresql)));
 }
 
 void crear_indices(Destino& destino) {
@@ -415,6 +427,7 @@ void crear_indices(Destino& destino) {
                                   QString::fromLatin1(indice.columnas)));
     }
     destino.ejecutar(sentencia_indice_intentos());
+    destino.ejecutar(sentencia_indice_auditoria());
     for (const QString& sentencia : motor_de_datos(Motor::postgresql).ultimos_accesos()) destino.ejecutar(sentencia);
     destino.ejecutar(llenado_completo());
 }
@@ -428,7 +441,7 @@ void comprobar_vacia(Destino& destino) {
                               "vacía. No se copió nada.")
                    .arg(cantidad_de_usuarios));
     }
-    for (const char* tabla : {"accesos", "historial_pagos", "fotos"}) {
+    for (const char* tabla : {"accesos", "historial_pagos", "fotos", "personal"}) {
         const qint64 filas = destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)));
         if (filas > 0) {
             fallar(QStringLiteral("La base de datos del servidor ya tiene datos (%1 filas en «%2»): la copia se hace "

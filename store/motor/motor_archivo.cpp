@@ -100,6 +100,15 @@ public:
 
     bool fotos_en_la_base() const override { return false; }
     bool copias_por_los_programas() const override { return true; }
+
+    QStringList funciones_de_personal() const override { return {}; }
+    QString consulta_de_personal_definido() const override { return QStringLiteral("SELECT 1 FROM personal LIMIT 1"); }
+    QString consulta_de_contrasena_de_personal() const override {
+        return QStringLiteral("SELECT contrasena_cifrada FROM personal WHERE cuenta = ? AND activa = 1");
+    }
+    QString consulta_de_rol() const override { return {}; }
+    QStringList permisos_de_puerta(const QString&, const QString&) const override { return {}; }
+    QStringList permisos_de_recepcion(const QString&, const QString&) const override { return {}; }
 };
 }  // namespace
 

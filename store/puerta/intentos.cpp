@@ -32,9 +32,11 @@ QString sentencia_indice_intentos() {
 
 void crear_tabla_intentos() {
     Conexion conexion;
-    crear_si_falta(conexion, sentencia_tabla_intentos(conexion.motor_de_datos()));
-    crear_si_falta(conexion, sentencia_indice_intentos());
-    crear_si_falta(conexion, sentencia_tabla_claves(conexion.motor_de_datos()));
+    crear_tabla_si_falta(conexion, QStringLiteral("intentos_acceso"),
+                         sentencia_tabla_intentos(conexion.motor_de_datos()));
+    crear_indice_si_falta(conexion, QStringLiteral("idx_intentos_acceso_fecha"), sentencia_indice_intentos());
+    crear_tabla_si_falta(conexion, QStringLiteral("claves_de_puerta"),
+                         sentencia_tabla_claves(conexion.motor_de_datos()));
 }
 
 std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,

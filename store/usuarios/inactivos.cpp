@@ -1,5 +1,7 @@
 #include "inactivos.h"
 
+#include "auditoria.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
 #include "conexion.h"
 #include "diagnostico.h"
@@ -9,6 +11,7 @@
 #include "fotos_con_conexion.h"
 #include "intentos.h"
 #include "intentos_con_conexion.h"
+#include "permisos.h"
 #include "textos_repetidos.h"
 
 #include <QFileInfo>
@@ -185,6 +188,7 @@ void borrar_intentos_viejos(Conexion& conexion) {
 }  // namespace
 
 ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::purgar)) return {false, 0, *motivo};
     QList<QString> eliminados;
     bool eliminados_en_la_base = false;  // the photos went with their members
     try {
@@ -196,7 +200,11 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
             conexion.consulta(QStringLiteral("DELETE FROM usuarios WHERE dni = ? AND fecha_vencimiento = ?"));
         for (const Usuario& candidato : candidatos) {
             borrado.vincular(candidato.dni).vincular(candidato.fecha_vencimiento).ejecutar();
-            if (borrado.filas_afectadas() > 0) eliminados.append(candidato.dni);
+            if (borrado.filas_afectadas() == 0) continue;
+            eliminados.append(candidato.dni);
+            anotar_auditoria(conexion, accion_auditada::purga, candidato.dni,
+                             QStringLiteral("%1 %2; vencía: %3")
+                                 .arg(candidato.nombre, candidato.apellido, candidato.fecha_vencimiento));
         }
         // On a server the photos go in this transaction; in the folder they are
         // removed after the commit, once each has been seen removable.

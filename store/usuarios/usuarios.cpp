@@ -1,5 +1,7 @@
 #include "usuarios.h"
 
+#include "auditoria.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
 #include "busqueda.h"
 #include "conexion.h"
@@ -8,6 +10,7 @@
 #include "fotos.h"
 #include "fotos_con_conexion.h"
 #include "indices.h"
+#include "permisos.h"
 
 namespace {
 Resultado exito(const QString& mensaje) { return {true, mensaje}; }
@@ -18,7 +21,8 @@ QString texto_error(const std::exception& error) { return QString::fromUtf8(erro
 // The names and type of the member, read before a change (and, on a server,
 // the row locked until the change is committed).
 std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
-    Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia FROM usuarios "
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia, fecha_vencimiento, "
+                                                         "numero_emergencia, clases_disponibles FROM usuarios "
                                                          "WHERE dni = ?") +
                                           conexion.bloqueo_de_fila());
     if (!consulta.vincular(dni).ejecutar().siguiente()) return std::nullopt;
@@ -27,6 +31,9 @@ std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
     usuario.nombre = consulta.texto(0);
     usuario.apellido = consulta.texto(1);
     usuario.tipo_membresia = consulta.texto(2);
+    usuario.fecha_vencimiento = consulta.texto(3);
+    usuario.numero_emergencia = consulta.texto_opcional(4);
+    usuario.clases_disponibles = consulta.entero_opcional(5);
     return usuario;
 }
 
@@ -63,6 +70,20 @@ void registrar_pago_historial(Conexion& conexion, const QString& dni, const QStr
         .vincular(texto_fecha_hora(ahora()))
         .ejecutar();
 }
+
+// The trail's "before → after" of one field, or nothing when it did not change.
+void anotar_cambio(QStringList& cambios, const char* campo, const QString& antes, const QString& despues) {
+    if (antes == despues) return;
+    cambios << QStringLiteral("%1: %2 → %3").arg(QLatin1String(campo), antes, despues);
+}
+
+// What the trail keeps of a member's record: the fields a person would read.
+QString ficha(const Usuario& usuario) {
+    return QStringLiteral("%1 %2; tipo: %3; vence: %4; emergencia: %5; clases: %6")
+        .arg(usuario.nombre, usuario.apellido, usuario.tipo_membresia, usuario.fecha_vencimiento,
+             usuario.numero_emergencia.value_or(QString()),
+             usuario.clases_disponibles ? QString::number(*usuario.clases_disponibles) : QString());
+}
 }  // namespace
 
 QString calcular_fecha_vencimiento(const QString& /*tipo_membresia*/) {
@@ -74,6 +95,7 @@ QString calcular_fecha_vencimiento(const QString& /*tipo_membresia*/) {
 
 Resultado registrar_usuario(const QString& dni, const QString& nombre, const QString& apellido,
                             const QString& tipo_membresia, const QString& numero_emergencia, const QString& ruta_foto) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::registrar)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -89,6 +111,10 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
             .vincular(numero_emergencia)
             .ejecutar();
         registrar_pago_historial(conexion, dni, nombre, apellido, QStringLiteral("REGISTRO"), tipo_membresia);
+        anotar_auditoria(conexion, accion_auditada::registro, dni,
+                         QStringLiteral("%1 %2; tipo: %3; vence: %4; emergencia: %5%6")
+                             .arg(nombre, apellido, tipo_membresia, calcular_fecha_vencimiento(tipo_membresia),
+                                  numero_emergencia, ruta_foto.isEmpty() ? QString() : QStringLiteral("; con foto")));
         FotoEnEspera foto = preparar_foto_registro(conexion, dni, ruta_foto);
         // The photo goes in place before the commit, so that a failure to place
         // it leaves no member behind; a commit that fails takes the photo back
@@ -110,13 +136,21 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
 }
 
 Resultado fijar_clases_disponibles(const QString& dni, int clases) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::registrar)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        const std::optional<Usuario> usuario = leer_usuario(conexion, dni);
         conexion.consulta(QStringLiteral("UPDATE usuarios SET clases_disponibles = ? WHERE dni = ?"))
             .vincular(clases)
             .vincular(dni)
             .ejecutar();
+        if (usuario) {
+            const std::optional<qint64> antes = usuario->clases_disponibles;
+            anotar_auditoria(conexion, accion_auditada::modificacion, dni,
+                             QStringLiteral("clases: %1 → %2")
+                                 .arg(antes ? QString::number(*antes) : QString(), QString::number(clases)));
+        }
         transaccion.confirmar();
         return exito(QString());
     } catch (const std::exception& e) {
@@ -125,6 +159,7 @@ Resultado fijar_clases_disponibles(const QString& dni, int clases) {
 }
 
 Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_vencimiento) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::renovar)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -136,6 +171,8 @@ Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_venci
             .ejecutar();
         registrar_pago_historial(conexion, dni, usuario->nombre, usuario->apellido, QStringLiteral("RENOVACION"),
                                  usuario->tipo_membresia);
+        anotar_auditoria(conexion, accion_auditada::renovacion, dni,
+                         QStringLiteral("vence: %1 → %2").arg(usuario->fecha_vencimiento, nueva_fecha_vencimiento));
         transaccion.confirmar();
         return exito(QStringLiteral("Membresía renovada correctamente."));
     } catch (const std::exception& e) {
@@ -145,6 +182,7 @@ Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_venci
 
 Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, const QString& nuevo_apellido,
                              const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::modificar)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -163,6 +201,13 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
             registrar_pago_historial(conexion, dni, nuevo_nombre, nuevo_apellido, QStringLiteral("MEMBRESIA CAMBIADA"),
                                      usuario->tipo_membresia + QStringLiteral(" → ") + nuevo_tipo_membresia);
         }
+        QStringList cambios;
+        anotar_cambio(cambios, "nombre", usuario->nombre, nuevo_nombre);
+        anotar_cambio(cambios, "apellido", usuario->apellido, nuevo_apellido);
+        anotar_cambio(cambios, "tipo", usuario->tipo_membresia, nuevo_tipo_membresia);
+        anotar_cambio(cambios, "emergencia", usuario->numero_emergencia.value_or(QString()), nuevo_numero_emergencia);
+        anotar_auditoria(conexion, accion_auditada::modificacion, dni,
+                         cambios.isEmpty() ? QStringLiteral("sin cambios") : cambios.join(QStringLiteral("; ")));
         transaccion.confirmar();
         return exito(QStringLiteral("Datos actualizados exitosamente."));
     } catch (const std::exception& e) {
@@ -171,10 +216,13 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
 }
 
 Resultado eliminar_usuario_desde_lista(const QString& dni) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::eliminar_usuario)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        const std::optional<Usuario> usuario = leer_usuario(conexion, dni);
         conexion.consulta(QStringLiteral("DELETE FROM usuarios WHERE dni = ?")).vincular(dni).ejecutar();
+        if (usuario) anotar_auditoria(conexion, accion_auditada::eliminacion, dni, ficha(*usuario));
         transaccion.confirmar();
     } catch (const std::exception& e) {
         return fallo(QStringLiteral("Error al eliminar el usuario: ") + texto_error(e));

@@ -238,9 +238,11 @@ void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
     const ResultadoMigracion resultado =
         migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
     QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
-    QCOMPARE(resultado.conteos.size(), 5);
+    QCOMPARE(resultado.conteos.size(), 7);
+    // The trail: three registrations, a class count and a renewal.
     const QList<std::tuple<QString, qint64>> esperados = {
-        {"usuarios", 3}, {"accesos", 3}, {"historial_pagos", 4}, {"intentos_acceso", 0}, {"fotos", 2}};
+        {"usuarios", 3},  {"accesos", 3}, {"historial_pagos", 4}, {"intentos_acceso", 0}, {"personal", 0},
+        {"auditoria", 5}, {"fotos", 2}};
     for (int i = 0; i < esperados.size(); ++i) {
         QCOMPARE(resultado.conteos[i].tabla, std::get<0>(esperados[i]));
         QCOMPARE(resultado.conteos[i].en_el_archivo, std::get<1>(esperados[i]));
