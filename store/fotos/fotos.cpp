@@ -382,15 +382,21 @@ void guardar_foto_cambiada(const QString& dni, const QString& ruta_origen) {
     const fs::path destino = ruta_en_fotos(dni + QStringLiteral(".jpg"));
     const fs::path temporal = nombre_temporal(de_ruta(destino));
     copiar(a_ruta(ruta_origen), temporal);
-    Conexion conexion;
-    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
-    anotar_cambio_de_foto(conexion, dni, ruta_origen);
-    FotoAnterior anterior(destino);
-    colocar_en_destino(temporal, destino);
     try {
-        transaccion.confirmar();
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        anotar_cambio_de_foto(conexion, dni, ruta_origen);
+        FotoAnterior anterior(destino);
+        colocar_en_destino(temporal, destino);
+        try {
+            transaccion.confirmar();
+        } catch (...) {
+            anterior.devolver();
+            throw;
+        }
     } catch (...) {
-        anterior.devolver();
+        std::error_code ignorado;
+        fs::remove(temporal, ignorado);  // gone already once placed
         throw;
     }
 }
