@@ -31,7 +31,8 @@
 # refuses to run as root) or as any normal user (the server runs as that user).
 # The folder is made under $TMPDIR (or /tmp) and holds the data, the Unix
 # socket, the log and servidor.env:
-#   PG_URI_TCP, PG_URI_SOCKET         libpq URIs of the test role on its database
+#   PG_URI_TCP, PG_URI_SOCKET         libpq URIs of the test role on its database (it owns the
+#                                     database and may create roles: a door's or a desk's own)
 #   PG_CONNINFO_TCP, PG_CONNINFO_SOCKET  the same as key=value strings
 #   PG_HOST, PG_PORT, PG_SOCKET_DIR, PG_DB, PG_USER, PG_PASSWORD
 #   PG_SUPER_URI_SOCKET               the superuser (creating databases, killing backends)
@@ -160,7 +161,7 @@ cmd_iniciar() {
 
     PGPASSWORD="$super_clave" "$bin/psql" -X -q -v ON_ERROR_STOP=1 \
         "host=$carpeta port=$puerto dbname=postgres user=gimnasio_super" >/dev/null <<SQL
-CREATE ROLE gimnasio LOGIN PASSWORD '$clave';
+CREATE ROLE gimnasio LOGIN CREATEROLE PASSWORD '$clave';
 CREATE DATABASE gimnasio OWNER gimnasio ENCODING 'UTF8' TEMPLATE template0;
 SQL
     local env="$carpeta/servidor.env"
