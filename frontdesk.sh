@@ -135,7 +135,7 @@ case "${1:-}" in
     ( cd "$CARPETA_PROGRAMAS" && ./usuario & )
     ;;
   test)
-    if [ "${GYM_SIN_POSTGRESQL:-}" = 1 ]; then instalar_faltantes; else instalar_faltantes postgresql; fi
+    if [ "${GYM_SIN_POSTGRESQL:-}" = 1 ]; then instalar_faltantes; else instalar_faltantes postgresql openssl; fi
     compilar build
     construir_paquete ""
     paquete/comprobar.sh "$PAQUETE_DEB"
