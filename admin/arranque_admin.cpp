@@ -4,12 +4,14 @@
 #include "base.h"
 #include "copia_base.h"
 #include "copias_automaticas.h"
+#include "cuentas.h"
 #include "db.h"
 #include "diagnostico.h"
 #include "intentos.h"
 #include "mensajes.h"
 #include "motor.h"
 #include "restauracion.h"
+#include "sesiones_admin.h"
 #include "vigia_usuarios.h"
 
 #include <QApplication>
@@ -78,12 +80,28 @@ std::unique_ptr<PanelPrincipal> abrir_panel_principal() {
     return panel;
 }
 
+namespace {
+bool personal_definido() {
+    try {
+        return hay_personal();
+    } catch (const std::exception& e) {
+        // Unknown: the sign-in, which says what fails, rather than the panel to anybody.
+        escribir_linea(QStringLiteral("Error al leer las cuentas del personal: ") + QString::fromUtf8(e.what()));
+        return true;
+    }
+}
+}  // namespace
+
 int arrancar_admin() {
     if (!preparar_base_admin()) return salida_base_inutilizable;
     dar_lugar_a_las_esperas();
-    const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
-    panel->copias()->arrancar();                          // a copy now when the newest is older than a day
     QFuture<void> lectura = leer_usuarios_de_antemano();  // the member list opens at once, whatever the size
+    SesionesAdmin sesiones(personal_definido());
+    const auto arrancar_copias = [](PanelPrincipal* panel) {
+        panel->copias()->arrancar();  // a copy now when the newest is older than a day
+    };
+    if (sesiones.panel() != nullptr) arrancar_copias(sesiones.panel());
+    QObject::connect(&sesiones, &SesionesAdmin::panel_abierto, &sesiones, arrancar_copias);
     const int salida = QApplication::exec();
     lectura.cancel();
     lectura.waitForFinished();

@@ -48,10 +48,16 @@ inline const QColor boton_buscar_pulsado(QStringLiteral("#555"));
 inline const QColor boton_confirmar_pulsado(QStringLiteral("#218838"));
 inline const QColor boton_cerrar_reporte(QStringLiteral("#d32f2f"));
 inline const QColor boton_eliminar_usuarios(QStringLiteral("red"));
-inline const QColor boton_puerta(QStringLiteral("#00897b"));      // "🚪 Puerta en vivo"
-inline const QColor boton_asistencia(QStringLiteral("#e67e22"));  // "📈 Asistencia"
-inline const QColor boton_exportar(QStringLiteral("#1565c0"));    // "Exportar…"
-inline const QColor admin_alerta(QStringLiteral("#FFCA28"));      // a window's line about the database
+inline const QColor boton_puerta(QStringLiteral("#00897b"));       // "🚪 Puerta en vivo"
+inline const QColor boton_asistencia(QStringLiteral("#e67e22"));   // "📈 Asistencia"
+inline const QColor boton_exportar(QStringLiteral("#1565c0"));     // "Exportar…"
+inline const QColor admin_alerta(QStringLiteral("#FFCA28"));       // a window's line about the database
+inline const QColor boton_personal(QStringLiteral("#5c6bc0"));     // "👥 Personal"
+inline const QColor boton_auditoria(QStringLiteral("#546e7a"));    // "🕵️ Auditoría"
+inline const QColor boton_sesion(QStringLiteral("#455a64"));       // "Cerrar sesión"
+inline const QColor boton_sin_permiso(QStringLiteral("#4a4a4a"));  // a button the role may not use
+inline const QColor texto_sin_permiso(QStringLiteral("#9e9e9e"));
+inline const QColor admin_error(QStringLiteral("#FF6B6B"));  // a refused sign-in
 // The calendar's days of the months before and after the one shown.
 inline const QColor dia_de_otro_mes(QStringLiteral("#9e9e9e"));
 

@@ -3,20 +3,24 @@
 #include "area_desplazable.h"
 #include "colores.h"
 #include "copias_automaticas.h"
+#include "cuentas.h"
 #include "diagnostico.h"
 #include "dialogos.h"
 #include "esperas.h"
 #include "estilo.h"
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
+#include "permisos_en_ventanas.h"
 #include "registros.h"
 #include "usuarios.h"
 #include "validadores.h"
 #include "ventana_asistencia.h"
+#include "ventana_auditoria.h"
 #include "ventana_control_caja.h"
 #include "ventana_copias.h"
 #include "ventana_inactivos.h"
 #include "ventana_listado.h"
+#include "ventana_personal.h"
 #include "ventana_puerta.h"
 #include "ventana_renovacion.h"
 
@@ -103,6 +107,7 @@ PanelPrincipal::PanelPrincipal(QWidget* padre) : QWidget(padre), copias_(new Cop
     instalar_atajos();
     ordenar_tabulacion();
     actualizar_visibilidad_clases_disponibles();
+    aplicar_sesion();
 }
 
 void PanelPrincipal::ordenar_tabulacion() {
@@ -111,7 +116,8 @@ void PanelPrincipal::ordenar_tabulacion() {
     for (QAbstractButton* tipo : tipos_->buttons()) orden << tipo;
     orden << campo_emergencia_ << campo_clases_;
     for (const char* nombre : {"boton_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
-                               "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias"}) {
+                               "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias", "boton_personal",
+                               "boton_auditoria", "boton_cerrar_sesion"}) {
         orden << findChild<QPushButton*>(QString::fromLatin1(nombre));
     }
     for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
@@ -141,6 +147,7 @@ QWidget* PanelPrincipal::crear_contenido() {
     margen->setContentsMargins(20, 20, 20, 20);
     margen->addWidget(crear_formulario());
     columna->addWidget(marco_formulario);
+    columna->addWidget(crear_aviso_de_privacidad());
 
     QWidget* botones = crear_botones();
     botones->setContentsMargins(0, 20, 0, 20);
@@ -268,7 +275,32 @@ QWidget* PanelPrincipal::crear_botones() {
     connect(agregar_boton(QStringLiteral("boton_copias"), QStringLiteral("💾 Copias de seguridad"),
                           colores::boton_copias, 4, 0),
             &QPushButton::clicked, this, [this] { abrir_copias_de_seguridad(this, copias_); });
+    agregar_botones_de_personal();
     return marco;
+}
+
+// After the others, in the next cells of the two columns.
+QPushButton* PanelPrincipal::agregar_boton_al_final(const QString& nombre, const QString& texto, const QColor& color) {
+    const int celda = grilla_botones_->count();
+    return agregar_boton(nombre, texto, color, celda / 2, celda % 2);
+}
+
+void PanelPrincipal::agregar_botones_de_personal() {
+    connect(
+        agregar_boton_al_final(QStringLiteral("boton_personal"), QStringLiteral("👥 Personal"), colores::boton_personal),
+        &QPushButton::clicked, this, [this] { abrir_personal(this); });
+    connect(agregar_boton_al_final(QStringLiteral("boton_auditoria"), QStringLiteral("🕵️ Auditoría"),
+                                   colores::boton_auditoria),
+            &QPushButton::clicked, this, [this] { abrir_auditoria(this); });
+}
+
+// In small type under the form: what a form that collects personal data must say.
+QWidget* PanelPrincipal::crear_aviso_de_privacidad() {
+    auto* aviso = crear_etiqueta(aviso_de_privacidad(), fuente(QStringLiteral("Arial"), 9), colores::admin_pista);
+    aviso->setObjectName(QStringLiteral("aviso_privacidad"));
+    aviso->setWordWrap(true);
+    aviso->setContentsMargins(22, 0, 22, 0);
+    return aviso;
 }
 
 QPushButton* PanelPrincipal::agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila,
@@ -304,7 +336,56 @@ QWidget* PanelPrincipal::crear_franja_contador() {
     columna->addWidget(etiqueta_ingresos_);
     crear_estado_copias(columna);
     columna->addStretch(1);
+    crear_franja_sesion(columna);
     return franja;
+}
+
+void PanelPrincipal::crear_franja_sesion(QVBoxLayout* columna) {
+    etiqueta_sesion_ = crear_etiqueta(QString(), fuente(QStringLiteral("Arial"), 11, true), blanco);
+    etiqueta_sesion_->setObjectName(QStringLiteral("etiqueta_sesion"));
+    etiqueta_sesion_->setWordWrap(true);
+    etiqueta_sesion_->setMaximumWidth(230);
+    etiqueta_sesion_->setContentsMargins(0, 0, 5, 5);
+    columna->addWidget(etiqueta_sesion_);
+    boton_cerrar_sesion_ = new QPushButton(QStringLiteral("Cerrar sesión"));
+    boton_cerrar_sesion_->setObjectName(QStringLiteral("boton_cerrar_sesion"));
+    boton_cerrar_sesion_->setFont(fuente(QStringLiteral("Arial"), 11, true));
+    estilo_boton(boton_cerrar_sesion_, colores::boton_sesion, blanco, 12, 6, colores::boton_pulsado);
+    boton_cerrar_sesion_->setCursor(Qt::PointingHandCursor);
+    auto* celda = new QWidget;
+    auto* margen = new QHBoxLayout(celda);
+    margen->setContentsMargins(0, 0, 10, 15);
+    margen->addWidget(boton_cerrar_sesion_, 0, Qt::AlignLeft);
+    columna->addWidget(celda);
+    connect(boton_cerrar_sesion_, &QPushButton::clicked, this, &PanelPrincipal::cerrar_sesion_gui);
+}
+
+void PanelPrincipal::aplicar_sesion() {
+    const std::optional<SesionDePersonal> sesion = sesion_de_personal();
+    etiqueta_sesion_->setText(
+        sesion ? QStringLiteral("Sesión: %1 (%2)").arg(sesion->cuenta, rol_para_mostrar(sesion->rol)) : QString());
+    etiqueta_sesion_->setVisible(sesion.has_value());
+    boton_cerrar_sesion_->parentWidget()->setVisible(sesion.has_value());
+    const std::pair<const char*, Permiso> restringidos[] = {{"boton_inactivos", Permiso::purgar},
+                                                            {"boton_personal", Permiso::administrar_personal},
+                                                            {"boton_auditoria", Permiso::ver_auditoria}};
+    for (const auto& [nombre, permiso] : restringidos) {
+        sujetar_a_permiso(findChild<QPushButton*>(QString::fromLatin1(nombre)), permiso);
+    }
+}
+
+void PanelPrincipal::cerrar_sesion_gui() {
+    boton_cerrar_sesion_->setEnabled(false);
+    hacer_en_segundo_plano(
+        this,
+        [] {
+            cerrar_sesion();
+            return true;
+        },
+        [this](bool) {
+            boton_cerrar_sesion_->setEnabled(true);
+            Q_EMIT sesion_cerrada();
+        });
 }
 
 void PanelPrincipal::crear_estado_copias(QVBoxLayout* columna) {

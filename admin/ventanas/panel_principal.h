@@ -47,10 +47,21 @@ public:
     void abrir_puerta();
     void salir();                       // Escape
     void alternar_pantalla_completa();  // F11
+    // The account signed in on the counter's strip, "Cerrar sesión" beside it
+    // (neither without accounts), and each button the role may not use
+    // disabled with the reason: after each sign-in.
+    void aplicar_sesion();
+    // "Cerrar sesión": writes its row and ends the session away from the
+    // window's thread, then says so (sesion_cerrada).
+    void cerrar_sesion_gui();
 
     // The photo the next registration stores; empty when none was chosen.
     const QString& ruta_foto_seleccionada() const { return ruta_foto_seleccionada_; }
     QString tipo_membresia_seleccionado() const;
+
+Q_SIGNALS:
+    // The session ended: whoever comes next signs in.
+    void sesion_cerrada();
 
 private:
     QWidget* crear_contenido();
@@ -60,6 +71,10 @@ private:
     QWidget* crear_botones();
     QWidget* crear_franja_contador();
     void crear_estado_copias(QVBoxLayout* columna);
+    void crear_franja_sesion(QVBoxLayout* columna);
+    void agregar_botones_de_personal();
+    QPushButton* agregar_boton_al_final(const QString& nombre, const QString& texto, const QColor& color);
+    QWidget* crear_aviso_de_privacidad();
     void mostrar_ingresos(const std::optional<int>& total, const QString& error);
     void estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna);
     QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila, int columna);
@@ -89,4 +104,6 @@ private:
     QLabel* etiqueta_copias_ = nullptr;
     QProgressBar* barra_copias_ = nullptr;
     QString ruta_foto_seleccionada_;
+    QLabel* etiqueta_sesion_ = nullptr;
+    QPushButton* boton_cerrar_sesion_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "archivos.h"
 #include "base.h"
 #include "colores.h"
+#include "datos_del_socio_gui.h"
 #include "dialogos.h"
 #include "estilo.h"
 #include "exportar_movimientos.h"
@@ -10,6 +11,7 @@
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "modelo_usuarios.h"
+#include "permisos_en_ventanas.h"
 #include "tablas.h"
 #include "usuarios.h"
 #include "ventana_foto.h"
@@ -246,10 +248,14 @@ void VentanaListado::mostrar_menu(const QPoint& posicion) {
     // The first three act on the row under the pointer; "Ver foto" on the selected one.
     const Usuario usuario = modelo_->usuario(indice.row());
     menu->addAction(QStringLiteral("Modificar"), this, [this, usuario] { abrir_modificar(usuario); });
-    menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); });
+    sujetar_a_permiso(menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); }),
+                      Permiso::eliminar_usuario);
     menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
                     [this, dni] { cambiar_foto_usuario(ventana_principal_, dni); });
     menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
+    // What the gym keeps about the member, for the member.
+    menu->addAction(QStringLiteral("Datos del socio"), this, [this, dni] { entregar_datos_del_socio(this, dni); });
+    menu->setToolTipsVisible(true);  // why an item is off
     menu->popup(tabla_->viewport()->mapToGlobal(posicion));
 }
 

@@ -701,6 +701,10 @@ bool Consulta::es_nulo(int columna) const { return valor(columna).isNull(); }
 
 int Consulta::columnas() const { return consulta_ != nullptr ? consulta_->record().count() : 0; }
 
+QString Consulta::nombre_de_columna(int columna) const {
+    return consulta_ != nullptr ? consulta_->record().fieldName(columna) : QString();
+}
+
 qint64 Consulta::filas_afectadas() const { return consulta_ != nullptr ? consulta_->numRowsAffected() : 0; }
 
 // ---- Conexion ----

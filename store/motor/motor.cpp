@@ -98,6 +98,8 @@ Configuracion leer_archivo(const QString& ruta) {
             QStringLiteral("%1 no tiene el formato de un archivo de configuración (INI).").arg(ruta).toStdString());
     }
     leida.camara_puerta = leer_seccion(contenido, QStringLiteral("puerta")).value(QStringLiteral("camara")).trimmed();
+    leida.aviso_privacidad =
+        leer_seccion(contenido, QStringLiteral("privacidad")).value(QStringLiteral("aviso")).trimmed();
     const std::optional<QString> motor = valor_tal_cual(contenido, clave_motor);
     const std::optional<QString> conexion = valor_tal_cual(contenido, clave_conexion);
     if (!motor) {

@@ -22,6 +22,12 @@
 //   [puerta]
 //   camara=predeterminada        (the system's default camera)
 //   camara=HD Pro Webcam C920    (a camera's name as the system lists it, or /dev/video2)
+//
+// and the registration form's notice of who keeps the members' data, what
+// for, and their right to see, correct and delete it, in the gym's own words:
+//
+//   [privacidad]
+//   aviso=Los datos los guarda Gimnasio Ejemplo SRL (Av. Siempreviva 742) para ...
 #include <QString>
 #include <stdexcept>
 
@@ -29,8 +35,9 @@ enum class Motor { sqlite, postgresql };
 
 struct Configuracion {
     Motor motor = Motor::sqlite;
-    QString conexion;       // as written in the file; empty for the SQLite file
-    QString camara_puerta;  // [puerta] camara, blanks around it removed; empty: no camera at the door
+    QString conexion;          // as written in the file; empty for the SQLite file
+    QString camara_puerta;     // [puerta] camara, blanks around it removed; empty: no camera at the door
+    QString aviso_privacidad;  // [privacidad] aviso, blanks around it removed; empty: the default (permisos.h)
 };
 
 // A configuration file that cannot be used: the Spanish reason, naming the

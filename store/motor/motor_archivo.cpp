@@ -80,6 +80,11 @@ public:
     QString consulta_de_indice() const override {
         return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
     }
+    QString consulta_de_tablas_con_columna() const override {
+        return QStringLiteral(
+            "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c WHERE m.type = 'table' AND c.name = ? "
+            "ORDER BY m.name");
+    }
 
     QString inicio_de(TipoDeTransaccion tipo) const override {
         return tipo == TipoDeTransaccion::escritura ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");

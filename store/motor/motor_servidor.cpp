@@ -153,6 +153,13 @@ public:
     QString consulta_de_indice() const override {
         return QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?");
     }
+    QString consulta_de_tablas_con_columna() const override {
+        return QStringLiteral(
+            "SELECT c.relname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+            "AND c.relkind IN ('r', 'p') AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped "
+            "ORDER BY c.relname COLLATE \"C\"");
+    }
 
     QString inicio_de(TipoDeTransaccion tipo) const override {
         return tipo == TipoDeTransaccion::lectura ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")

@@ -108,6 +108,7 @@ public:
     QByteArray bytes(int columna) const;
     bool es_nulo(int columna) const;
     int columnas() const;  // of the rows read
+    QString nombre_de_columna(int columna) const;
     // Rows an INSERT, UPDATE or DELETE touched.
     qint64 filas_afectadas() const;
 

@@ -60,6 +60,8 @@ public:
     virtual QString consulta_de_tabla() const = 0;    // one row when the table `?` exists
     virtual QString consulta_de_columna() const = 0;  // one row when table `?` has column `?`
     virtual QString consulta_de_indice() const = 0;   // one row when the index `?` exists
+    // One row per table that has a column `?`, the table's name, in name order.
+    virtual QString consulta_de_tablas_con_columna() const = 0;
 
     // ---- transactions and locks ----
     virtual QString inicio_de(TipoDeTransaccion tipo) const = 0;
