@@ -2,6 +2,7 @@
 
 #include "aviso_preparacion.h"
 #include "copia_base.h"
+#include "cuentas.h"
 #include "db.h"
 #include "diagnostico.h"
 #include "intentos.h"
@@ -51,9 +52,11 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
 int ejecutar_kiosco(bool pantalla_completa) {
     const std::unique_ptr<VentanaKiosco> ventana = abrir_kiosco();
     if (!ventana) return 1;
-    if (pantalla_completa)
+    if (pantalla_completa) {
+        ventana->proteger_salida(personal_definido_en_puerta());
         ventana->showFullScreen();
-    else
+    } else {
         ventana->show();
+    }
     return QApplication::exec();
 }

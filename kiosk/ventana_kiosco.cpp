@@ -4,12 +4,15 @@
 #include "base.h"
 #include "colores.h"
 #include "dni.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
 #include "intentos.h"
 #include "puerta_en_segundo_plano.h"
+#include "salida_protegida.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -98,6 +101,8 @@ VentanaKiosco::VentanaKiosco(QWidget* padre)
     connect(&aviso_de_espera_, &QTimer::timeout, this, [this] {
         if (verificando()) mostrar_mensaje(texto_verificando, kiosco_espera);
     });
+    vuelta_a_la_espera_.setSingleShot(true);
+    connect(&vuelta_a_la_espera_, &QTimer::timeout, this, &VentanaKiosco::volver_a_la_espera);
 }
 
 QWidget* VentanaKiosco::crear_encabezado() {
@@ -193,11 +198,30 @@ void VentanaKiosco::instalar_teclas() {
 }
 
 void VentanaKiosco::alternar_pantalla_completa() {
-    if (isFullScreen()) {
-        showNormal();
-    } else {
+    if (!isFullScreen()) {
         showFullScreen();
+    } else if (salida_ != nullptr) {
+        salida_->pedir(QStringLiteral("salir de la pantalla completa"), [this] { showNormal(); });
+    } else {
+        showNormal();
     }
+}
+
+void VentanaKiosco::proteger_salida(std::optional<bool> con_cuentas) {
+    if (salida_ == nullptr) salida_ = new SalidaProtegida(this, con_cuentas);
+}
+
+// Escape, the window manager, a key combination: a protected door asks first.
+void VentanaKiosco::closeEvent(QCloseEvent* evento) {
+    if (salida_ == nullptr || salida_autorizada_ || !salida_->pide_contrasena()) {
+        QWidget::closeEvent(evento);
+        return;
+    }
+    evento->ignore();
+    salida_->pedir(QStringLiteral("cerrar el kiosco"), [this] {
+        salida_autorizada_ = true;
+        QTimer::singleShot(0, this, &QWidget::close);  // this close is over by then
+    });
 }
 
 QPixmap VentanaKiosco::crear_marcador() {
@@ -227,11 +251,13 @@ void VentanaKiosco::ingresar_dni() {
     if (dni.isEmpty()) {
         mostrar_mensaje(QStringLiteral("Por favor, ingrese un DNI."), kiosco_por_vencer);
         preparar_siguiente(false);
+        contar_hasta_la_espera();
         return;
     }
     if (!es_dni(dni)) {
         mostrar_mensaje(QStringLiteral("El DNI debe contener solo números."), kiosco_rechazado);
         preparar_siguiente(true);
+        contar_hasta_la_espera();
         return;
     }
     ++pendientes_;
@@ -254,6 +280,7 @@ void VentanaKiosco::mostrar_control(const QString& dni, const QString& clave, co
                                     const Decision& decision) {
     mostrar_decision(decision);
     cargar_foto(dni);
+    contar_hasta_la_espera();
     Q_EMIT decision_mostrada();
     // An admission was kept with its entry; a refusal (or an admission whose
     // entry could not be written) is kept now that it is on screen.
@@ -317,6 +344,22 @@ void VentanaKiosco::mostrar_foto(const std::optional<QImage>& foto) {
     leyenda_foto_->setVisible(!foto);
     esperando_foto_ = false;
     Q_EMIT foto_mostrada();
+}
+
+void VentanaKiosco::contar_hasta_la_espera() {
+    vuelta_a_la_espera_.start(static_cast<int>(esperas().vuelta_a_la_espera.count()));
+}
+
+// As at start: the waiting line in grey, no notice, the bare placeholder (a
+// photo still on its way is dropped). A check under way shows its own.
+void VentanaKiosco::volver_a_la_espera() {
+    if (verificando()) return;
+    mostrar_mensaje(QStringLiteral("Esperando DNI..."), kiosco_espera);
+    mostrar_aviso(std::nullopt);
+    ++turno_foto_;
+    esperando_foto_ = false;
+    foto_->setPixmap(marcador_);
+    leyenda_foto_->hide();
 }
 
 // Ready for the next member, typing or scanning: the focus back in the field.

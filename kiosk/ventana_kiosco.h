@@ -10,6 +10,7 @@
 #include <optional>
 
 class PuertaEnSegundoPlano;
+class SalidaProtegida;
 
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,12 @@ public:
     // True from a check until its photo (or the placeholder) is on screen.
     bool esperando_foto() const { return esperando_foto_; }
 
+    // Started full screen at the door: closing the window (Escape too) and
+    // leaving full screen (F11) ask a staff password once the gym has
+    // accounts (salida_protegida.h). `con_cuentas` as asked at start-up.
+    void proteger_salida(std::optional<bool> con_cuentas);
+    SalidaProtegida* salida_protegida() const { return salida_; }
+
 Q_SIGNALS:
     // A check's decision is on screen.
     void decision_mostrada();
@@ -54,6 +61,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     QWidget* crear_encabezado();
@@ -73,6 +81,8 @@ private:
     void mostrar_foto(const std::optional<QImage>& foto);
     void preparar_siguiente(bool limpiar);
     void ajustar_tamano();
+    void contar_hasta_la_espera();
+    void volver_a_la_espera();
 
     QLineEdit* campo_dni_ = nullptr;
     QPushButton* boton_ingresar_ = nullptr;
@@ -89,4 +99,9 @@ private:
     // "Verificando…" shows only when an answer is slow to come: a check that
     // answers at once does not flash it.
     QTimer aviso_de_espera_;
+    // What a check showed goes away esperas().vuelta_a_la_espera after the
+    // last thing the door said: the next person in the queue does not see it.
+    QTimer vuelta_a_la_espera_;
+    SalidaProtegida* salida_ = nullptr;
+    bool salida_autorizada_ = false;
 };
