@@ -11,7 +11,6 @@
 #include "base.h"
 #include "casos.h"
 #include "conexion.h"
-#include "conexion_sqlitecpp.h"
 #include "copias.h"
 #include "intentos.h"
 #include "restauracion.h"
@@ -105,9 +104,10 @@ Medicion medir(const QString& carpeta, const QDateTime& referencia, int& dia, bo
 void poner_modo(const QString& carpeta, const char* modo) {
     fijar_ruta_base(carpeta);
     cerrar_conexiones_del_hilo(false);
-    SQLite::Database db = conectar_db();
-    const std::string puesto = db.execAndGet(std::string("PRAGMA journal_mode = ") + modo).getString();
-    if (puesto != modo) std::printf("the file stayed in journal mode %s\n", puesto.c_str());
+    Conexion conexion(ruta_db(), AperturaDeArchivo::escritura);
+    Consulta consulta = conexion.lectura(QStringLiteral("PRAGMA journal_mode = ") + QLatin1String(modo));
+    const QString puesto = consulta.siguiente() ? consulta.texto(0) : QString();
+    if (puesto != QLatin1String(modo)) std::printf("the file stayed in journal mode %s\n", qPrintable(puesto));
 }
 
 void informar(const char* modo, const char* caso, const Medicion& m) {

@@ -138,6 +138,13 @@ enum class Espera {
     larga,  // an index build and the like, as long as the history makes it
 };
 
+// How a connection of its own opens a SQLite file (Conexion's second constructor).
+enum class AperturaDeArchivo {
+    lectura,    // to read only; the file must exist
+    escritura,  // to read and write; the file must exist
+    creacion,   // to read and write; created empty when missing
+};
+
 class Conexion {
 public:
     // Opens the database the configuration names (a new file is created
@@ -146,6 +153,13 @@ public:
     // this thread keeps is looked at first: one that the server closed while
     // idle is opened again now, before the operation runs anything.
     explicit Conexion(Espera espera = Espera::normal, Reloj::time_point limite = Reloj::time_point::max());
+    // A connection of its own to the SQLite file at `ruta`, whatever the
+    // configuration names (a copy being made or checked, the file a restore
+    // brings, the live file for the copies' own work): not this thread's kept
+    // one, it keeps nothing after it ends and closes then. Another program's
+    // lock is waited for as on the store's own connections. Throws ErrorBase
+    // (Clase::sin_conexion, or the class of what the engine said).
+    Conexion(const QString& ruta, AperturaDeArchivo apertura);
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
@@ -182,6 +196,7 @@ public:
 
 private:
     Sesion* sesion_;
+    std::unique_ptr<Sesion> propia_;  // a connection of its own, closed with it
 };
 
 class Transaccion {
