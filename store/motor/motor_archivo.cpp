@@ -99,6 +99,7 @@ public:
     bool avance_desde_otra_conexion() const override { return false; }
 
     LugarDeFotos lugar_de_fotos() const override { return LugarDeFotos::carpeta; }
+    bool puerta_con_copia() const override { return false; }
     bool copias_por_los_programas() const override { return true; }
 };
 }  // namespace

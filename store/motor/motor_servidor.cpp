@@ -161,6 +161,7 @@ public:
     bool avance_desde_otra_conexion() const override { return true; }
 
     LugarDeFotos lugar_de_fotos() const override { return LugarDeFotos::tabla; }
+    bool puerta_con_copia() const override { return true; }
     bool copias_por_los_programas() const override { return false; }
 };
 }  // namespace
