@@ -5,9 +5,9 @@
 // as the server would be: the copy is made from it into a temporary folder,
 // with the clock at the day of its latest entry, then brought up to date
 // twice (nothing new, then a hundred new entries).
+#include "copia_de_la_puerta.h"
 #include "base.h"
 #include "conexion.h"
-#include "copia_de_la_puerta.h"
 #include "propietario_conexiones.h"
 
 #include <QCoreApplication>
@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
     const double al_dia = segundos(reloj);
     const EstadoDeLaCopia estado = estado_de_la_copia();
     std::cout << "socios " << estado.usuarios << ", ingresos de 8 días " << estado.ingresos << "\n"
-              << "archivo " << (QFileInfo(ruta_de_la_copia_de_la_puerta()).size() +
-                                QFileInfo(ruta_de_la_copia_de_la_puerta() + QStringLiteral("-wal")).size()) /
-                                   1024.0 / 1024.0
+              << "archivo "
+              << (QFileInfo(ruta_de_la_copia_de_la_puerta()).size() +
+                  QFileInfo(ruta_de_la_copia_de_la_puerta() + QStringLiteral("-wal")).size()) /
+                     1024.0 / 1024.0
               << " MiB con su registro (sin fotos)\n"
               << "primera copia " << primera << " s, puesta al día sin novedades " << al_dia << " s\n";
     return 0;
