@@ -3,6 +3,7 @@
 #include "acceso.h"
 #include "base.h"
 #include "colores.h"
+#include "copia_de_la_puerta.h"
 #include "dni.h"
 #include "esperas.h"
 #include "estilo.h"
@@ -12,6 +13,7 @@
 #include "puerta_en_segundo_plano.h"
 #include "salida_protegida.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
@@ -32,6 +34,23 @@ const QString titulo_ventana = QStringLiteral("Control de Acceso - Gimnasio");
 const QSize tamano_foto(300, 300);
 constexpr int borde_marcador = 5;
 const QString texto_verificando = QStringLiteral("Verificando…");
+const QString texto_sin_conexion = QStringLiteral("Sin conexión con el servidor");
+
+bool guarda_copia() {
+    try {
+        return la_puerta_guarda_copia();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QByteArray jpeg_de(const QImage& imagen) {
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    destino.open(QIODevice::WriteOnly);
+    imagen.save(&destino, "JPG", 85);
+    return bytes;
+}
 constexpr int espera_antes_del_aviso_ms = 150;
 
 using namespace colores;
@@ -90,6 +109,9 @@ VentanaKiosco::VentanaKiosco(QWidget* padre)
     raiz->addSpacing(10);
     aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco);
     raiz->addWidget(aviso_, 0, Qt::AlignHCenter);
+    raiz->addSpacing(10);
+    sin_conexion_ = crear_linea(QStringLiteral("sin_conexion"), QString(), 14, kiosco_espera);
+    raiz->addWidget(sin_conexion_, 0, Qt::AlignHCenter);
     raiz->addStretch(1);
 
     instalar_teclas();
@@ -234,10 +256,22 @@ QPixmap VentanaKiosco::crear_marcador() {
     return QPixmap::fromImage(imagen);
 }
 
+// On a server the photos shown are kept in the door's copy, as shown, for
+// when the server is out of reach.
 std::optional<QImage> VentanaKiosco::leer_foto_usuario(const QString& dni) {
-    const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni);
-    if (!foto) return std::nullopt;
-    return leer_imagen_a(*foto, tamano_foto);
+    const bool con_copia = guarda_copia();
+    if (const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni)) {
+        const std::optional<QImage> imagen = leer_imagen_a(*foto, tamano_foto);
+        if (imagen && con_copia) guardar_foto_en_la_copia(dni, jpeg_de(*imagen));
+        return imagen;
+    }
+    if (!con_copia || !puerta_sin_servidor()) return std::nullopt;
+    const std::optional<QByteArray> guardada = foto_de_la_copia(dni);
+    if (!guardada) return std::nullopt;
+    QBuffer datos;
+    datos.setData(*guardada);
+    if (!datos.open(QIODevice::ReadOnly)) return std::nullopt;
+    return leer_imagen_a(datos, tamano_foto);
 }
 
 std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
@@ -309,6 +343,9 @@ void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
 void VentanaKiosco::mostrar_decision(const Decision& decision) {
     mostrar_mensaje(decision.mensaje, decision.admitido ? kiosco_admitido : kiosco_rechazado);
     mostrar_aviso(decision.aviso);
+    // Decided from the door's own copy: said, quietly, under the decision.
+    sin_conexion_->setText(decision.sin_conexion ? texto_sin_conexion : QString());
+    reservar_altura(sin_conexion_);
 }
 
 void VentanaKiosco::mostrar_aviso(const std::optional<QString>& aviso) {

@@ -88,6 +88,7 @@ private:
     QPushButton* boton_ingresar_ = nullptr;
     QLabel* mensaje_ = nullptr;
     QLabel* aviso_ = nullptr;
+    QLabel* sin_conexion_ = nullptr;
     QLabel* foto_ = nullptr;
     QLabel* leyenda_foto_ = nullptr;
     QPixmap marcador_;

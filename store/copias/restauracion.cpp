@@ -4,7 +4,7 @@
 #include "auditoria.h"
 #include "auditoria_con_conexion.h"
 #include "base.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "copia_base.h"
 #include "copias_fotos.h"
 #include "copias_internas.h"
@@ -15,7 +15,6 @@
 #include "permisos.h"
 #include "usuarios_en_memoria.h"
 
-#include <SQLiteCpp/Transaction.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <QDir>
@@ -122,34 +121,31 @@ CopiaListada preparar(const QString& carpeta, const AvanceDeCopia& avance) {
 // account disabled since the copy stays disabled), with the restore's own row.
 void conservar_personal_y_auditoria(const QString& preparada, const QString& detalle) {
     try {
-        SQLite::Database base(preparada.toStdString(), SQLite::OPEN_READWRITE);
-        base.setBusyTimeout(5000);
-        SQLite::Statement union_(base, "ATTACH DATABASE ? AS viva");
-        vincular(union_, 1, ruta_db());
-        union_.exec();
+        Conexion base(preparada, AperturaDeArchivo::escritura);
+        Consulta union_ = base.consulta(QStringLiteral("ATTACH DATABASE ? AS viva"));
+        union_.vincular(ruta_db()).ejecutar();
         const MotorDeDatos& motor = motor_de_datos(Motor::sqlite);
-        SQLite::Transaction transaccion(base);
-        const std::pair<const char*, QString> tablas[] = {{"auditoria", sentencia_tabla_auditoria(motor)},
-                                                          {"personal", sentencia_tabla_personal(motor)}};
+        Transaccion transaccion(base, Transaccion::Tipo::escritura);
+        const std::pair<QString, QString> tablas[] = {{QStringLiteral("auditoria"), sentencia_tabla_auditoria(motor)},
+                                                      {QStringLiteral("personal"), sentencia_tabla_personal(motor)}};
         for (const auto& [tabla, creacion] : tablas) {
-            base.exec(creacion.toStdString());
-            SQLite::Statement viva(base, "SELECT 1 FROM viva.sqlite_master WHERE type = 'table' AND name = ?");
-            viva.bind(1, tabla);
-            if (!viva.executeStep()) continue;
-            base.exec(std::string("DELETE FROM main.") + tabla);
-            base.exec(std::string("INSERT INTO main.") + tabla + " SELECT * FROM viva." + tabla);
+            base.ejecutar(creacion);
+            Consulta viva =
+                base.consulta(QStringLiteral("SELECT 1 FROM viva.sqlite_master WHERE type = 'table' AND name = ?"));
+            if (!viva.vincular(tabla).ejecutar().siguiente()) continue;
+            base.ejecutar(QStringLiteral("DELETE FROM main.") + tabla);
+            base.ejecutar(QStringLiteral("INSERT INTO main.%1 SELECT * FROM viva.%1").arg(tabla));
         }
-        SQLite::Statement fila(base,
-                               "INSERT INTO main.auditoria (momento, personal, accion, dni, detalle) "
-                               "VALUES (?, ?, ?, NULL, ?)");
-        vincular(fila, 1, texto_fecha_hora(ahora()));
-        vincular(fila, 2, personal_en_sesion());
-        vincular(fila, 3, accion_auditada::restauracion);
-        vincular(fila, 4, detalle);
-        fila.exec();
-        transaccion.commit();
-    } catch (const SQLite::Exception& e) {
-        fallar(QStringLiteral("no se pudieron conservar las cuentas y la auditoría: ") + texto_error(e));
+        base.consulta(QStringLiteral("INSERT INTO main.auditoria (momento, personal, accion, dni, detalle) "
+                                     "VALUES (?, ?, ?, NULL, ?)"))
+            .vincular(texto_fecha_hora(ahora()))
+            .vincular(personal_en_sesion())
+            .vincular(accion_auditada::restauracion)
+            .vincular(detalle)
+            .ejecutar();
+        transaccion.confirmar();
+    } catch (const ErrorBase& e) {
+        fallar(QStringLiteral("no se pudieron conservar las cuentas y la auditoría: ") + e.texto());
     }
 }
 

@@ -413,6 +413,7 @@ void crear_esquema(Destino& destino) {
         destino.ejecutar(sentencia);
     destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
+    destino.ejecutar(sentencia_tabla_conflictos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_fotos());
     destino.ejecutar(sentencia_tabla_personal(motor_de_datos(Motor::postgresql)));
     for (const QString& sentencia : motor_de_datos(Motor::postgresql).funciones_de_personal())

@@ -187,7 +187,8 @@ public:
     QString fin_del_ajuste_para_crear_indices() const override { return QStringLiteral("RESET maintenance_work_mem"); }
     bool avance_desde_otra_conexion() const override { return true; }
 
-    bool fotos_en_la_base() const override { return true; }
+    LugarDeFotos lugar_de_fotos() const override { return LugarDeFotos::tabla; }
+    bool puerta_con_copia() const override { return true; }
     bool copias_por_los_programas() const override { return false; }
 
     // Run with their owner's rights and the current schema's search path
@@ -215,8 +216,9 @@ public:
 
     // The door reads the member columns its rules use (never the emergency
     // number), takes a class (the only column it changes, which also lets it
-    // lock the member's row while it decides), adds entries, attempts and its
-    // checks' keys, keeps each DNI's last entry through the entries' trigger,
+    // lock the member's row while it decides), adds entries, attempts, its
+    // checks' keys and what its queue could not bear out (conflicts), keeps
+    // each DNI's last entry through the entries' trigger,
     // reads the photos, and for its offline copy the members' change log and
     // the entries; it asks about the staff only through the two functions.
     QStringList permisos_de_puerta(const QString& rol, const QString& esquema) const override {
@@ -230,7 +232,8 @@ public:
         dar("UPDATE (clases_disponibles)", "usuarios");
         dar("SELECT, INSERT", "accesos");
         dar("SELECT, INSERT, UPDATE", "ultimos_accesos");
-        dar("INSERT", "intentos_acceso");
+        dar("SELECT, INSERT", "intentos_acceso");  // a queued attempt is written RETURNING its id
+        dar("INSERT", "conflictos_de_puerta");
         dar("SELECT, INSERT", "claves_de_puerta");
         dar("SELECT", "fotos");
         dar("SELECT", "cambios_usuarios");

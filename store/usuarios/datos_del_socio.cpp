@@ -16,6 +16,7 @@ const QList<QPair<QString, QString>> tablas_conocidas = {
     {QStringLiteral("accesos"), QStringLiteral("Ingresos")},
     {QStringLiteral("intentos_acceso"), QStringLiteral("Intentos en la puerta (admitidos y rechazados)")},
     {QStringLiteral("claves_de_puerta"), QStringLiteral("Controles de la puerta")},
+    {QStringLiteral("conflictos_de_puerta"), QStringLiteral("Ingresos sin conexión que los datos no confirmaron")},
     {QStringLiteral("historial_pagos"), QStringLiteral("Movimientos")},
     {QStringLiteral("auditoria"), QStringLiteral("Cambios hechos por el personal")},
 };

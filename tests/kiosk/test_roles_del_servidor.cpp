@@ -196,7 +196,7 @@ void TestRolesDelServidor::la_puerta_no_puede_data() {
     QTest::newRow("escribir en la auditoría")
         << "INSERT INTO auditoria (momento, accion) VALUES ('2026-06-10 10:00:00', 'x')";
     QTest::newRow("leer los movimientos") << "SELECT * FROM historial_pagos";
-    QTest::newRow("leer los intentos") << "SELECT * FROM intentos_acceso";
+    QTest::newRow("leer los conflictos de la puerta") << "SELECT * FROM conflictos_de_puerta";
     QTest::newRow("eliminar un socio") << "DELETE FROM usuarios WHERE dni = '30111222'";
     QTest::newRow("eliminar los ingresos") << "DELETE FROM accesos";
     QTest::newRow("vaciar los ingresos") << "TRUNCATE accesos";

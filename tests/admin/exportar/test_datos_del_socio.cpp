@@ -114,8 +114,8 @@ void TestDatosDelSocio::todo_lo_del_socio_y_nada_ajeno() {
     QStringList nombres;
     for (const TablaDelSocio& t : datos->tablas) nombres << t.tabla;
     // The known ones in their order, then the others by name; the lists' own indexes left out.
-    QCOMPARE(nombres,
-             (QStringList{"accesos", "intentos_acceso", "claves_de_puerta", "historial_pagos", "auditoria", "cobros"}));
+    QCOMPARE(nombres, (QStringList{"accesos", "intentos_acceso", "claves_de_puerta", "conflictos_de_puerta",
+                                   "historial_pagos", "auditoria", "cobros"}));
     QCOMPARE(tabla(*datos, "accesos")->filas.size(), 2);
     QCOMPARE(tabla(*datos, "intentos_acceso")->filas.size(), 1);
     QCOMPARE(tabla(*datos, "historial_pagos")->filas.size(), 2);
