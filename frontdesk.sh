@@ -163,6 +163,8 @@ case "${1:-}" in
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     # The DNI card's scan, the member card and the camera's codes (seconds).
     ./build-bench/bench/bench_tarjetas
+    # A sign-in's password hash on two cores, as on a modest desk computer, and a change's row of the trail.
+    taskset -c 0,1 ./build-bench/bench/bench_personal
     if [ "${1:-}" = rapido ]; then
       shift
       ./build-bench/bench/bench_gimnasio --rapido "$@"

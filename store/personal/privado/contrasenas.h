@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
-// The cost of a new hash: 3 passes over 128 MiB, chosen so that a sign-in
+// The cost of a new hash: 3 passes over 64 MiB, chosen so that a sign-in
 // (one verification) takes well under half a second on a modest desk computer
 // (docs/rendimiento.md).
 inline constexpr unsigned long long pasadas_de_contrasena = 3;
-inline constexpr size_t memoria_de_contrasena = 128u * 1024u * 1024u;
+inline constexpr size_t memoria_de_contrasena = 64u * 1024u * 1024u;
 
 // The hash of `contrasena` with a new random salt, as text ("$argon2id$...").
 // Throws std::runtime_error when the library cannot work (out of memory).
