@@ -1,6 +1,7 @@
 #pragma once
-// The door's window: a member types (or scans) a DNI and sees the decision,
-// the expiry notice and the member's photo.
+// The door's window: a member types (or scans) a DNI, scans the DNI card or a
+// member card, or shows one to the door's camera, and sees the decision, the
+// expiry notice and the member's photo.
 #include "registros.h"
 
 #include <QDateTime>
@@ -9,11 +10,13 @@
 #include <QWidget>
 #include <optional>
 
+class LineaAjustada;
 class PuertaEnSegundoPlano;
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVideoSink;
 
 class VentanaKiosco : public QWidget {
     Q_OBJECT
@@ -21,9 +24,18 @@ public:
     explicit VentanaKiosco(QWidget* padre = nullptr);
 
     // Submits the DNI field: Return in the field and the "Ingresar" button.
-    // The check runs away from the window's thread; the field is ready for
-    // the next member at once, and the decision shows when it comes.
+    // The field may hold the DNI's digits (typed, or a member card's code as
+    // its scanner types it) or a DNI card's whole scanned text, which is
+    // checked as its DNI. The check runs away from the window's thread; the
+    // field is ready for the next member at once, and the decision shows when
+    // it comes.
     void ingresar_dni();
+    // A code read by the door's camera, checked as the same text submitted in
+    // the field would be; the field and what is being typed in it stay.
+    void ingresar_codigo(const QString& texto);
+    // From now on the frames that reach `sumidero` (the door's camera) are
+    // read for a code, and each code shown is checked.
+    void leer_codigos_de(QVideoSink* sumidero);
 
     // True from a submission until its decision is on screen.
     bool verificando() const { return pendientes_ > 0; }
@@ -32,8 +44,8 @@ public:
     // the notice, the photo, and the attempt kept when the check did not keep it.
     void mostrar_control(const QString& dni, const QString& clave, const QDateTime& momento, const Decision& decision);
 
-    // The member's photo scaled to 300 × 300, or none when the photo folder has
-    // no readable photo for the DNI.
+    // The member's photo as large as fits in 300 × 300, its proportions kept,
+    // or none when the photo folder has no readable photo for the DNI.
     static std::optional<QPixmap> mostrar_foto_usuario(const QString& dni);
     // The same as an image, safe to call away from the window's thread.
     static std::optional<QImage> leer_foto_usuario(const QString& dni);
@@ -52,17 +64,16 @@ Q_SIGNALS:
     // entry could not be written) was written, or its failure said.
     void intento_anotado();
 
-protected:
-    bool event(QEvent* evento) override;
-
 private:
     QWidget* crear_encabezado();
     QWidget* crear_marco();
     QWidget* crear_area_foto();
-    QLabel* crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color);
+    LineaAjustada* crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color);
     void instalar_teclas();
     void alternar_pantalla_completa();
 
+    enum class Entrada { vacia, no_es_dni, enviada };
+    Entrada verificar_texto(const QString& texto);
     void mostrar_mensaje(const QString& texto, const QColor& color);
     void decidido(quint64 turno, const QString& dni, const QString& clave, const QDateTime& momento,
                   const Decision& decision);
@@ -72,12 +83,11 @@ private:
     void anotar_intento(const QString& dni, const QString& clave, const Decision& decision, const QDateTime& momento);
     void mostrar_foto(const std::optional<QImage>& foto);
     void preparar_siguiente(bool limpiar);
-    void ajustar_tamano();
 
     QLineEdit* campo_dni_ = nullptr;
     QPushButton* boton_ingresar_ = nullptr;
-    QLabel* mensaje_ = nullptr;
-    QLabel* aviso_ = nullptr;
+    LineaAjustada* mensaje_ = nullptr;
+    LineaAjustada* aviso_ = nullptr;
     QLabel* foto_ = nullptr;
     QLabel* leyenda_foto_ = nullptr;
     QPixmap marcador_;
