@@ -7,13 +7,30 @@ namespace {
 constexpr Qt::Alignment alineacion = Qt::AlignCenter;
 }  // namespace
 
-LineaAjustada::LineaAjustada(const QFont& nominal, int lineas, QWidget* padre) : QLabel(padre), nominal_(nominal) {
+LineaAjustada::LineaAjustada(const QFont& nominal, int lineas, QWidget* padre)
+    : QLabel(padre), nominal_(nominal), lineas_(lineas) {
     setFont(nominal_);
     setAlignment(alineacion);
     setWordWrap(true);
     // The window's width decides this line's, never the other way round.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setFixedHeight(QFontMetrics(nominal_).lineSpacing() * lineas);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+// Its own height, whatever the text: a text's wrapping never reaches the window.
+QSize LineaAjustada::sizeHint() const { return tamano_para(lineas_); }
+
+QSize LineaAjustada::minimumSizeHint() const { return tamano_para(1); }
+
+// What `lineas` lines of the nominal letters take, measured as the text is.
+QSize LineaAjustada::tamano_para(int lineas) const {
+    QStringList renglones;
+    for (int i = 0; i < lineas; ++i) renglones.append(QStringLiteral("ÁÑgj"));
+    const int alto = QFontMetrics(nominal_)
+                         .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::AlignTop,
+                                       renglones.join(u'\n'))
+                         .height();
+    const QMargins margenes = contentsMargins();
+    return {margenes.left() + margenes.right(), alto + margenes.top() + margenes.bottom()};
 }
 
 void LineaAjustada::poner_texto(const QString& texto) {
@@ -23,7 +40,7 @@ void LineaAjustada::poner_texto(const QString& texto) {
 
 void LineaAjustada::resizeEvent(QResizeEvent* evento) {
     QLabel::resizeEvent(evento);
-    if (evento->size().width() != evento->oldSize().width()) ajustar_letra();
+    if (evento->size() != evento->oldSize()) ajustar_letra();
 }
 
 // The largest letters, down from the nominal ones, with which the wrapped text fits.

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -103,6 +104,8 @@ VentanaKiosco::VentanaKiosco(QWidget* padre)
 
     instalar_teclas();
     campo_dni_->setFocus();
+    // Its contents' size, within a screen lower than that (1366 × 768 with a task bar).
+    resize(sizeHint().boundedTo(screen()->availableGeometry().size()));
 
     connect(puerta_, &PuertaEnSegundoPlano::decidido, this, &VentanaKiosco::decidido);
     aviso_de_espera_.setSingleShot(true);
