@@ -63,12 +63,17 @@ bool preparar_base_admin() {
     crear_tablas();
     try {
         crear_tabla_intentos();
-        crear_tabla_auditoria();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }
     preparar_indices_al_arrancar();
-    olvidar_claves_viejas();  // after the other program's index build, if one was under way
+    // After the other program's index build, if one was under way: these wait for no lock of its.
+    olvidar_claves_viejas();
+    try {
+        crear_tabla_auditoria();
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
     activar_registro();
     return true;
 }

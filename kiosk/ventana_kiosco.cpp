@@ -3,6 +3,7 @@
 #include "acceso.h"
 #include "base.h"
 #include "colores.h"
+#include "copia_de_la_puerta.h"
 #include "dni.h"
 #include "estilo.h"
 #include "fotos.h"
@@ -13,6 +14,7 @@
 #include "puerta_en_segundo_plano.h"
 #include "tarjeta_dni.h"
 
+#include <QBuffer>
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -35,9 +37,27 @@ constexpr int borde_marcador = 5;
 // two lines each, so that no decision changes the window's height.
 constexpr int lineas_del_mensaje = 2;
 constexpr int lineas_del_aviso = 2;
+constexpr int lineas_sin_conexion = 1;
 // The lines' text keeps off the window's edges.
 constexpr int margen_de_las_lineas = 20;
 const QString texto_verificando = QStringLiteral("Verificando…");
+const QString texto_sin_conexion = QStringLiteral("Sin conexión con el servidor");
+
+bool guarda_copia() {
+    try {
+        return la_puerta_guarda_copia();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QByteArray jpeg_de(const QImage& imagen) {
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    destino.open(QIODevice::WriteOnly);
+    imagen.save(&destino, "JPG", 85);
+    return bytes;
+}
 constexpr int espera_antes_del_aviso_ms = 150;
 
 using namespace colores;
@@ -95,11 +115,15 @@ VentanaKiosco::VentanaKiosco(QWidget* padre)
     raiz->addSpacing(50);
     raiz->addWidget(crear_marco(), 0, Qt::AlignHCenter);
     raiz->addSpacing(50 + 10);
-    mensaje_ = crear_linea(QStringLiteral("mensaje"), QStringLiteral("Esperando DNI..."), 30, kiosco_espera);
+    mensaje_ = crear_linea(QStringLiteral("mensaje"), QStringLiteral("Esperando DNI..."), 30, kiosco_espera,
+                           lineas_del_mensaje);
     raiz->addWidget(mensaje_);
     raiz->addSpacing(10);
-    aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco);
+    aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco, lineas_del_aviso);
     raiz->addWidget(aviso_);
+    raiz->addSpacing(10);
+    sin_conexion_ = crear_linea(QStringLiteral("sin_conexion"), QString(), 14, kiosco_espera, lineas_sin_conexion);
+    raiz->addWidget(sin_conexion_);
     raiz->addStretch(1);
 
     instalar_teclas();
@@ -195,9 +219,8 @@ QWidget* VentanaKiosco::crear_area_foto() {
     return area;
 }
 
-LineaAjustada* VentanaKiosco::crear_linea(const QString& nombre, const QString& texto, int puntos,
-                                          const QColor& color) {
-    const int lineas = nombre == QLatin1String("mensaje") ? lineas_del_mensaje : lineas_del_aviso;
+LineaAjustada* VentanaKiosco::crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color,
+                                          int lineas) {
     auto* linea = new LineaAjustada(fuente(QStringLiteral("Segoe UI"), puntos), lineas);
     linea->setObjectName(nombre);
     linea->setContentsMargins(margen_de_las_lineas, 0, margen_de_las_lineas, 0);
@@ -232,10 +255,22 @@ QPixmap VentanaKiosco::crear_marcador() {
 }
 
 // Proportions kept: the staff who glance at the door must recognise the face.
+// On a server the photos shown are kept in the door's copy, as shown, for
+// when the server is out of reach.
 std::optional<QImage> VentanaKiosco::leer_foto_usuario(const QString& dni) {
-    const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni);
-    if (!foto) return std::nullopt;
-    return leer_imagen_ajustada_a(*foto, tamano_foto);
+    const bool con_copia = guarda_copia();
+    if (const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni)) {
+        const std::optional<QImage> imagen = leer_imagen_ajustada_a(*foto, tamano_foto);
+        if (imagen && con_copia) guardar_foto_en_la_copia(dni, jpeg_de(*imagen));
+        return imagen;
+    }
+    if (!con_copia || !puerta_sin_servidor()) return std::nullopt;
+    const std::optional<QByteArray> guardada = foto_de_la_copia(dni);
+    if (!guardada) return std::nullopt;
+    QBuffer datos;
+    datos.setData(*guardada);
+    if (!datos.open(QIODevice::ReadOnly)) return std::nullopt;
+    return leer_imagen_ajustada_a(datos, tamano_foto);
 }
 
 std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
@@ -317,6 +352,8 @@ void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
 void VentanaKiosco::mostrar_decision(const Decision& decision) {
     mostrar_mensaje(decision.mensaje, decision.admitido ? kiosco_admitido : kiosco_rechazado);
     mostrar_aviso(decision.aviso);
+    // Decided from the door's own copy: said, quietly, under the decision.
+    sin_conexion_->poner_texto(decision.sin_conexion ? texto_sin_conexion : QString());
 }
 
 void VentanaKiosco::mostrar_aviso(const std::optional<QString>& aviso) {

@@ -68,7 +68,8 @@ private:
     QWidget* crear_encabezado();
     QWidget* crear_marco();
     QWidget* crear_area_foto();
-    LineaAjustada* crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color);
+    LineaAjustada* crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color,
+                               int lineas);
     void instalar_teclas();
     void alternar_pantalla_completa();
 
@@ -88,6 +89,7 @@ private:
     QPushButton* boton_ingresar_ = nullptr;
     LineaAjustada* mensaje_ = nullptr;
     LineaAjustada* aviso_ = nullptr;
+    LineaAjustada* sin_conexion_ = nullptr;  // "Sin conexión con el servidor", under a decision taken without it
     QLabel* foto_ = nullptr;
     QLabel* leyenda_foto_ = nullptr;
     QPixmap marcador_;

@@ -33,6 +33,7 @@ struct Decision {
     QString mensaje;
     std::optional<QString> aviso;  // expiry notice: absent only for an unknown DNI and for a failure
     bool intento_anotado = false;  // the admission's transaction took care of its attempt (kept, or its failure said)
+    bool sin_conexion = false;     // decided from the door's own copy: the server was out of reach
 };
 
 // One row of the movement report.

@@ -405,6 +405,7 @@ void crear_esquema(Destino& destino) {
         destino.ejecutar(sentencia);
     destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
+    destino.ejecutar(sentencia_tabla_conflictos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_fotos());
 }
 

@@ -240,9 +240,11 @@ struct Sesion {
     // The bound on the waits of the operation that borrows it (a server's).
     Espera espera = Espera::normal;
     Reloj::time_point limite_de_la_operacion = Reloj::time_point::max();
+    // A file of the program's own (ArchivoPropio), not the configured database.
+    bool propia = false;
 
-    Sesion(Motor m, const QString& texto, Espera e, Reloj::time_point limite)
-        : motor(m), conexion(texto), espera(e), limite_de_la_operacion(limite) {
+    Sesion(Motor m, const QString& texto, Espera e, Reloj::time_point limite, bool de_un_archivo_propio = false)
+        : motor(m), conexion(texto), espera(e), limite_de_la_operacion(limite), propia(de_un_archivo_propio) {
         db = QSqlDatabase::addDatabase(m == Motor::postgresql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
                                        nombre);
         try {
@@ -265,6 +267,14 @@ struct Sesion {
 
     void abrir() {
         if (!db.open()) throw error_al_abrir();
+        if (propia) {
+            // What it keeps must outlive a crash or a power cut the moment its
+            // commit returns: the log, written through to the disk at each commit.
+            for (const char* ajuste : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+                QSqlQuery pragma(db);
+                if (!pragma.exec(QString::fromLatin1(ajuste))) throw error_de(pragma.lastError());
+            }
+        }
         if (motor == Motor::postgresql) {
             const EsperaVigilada vigilada = vigilar();
             QSqlQuery ajuste(db);
@@ -495,6 +505,7 @@ namespace {
 // PropietarioDeConexiones before the application object ends.
 struct SesionesDelHilo {
     std::vector<std::unique_ptr<Sesion>> lista;
+    std::vector<std::unique_ptr<Sesion>> propias;  // to files of the program's own, by path
 };
 QThreadStorage<SesionesDelHilo>& sesiones_de_cada_hilo() {
     static QThreadStorage<SesionesDelHilo> sesiones;
@@ -530,6 +541,21 @@ Sesion& sesion_del_hilo(Motor motor, const QString& conexion, Espera espera, Rel
     return *lista.back();
 }
 
+Sesion& sesion_propia_del_hilo(const QString& ruta) {
+    if (conexiones_cerradas.load()) {
+        throw ErrorBase(Motor::sqlite, QStringLiteral("el programa se está cerrando"), QString(),
+                        ErrorBase::Clase::sin_conexion);
+    }
+    auto& lista = sesiones_de_cada_hilo().localData().propias;
+    std::erase_if(lista,
+                  [](const std::unique_ptr<Sesion>& s) { return !s->en_uso && (s->rota || s->archivo_cambiado()); });
+    for (const std::unique_ptr<Sesion>& s : lista) {
+        if (!s->en_uso && s->conexion == ruta) return *s;
+    }
+    lista.push_back(std::make_unique<Sesion>(Motor::sqlite, ruta, Espera::normal, Reloj::time_point::max(), true));
+    return *lista.back();
+}
+
 QVariant nulo() { return QVariant(QMetaType::fromType<QString>()); }
 }  // namespace
 
@@ -538,8 +564,9 @@ void admitir_conexiones() { conexiones_cerradas.store(false); }
 void cerrar_conexiones_del_hilo(bool rechazar) {
     if (rechazar) conexiones_cerradas.store(true);
     if (!sesiones_de_cada_hilo().hasLocalData()) return;
-    auto& lista = sesiones_de_cada_hilo().localData().lista;
-    std::erase_if(lista, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });
+    auto& sesiones = sesiones_de_cada_hilo().localData();
+    std::erase_if(sesiones.lista, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });
+    std::erase_if(sesiones.propias, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });
 }
 
 // ---- Consulta ----
@@ -709,6 +736,12 @@ Conexion::Conexion(Espera espera, Reloj::time_point limite) {
     const Configuracion actual = configuracion();
     sesion_ = actual.motor == Motor::postgresql ? &sesion_del_hilo(Motor::postgresql, actual.conexion, espera, limite)
                                                 : &sesion_del_hilo(Motor::sqlite, ruta_db(), espera, limite);
+    sesion_->en_uso = true;
+    sesion_->intacta = true;
+}
+
+Conexion::Conexion(const ArchivoPropio& archivo) {
+    sesion_ = &sesion_propia_del_hilo(archivo.ruta);
     sesion_->en_uso = true;
     sesion_->intacta = true;
 }

@@ -22,6 +22,13 @@
 //   [puerta]
 //   camara=predeterminada        (the system's default camera)
 //   camara=HD Pro Webcam C920    (a camera's name as the system lists it, or /dev/video2)
+//
+// and, on a server, how far the door may decide from its own copy of the
+// server's data when the server cannot be reached:
+//
+//   [puerta]
+//   horas_de_la_copia=24         (a copy older than this many hours is not used)
+//   clases_sin_conexion=si       (whether a class pack may be admitted meanwhile)
 #include <QString>
 #include <stdexcept>
 
@@ -29,8 +36,10 @@ enum class Motor { sqlite, postgresql };
 
 struct Configuracion {
     Motor motor = Motor::sqlite;
-    QString conexion;       // as written in the file; empty for the SQLite file
-    QString camara_puerta;  // [puerta] camara, blanks around it removed; empty: no camera at the door
+    QString conexion;                 // as written in the file; empty for the SQLite file
+    QString camara_puerta;            // [puerta] camara, blanks around it removed; empty: no camera at the door
+    int horas_de_la_copia = 24;       // [puerta] horas_de_la_copia
+    bool clases_sin_conexion = true;  // [puerta] clases_sin_conexion
 };
 
 // A configuration file that cannot be used: the Spanish reason, naming the

@@ -99,6 +99,7 @@ public:
     bool avance_desde_otra_conexion() const override { return false; }
 
     bool fotos_en_la_base() const override { return false; }
+    bool puerta_con_copia() const override { return false; }
     bool copias_por_los_programas() const override { return true; }
 };
 }  // namespace

@@ -161,6 +161,7 @@ public:
     bool avance_desde_otra_conexion() const override { return true; }
 
     bool fotos_en_la_base() const override { return true; }
+    bool puerta_con_copia() const override { return true; }
     bool copias_por_los_programas() const override { return false; }
 };
 }  // namespace

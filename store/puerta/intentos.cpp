@@ -15,6 +15,9 @@ namespace {
 const QString tabla_intentos = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS intentos_acceso (id {clave}, dni {texto_c}, fecha {texto_c}, admitido {entero}, "
     "motivo TEXT)");
+const QString tabla_conflictos = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS conflictos_de_puerta (id {clave}, clave {texto_c}, dni {texto_c}, fecha {texto_c}, "
+    "motivo TEXT)");
 const QString tabla_claves = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS claves_de_puerta (clave {texto_c} PRIMARY KEY, dni {texto_c}, fecha {texto_c}, "
     "admitido {entero}, mensaje TEXT, aviso TEXT)");
@@ -23,6 +26,8 @@ const QString tabla_claves = QStringLiteral(
 QString nueva_clave_de_control() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString sentencia_tabla_claves(const MotorDeDatos& motor) { return motor.en_sus_palabras(tabla_claves); }
+
+QString sentencia_tabla_conflictos(const MotorDeDatos& motor) { return motor.en_sus_palabras(tabla_conflictos); }
 
 QString sentencia_tabla_intentos(const MotorDeDatos& motor) { return motor.en_sus_palabras(tabla_intentos); }
 
@@ -35,6 +40,7 @@ void crear_tabla_intentos() {
     crear_si_falta(conexion, sentencia_tabla_intentos(conexion.motor_de_datos()));
     crear_si_falta(conexion, sentencia_indice_intentos());
     crear_si_falta(conexion, sentencia_tabla_claves(conexion.motor_de_datos()));
+    crear_si_falta(conexion, sentencia_tabla_conflictos(conexion.motor_de_datos()));
 }
 
 std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,

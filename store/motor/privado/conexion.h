@@ -138,6 +138,13 @@ enum class Espera {
     larga,  // an index build and the like, as long as the history makes it
 };
 
+// A SQLite file of the program's own at `ruta` (created when missing),
+// whatever database the configuration names: the door's copy of a server's
+// data and its queue. Its commits reach the disk before they return.
+struct ArchivoPropio {
+    QString ruta;
+};
+
 class Conexion {
 public:
     // Opens the database the configuration names (a new file is created
@@ -146,6 +153,7 @@ public:
     // this thread keeps is looked at first: one that the server closed while
     // idle is opened again now, before the operation runs anything.
     explicit Conexion(Espera espera = Espera::normal, Reloj::time_point limite = Reloj::time_point::max());
+    explicit Conexion(const ArchivoPropio& archivo);
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;

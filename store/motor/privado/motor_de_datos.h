@@ -107,6 +107,10 @@ public:
     // The photos: in the database (the server's `fotos` table, so that a kiosk
     // on another computer sees them) rather than in the photo folder.
     virtual bool fotos_en_la_base() const = 0;
+    // Whether the door keeps a copy of the database's data of its own, to
+    // decide from while the database is out of reach (a server's), or needs
+    // none (the file lies beside it).
+    virtual bool puerta_con_copia() const = 0;
     // Whether the programs copy and restore the database themselves (the file)
     // or leave it to the server's own tools (pg_dump).
     virtual bool copias_por_los_programas() const = 0;
