@@ -2,13 +2,12 @@
 // viewer: from the list's menu, with preset dialog choices and boxes, and
 // frames fed to the camera window's sink.
 #include "camara.h"
+#include "camara_prueba.h"
 #include "casos_busqueda.h"
-#include "cuadros_prueba.h"
 #include "dialogos.h"
 #include "entorno_prueba.h"
 #include "estilo.h"
 #include "mensajes.h"
-#include "ventana_camara.h"
 #include "ventana_foto.h"
 #include "ventana_listado.h"
 
@@ -22,12 +21,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -47,23 +44,6 @@ QByteArray jpeg_con_orientacion(const QSize& tamano_guardado) {
         "011200030000000100060000"  // Orientation = 6
         "00000000");
     return bytes.left(2) + exif + bytes.mid(2);
-}
-
-// The camera window as the staff use it, once it is open: a frame arrives,
-// "📸 Capturar", then "✔ Usar esta foto" (or "Cancelar").
-void usar_la_camara(bool usar) {
-    QTimer::singleShot(0, [usar] {
-        auto* ventana = qobject_cast<VentanaCamara*>(QApplication::activeModalWidget());
-        if (ventana == nullptr) return;
-        QImage cuadro(640, 480, QImage::Format_RGB32);
-        cuadro.fill(QColor(40, 120, 200));
-        ventana->camara().sumidero()->setVideoFrame(cuadro_bgra(cuadro));
-        auto* capturar = ventana->findChild<QPushButton*>(QStringLiteral("boton_capturar"));
-        if (!QTest::qWaitFor([capturar] { return capturar->isEnabled(); })) return ventana->reject();
-        QTest::mouseClick(capturar, Qt::LeftButton);
-        const char* boton = usar ? "boton_usar_foto" : "boton_cancelar";
-        QTest::mouseClick(ventana->findChild<QPushButton*>(QLatin1String(boton)), Qt::LeftButton);
-    });
 }
 
 QAction* accion(const QMenu* menu, const QString& texto) {
@@ -342,7 +322,7 @@ void TestFotoUsuario::foto_tomada_con_la_camara() {
     QAction* entrada = accion(menu, "Tomar foto con la cámara");
     QVERIFY(entrada);
     QVERIFY(entrada->isEnabled());
-    usar_la_camara(true);
+    camara_prueba::usar_la_camara(true);
     entrada->trigger();
     menu->close();
     QTRY_COMPARE(mensajes.mostrados().size(), 1);
@@ -363,7 +343,7 @@ void TestFotoUsuario::foto_tomada_con_la_camara() {
 void TestFotoUsuario::camara_cancelada_no_cambia_nada() {
     const CamarasDePrueba con_camara(true);
     MensajesDePrueba mensajes;
-    usar_la_camara(false);
+    camara_prueba::usar_la_camara(false);
     tomar_foto_usuario(principal_.get(), "0123");
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(0);
