@@ -35,7 +35,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ORDEN="${1:-}"
 
-PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
+PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev qt6-l10n-tools libsqlite3-dev
           libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev poppler-utils
           libzint-dev libzxing-dev qt6-multimedia-dev gstreamer1.0-plugins-good zbar-tools fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"

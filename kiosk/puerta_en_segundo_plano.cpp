@@ -16,18 +16,18 @@ std::atomic<int> rondas_hechas{0};
 class Fondo : public QObject {
 public:
     Fondo() {
-        siguiente_.setSingleShot(true);
-        connect(&siguiente_, &QTimer::timeout, this, &Fondo::ronda);
+        siguiente_->setSingleShot(true);
+        connect(siguiente_, &QTimer::timeout, this, &Fondo::ronda);
     }
-    void empezar() { siguiente_.start(0); }
+    void empezar() { siguiente_->start(0); }
 
 private:
     void ronda() {
         sincronizar_la_puerta();
         ++rondas_hechas;
-        siguiente_.start(static_cast<int>(esperas().ronda_de_la_puerta.count()));
+        siguiente_->start(static_cast<int>(esperas().ronda_de_la_puerta.count()));
     }
-    QTimer siguiente_;
+    QTimer* siguiente_ = new QTimer(this);  // a child: it moves to the thread with its owner
 };
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +18,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QThreadStorage>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -243,17 +245,16 @@ struct Sesion {
     // A file of the program's own (ArchivoPropio), not the configured database.
     bool propia = false;
 
-    Sesion(Motor m, const QString& texto, Espera e, Reloj::time_point limite, bool de_un_archivo_propio = false)
+    Sesion(Motor m, const QString& texto, Espera e, Reloj::time_point limite, bool de_un_archivo_propio = false,
+           AperturaDeArchivo apertura = AperturaDeArchivo::creacion)
         : motor(m), conexion(texto), espera(e), limite_de_la_operacion(limite), propia(de_un_archivo_propio) {
         db = QSqlDatabase::addDatabase(m == Motor::postgresql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
                                        nombre);
         try {
-            if (motor == Motor::postgresql) {
+            if (motor == Motor::postgresql)
                 propios = configurar_servidor(db, conexion);
-            } else {
-                db.setDatabaseName(conexion);
-                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(milisegundos(esperas().bloqueo)));
-            }
+            else
+                configurar_archivo(apertura);
             abrir();
             if (motor == Motor::sqlite) ::stat(ruta_local.constData(), &archivo);
         } catch (...) {
@@ -262,6 +263,21 @@ struct Sesion {
         }
     }
     ~Sesion() { cerrar(); }
+
+    // The file's path and how it is opened. QSQLITE creates a missing file
+    // unless told to only read; a file that must exist to be written is named
+    // by a URI whose mode says so.
+    void configurar_archivo(AperturaDeArchivo apertura) {
+        QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(milisegundos(esperas().bloqueo));
+        db.setDatabaseName(conexion);
+        if (apertura == AperturaDeArchivo::lectura) opciones += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (apertura == AperturaDeArchivo::escritura) {
+            opciones += QStringLiteral(";QSQLITE_OPEN_URI");
+            const QUrl url = QUrl::fromLocalFile(QFileInfo(conexion).absoluteFilePath());
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        }
+        db.setConnectOptions(opciones);
+    }
     Sesion(const Sesion&) = delete;
     Sesion& operator=(const Sesion&) = delete;
 
@@ -744,6 +760,16 @@ Conexion::Conexion(const ArchivoPropio& archivo) {
     sesion_ = &sesion_propia_del_hilo(archivo.ruta);
     sesion_->en_uso = true;
     sesion_->intacta = true;
+}
+
+Conexion::Conexion(const QString& ruta, AperturaDeArchivo apertura) {
+    if (conexiones_cerradas.load()) {
+        throw ErrorBase(Motor::sqlite, QStringLiteral("el programa se está cerrando"), QString(),
+                        ErrorBase::Clase::sin_conexion);
+    }
+    propia_ = std::make_unique<Sesion>(Motor::sqlite, ruta, Espera::normal, Reloj::time_point::max(), false, apertura);
+    sesion_ = propia_.get();
+    sesion_->en_uso = true;
 }
 
 Conexion::~Conexion() { sesion_->liberar(); }

@@ -98,7 +98,7 @@ public:
     QString fin_del_ajuste_para_crear_indices() const override { return {}; }
     bool avance_desde_otra_conexion() const override { return false; }
 
-    bool fotos_en_la_base() const override { return false; }
+    LugarDeFotos lugar_de_fotos() const override { return LugarDeFotos::carpeta; }
     bool puerta_con_copia() const override { return false; }
     bool copias_por_los_programas() const override { return true; }
 };

@@ -160,7 +160,7 @@ public:
     QString fin_del_ajuste_para_crear_indices() const override { return QStringLiteral("RESET maintenance_work_mem"); }
     bool avance_desde_otra_conexion() const override { return true; }
 
-    bool fotos_en_la_base() const override { return true; }
+    LugarDeFotos lugar_de_fotos() const override { return LugarDeFotos::tabla; }
     bool puerta_con_copia() const override { return true; }
     bool copias_por_los_programas() const override { return false; }
 };

@@ -18,10 +18,24 @@ auto sin_perder_la_conexion(Paso&& paso) {
     }
 }
 
-void anotar_conflicto(Conexion& conexion, const ControlEnCola& control, const QString& motivo) {
+// The control's attempt; its id, which its conflicts name.
+qint64 anotar_intento_entregado(Conexion& conexion, const ControlEnCola& control) {
+    Consulta intento = conexion.consulta(
+        QStringLiteral("INSERT INTO intentos_acceso (dni, fecha, admitido, motivo) VALUES (?, ?, ?, ?) RETURNING id"));
+    intento.vincular(control.dni)
+        .vincular(texto_fecha_hora(control.momento))
+        .vincular(control.admitido ? 1 : 0)
+        .vincular(control.mensaje)
+        .ejecutar();
+    return intento.siguiente() ? intento.entero(0) : 0;
+}
+
+void anotar_conflicto(Conexion& conexion, const ControlEnCola& control, qint64 intento, const QString& motivo) {
     conexion
-        .consulta(QStringLiteral("INSERT INTO conflictos_de_puerta (clave, dni, fecha, motivo) VALUES (?, ?, ?, ?)"))
+        .consulta(QStringLiteral(
+            "INSERT INTO conflictos_de_puerta (clave, intento, dni, fecha, motivo) VALUES (?, ?, ?, ?, ?)"))
         .vincular(control.clave)
+        .vincular(intento)
         .vincular(control.dni)
         .vincular(texto_fecha_hora(control.momento))
         .vincular(motivo)
@@ -69,14 +83,13 @@ void EntregaDePuerta::escribir(const ControlEnCola& control, const QStringList& 
                          control.momento)) {
             return 0;  // written before: nothing new
         }
+        QStringList todos = conflictos;
         if (control.ingreso) {
-            if (control.clase && !tomar_clase_si_queda(conexion, control.dni)) {
-                anotar_conflicto(conexion, control, conflicto_sin_clases);
-            }
+            if (control.clase && !tomar_clase_si_queda(conexion, control.dni)) todos << conflicto_sin_clases;
             anotar_ingreso(conexion, control.dni, control.momento);
         }
-        for (const QString& motivo : conflictos) anotar_conflicto(conexion, control, motivo);
-        anotar_intento(conexion, control.dni, control.admitido, control.mensaje, control.momento);
+        const qint64 intento = anotar_intento_entregado(conexion, control);
+        for (const QString& motivo : todos) anotar_conflicto(conexion, control, intento, motivo);
         estado_->transaccion.confirmar();
         return 0;
     });

@@ -145,6 +145,13 @@ struct ArchivoPropio {
     QString ruta;
 };
 
+// How a connection of its own opens a SQLite file (Conexion's third constructor).
+enum class AperturaDeArchivo {
+    lectura,    // to read only; the file must exist
+    escritura,  // to read and write; the file must exist
+    creacion,   // to read and write; created empty when missing
+};
+
 class Conexion {
 public:
     // Opens the database the configuration names (a new file is created
@@ -153,7 +160,17 @@ public:
     // this thread keeps is looked at first: one that the server closed while
     // idle is opened again now, before the operation runs anything.
     explicit Conexion(Espera espera = Espera::normal, Reloj::time_point limite = Reloj::time_point::max());
+    // A file of the program's own: kept by this thread as its connection to
+    // the configured database is.
     explicit Conexion(const ArchivoPropio& archivo);
+    // A connection of its own to the SQLite file at `ruta`, whatever the
+    // configuration names (a copy being made or checked, the file a restore
+    // brings, the live file for the copies' own work): never kept, it closes
+    // when it ends, with the engine's own settings (no durability pragma of
+    // ArchivoPropio's). Another program's lock is waited for as on the store's
+    // own connections. Throws ErrorBase (Clase::sin_conexion, or the class of
+    // what the engine said).
+    Conexion(const QString& ruta, AperturaDeArchivo apertura);
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
@@ -190,6 +207,7 @@ public:
 
 private:
     Sesion* sesion_;
+    std::unique_ptr<Sesion> propia_;  // a connection of its own, closed with it
 };
 
 class Transaccion {

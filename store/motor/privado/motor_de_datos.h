@@ -21,6 +21,15 @@ enum class TipoDeTransaccion {
     lectura_y_luego_escritura,
 };
 
+// Where the members' photos live (store/fotos/privado/deposito_de_fotos.h).
+enum class LugarDeFotos {
+    // The photo folder {base}/fotos, beside the SQLite file.
+    carpeta,
+    // The database's table `fotos`, so that a kiosk on another computer sees
+    // them with nothing shared but the connection.
+    tabla,
+};
+
 class MotorDeDatos {
 public:
     virtual ~MotorDeDatos() = default;
@@ -104,9 +113,8 @@ public:
     virtual bool avance_desde_otra_conexion() const = 0;
 
     // ---- where things live ----
-    // The photos: in the database (the server's `fotos` table, so that a kiosk
-    // on another computer sees them) rather than in the photo folder.
-    virtual bool fotos_en_la_base() const = 0;
+    // Where the members' photos live; store/fotos keeps one class for each place.
+    virtual LugarDeFotos lugar_de_fotos() const = 0;
     // Whether the door keeps a copy of the database's data of its own, to
     // decide from while the database is out of reach (a server's), or needs
     // none (the file lies beside it).

@@ -263,7 +263,7 @@ void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
         QCOMPARE(en_el_servidor[i].numero_emergencia, en_el_archivo[i].numero_emergencia);
         QCOMPARE(en_el_servidor[i].ultimo_ingreso, en_el_archivo[i].ultimo_ingreso);
     }
-    QVERIFY(motor_configurado().fotos_en_la_base());
+    QVERIFY(fotos_prueba::en_la_tabla());
     const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco("30111222");
     QVERIFY(foto);
     QCOMPARE(foto->readAll(), fotos_prueba::todos_los_bytes());
