@@ -78,7 +78,10 @@ sleep 4  # the entry counter refreshes every five seconds
 capturar "Panel de Control" panel.png
 clic 507 559; capturar "Listado de Usuarios" listado.png
 clic 200 274 3; clic 230 284; capturar "Modificar Usuario" modificar.png; apartar "Modificar Usuario"
-clic 200 274; clic 200 274 3; clic 230 344; capturar "Foto de 30123456" foto.png; apartar "Foto de"
+clic 200 274; clic 200 274 3; clic 230 364; capturar "Foto de 30123456" foto.png; apartar "Foto de"
+# The menu itself (a window of the toolkit's own, with no name): the screen around it.
+xdotool mousemove 200 274 click 3; sleep 1.5
+import -window root -crop 300x215+190+264 "$DESTINO/menu_listado.png"; xdotool key Escape; sleep 0.5
 apartar "Listado de Usuarios"
 clic 232 617; capturar "Reporte de Movimientos" control_caja.png; apartar "Reporte de Movimientos"
 clic 507 617; capturar "Usuarios a eliminar" inactivos.png; apartar "Usuarios a eliminar"

@@ -1,6 +1,7 @@
 #include "arranque_kiosco.h"
 
 #include "aviso_preparacion.h"
+#include "camara_de_puerta.h"
 #include "copia_base.h"
 #include "cuentas.h"
 #include "db.h"
@@ -46,7 +47,9 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
         mensajes::error(nullptr, QStringLiteral("Error"), error);
         return nullptr;
     }
-    return std::make_unique<VentanaKiosco>();
+    auto ventana = std::make_unique<VentanaKiosco>();
+    abrir_camara_de_puerta(*ventana);
+    return ventana;
 }
 
 int ejecutar_kiosco(bool pantalla_completa) {

@@ -1,6 +1,7 @@
 #include "panel_principal.h"
 
 #include "area_desplazable.h"
+#include "camara.h"
 #include "colores.h"
 #include "copias_automaticas.h"
 #include "cuentas.h"
@@ -8,6 +9,7 @@
 #include "dialogos.h"
 #include "esperas.h"
 #include "estilo.h"
+#include "lectura_de_tarjeta.h"
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "permisos_en_ventanas.h"
@@ -16,6 +18,7 @@
 #include "validadores.h"
 #include "ventana_asistencia.h"
 #include "ventana_auditoria.h"
+#include "ventana_camara.h"
 #include "ventana_control_caja.h"
 #include "ventana_copias.h"
 #include "ventana_inactivos.h"
@@ -27,9 +30,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMediaDevices>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -115,9 +120,9 @@ void PanelPrincipal::ordenar_tabulacion() {
     QList<QWidget*> orden = {campo_dni_, campo_nombre_, campo_apellido_};
     for (QAbstractButton* tipo : tipos_->buttons()) orden << tipo;
     orden << campo_emergencia_ << campo_clases_;
-    for (const char* nombre : {"boton_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
-                               "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias", "boton_personal",
-                               "boton_auditoria", "boton_cerrar_sesion"}) {
+    for (const char* nombre : {"boton_foto", "boton_tomar_foto", "boton_registrar", "boton_renovar", "boton_usuarios",
+                               "boton_caja", "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias",
+                               "boton_personal", "boton_auditoria", "boton_cerrar_sesion"}) {
         orden << findChild<QPushButton*>(QString::fromLatin1(nombre));
     }
     for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
@@ -182,6 +187,8 @@ QWidget* PanelPrincipal::crear_formulario() {
     campo_clases_ = crear_campo(QStringLiteral("campo_clases"), 5);
     campo_clases_->setAlignment(Qt::AlignCenter);
     campo_clases_->setValidator(new ValidadorTexto(solo_limite_clases, campo_clases_));
+    // A DNI card scanned into the form fills DNI, Nombre and Apellido.
+    new LecturaDeTarjeta(campo_dni_, campo_nombre_, campo_apellido_);
     etiqueta_clases_ = crear_etiqueta(QStringLiteral("Clases disponibles:"), letra, blanco);
     etiqueta_clases_->setObjectName(QStringLiteral("etiqueta_clases"));
 
@@ -246,9 +253,10 @@ QWidget* PanelPrincipal::crear_botones() {
     grilla_botones_->setSpacing(0);
     grilla_botones_->setColumnStretch(0, 1);
     grilla_botones_->setColumnStretch(1, 1);
-    connect(
-        agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0),
-        &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
+    QPushButton* foto =
+        agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0);
+    connect(foto, &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
+    agregar_boton_camara(foto);
     QPushButton* registrar = agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"),
                                            colores::boton_registrar, 0, 1);
     connect(registrar, &QPushButton::clicked, this, &PanelPrincipal::registrar_usuario_gui);
@@ -276,7 +284,43 @@ QWidget* PanelPrincipal::crear_botones() {
                           colores::boton_copias, 4, 0),
             &QPushButton::clicked, this, [this] { abrir_copias_de_seguridad(this, copias_); });
     agregar_botones_de_personal();
+    igualar_columnas();
     return marco;
+}
+
+// "📷 Tomar Foto" in the cell of "📷 Seleccionar Foto", the two sharing it.
+void PanelPrincipal::agregar_boton_camara(QPushButton* junto_a) {
+    boton_camara_ = new QPushButton(QStringLiteral("📷 Tomar Foto"));
+    boton_camara_->setObjectName(QStringLiteral("boton_tomar_foto"));
+    boton_camara_->setFont(junto_a->font());
+    estilo_boton(boton_camara_, colores::boton_foto, blanco, 15, 10, colores::boton_pulsado);
+    // Disabled (no camera) it looks it: dimmed, its tooltip saying why.
+    boton_camara_->setStyleSheet(boton_camara_->styleSheet() +
+                                 QStringLiteral(" QPushButton:disabled { background-color: %1; color: %2; }")
+                                     .arg(colores::boton_foto.darker(250).name(), colores::admin_contador.name()));
+    boton_camara_->setCursor(Qt::PointingHandCursor);
+    junto_a->setMinimumWidth(0);
+    auto* celda = qobject_cast<QHBoxLayout*>(junto_a->parentWidget()->layout());
+    celda->addSpacing(10);
+    celda->addWidget(boton_camara_);
+    connect(boton_camara_, &QPushButton::clicked, this, &PanelPrincipal::tomar_foto);
+    // A camera plugged in or out while the panel is open.
+    connect(new QMediaDevices(this), &QMediaDevices::videoInputsChanged, this,
+            &PanelPrincipal::actualizar_boton_camara);
+    actualizar_boton_camara();
+}
+
+// The grid's two columns as wide as the wider one: the photo's pair of buttons.
+void PanelPrincipal::igualar_columnas() {
+    int ancho = 0;
+    for (int fila = 0; fila < grilla_botones_->rowCount(); ++fila) {
+        for (int columna = 0; columna < 2; ++columna) {
+            if (QLayoutItem* celda = grilla_botones_->itemAtPosition(fila, columna))
+                ancho = std::max(ancho, celda->sizeHint().width());
+        }
+    }
+    grilla_botones_->setColumnMinimumWidth(0, ancho);
+    grilla_botones_->setColumnMinimumWidth(1, ancho);
 }
 
 // After the others, in the next cells of the two columns.
@@ -449,8 +493,40 @@ void PanelPrincipal::seleccionar_foto() {
                                                  QStringLiteral("Imágenes (*.jpg *.jpeg *.png *.bmp)"));
     if (ruta.isEmpty()) return;
     ruta_foto_seleccionada_ = ruta;
+    foto_tomada_.reset();
     mensajes::informacion(this, QStringLiteral("Foto Seleccionada"),
                           QStringLiteral("Foto seleccionada correctamente."));
+}
+
+void PanelPrincipal::tomar_foto() {
+    QImage foto;
+    QString fallo;
+    {
+        VentanaCamara camara(this);
+        if (camara.exec() == QDialog::Accepted) foto = camara.foto();
+        fallo = camara.motivo_fallo();
+    }
+    if (foto.isNull()) {
+        // A camera in use or gone: the button says so until the next try.
+        if (!fallo.isEmpty()) boton_camara_->setToolTip(fallo);
+        return;
+    }
+    auto tomada = std::make_shared<const FotoTomada>(foto);
+    if (!tomada->guardada()) {
+        mensajes::error(this, QStringLiteral("Error"),
+                        QStringLiteral("No se pudo guardar la foto: ") + tomada->motivo());
+        return;
+    }
+    foto_tomada_ = tomada;
+    ruta_foto_seleccionada_ = tomada->ruta();
+    boton_camara_->setToolTip(QString());
+    mensajes::informacion(this, QStringLiteral("Foto Tomada"), QStringLiteral("Foto tomada correctamente."));
+}
+
+void PanelPrincipal::actualizar_boton_camara() {
+    const QString sin_camara = motivo_sin_camara();
+    boton_camara_->setEnabled(sin_camara.isEmpty());
+    boton_camara_->setToolTip(sin_camara);
 }
 
 bool PanelPrincipal::clases_validas(const QString& texto) const {
@@ -475,11 +551,14 @@ void PanelPrincipal::registrar_usuario_gui() {
                         QStringLiteral("Debe ingresar un número válido de clases disponibles."));
         return;
     }
-    // The pending photo goes with this registration, whatever its outcome.
+    // The pending photo goes with this registration, whatever its outcome;
+    // a taken photo's file lives until the registration has copied it.
     const QString foto = std::exchange(ruta_foto_seleccionada_, QString());
+    const std::shared_ptr<const FotoTomada> tomada = std::exchange(foto_tomada_, nullptr);
     const std::optional<int> cantidad = con_clases ? std::optional<int>(clases.toInt()) : std::nullopt;
     registro_->hacer(
-        [dni, nombre, apellido, tipo, emergencia = campo_emergencia_->text(), foto, cantidad] {
+        [dni, nombre, apellido, tipo, emergencia = campo_emergencia_->text(), foto, cantidad, tomada] {
+            Q_UNUSED(tomada);
             return registrar_con_clases(dni, nombre, apellido, tipo, emergencia, foto, cantidad);
         },
         [this](const Registro& registro) { mostrar_registro(registro.alta, registro.clases); });

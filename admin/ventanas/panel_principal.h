@@ -11,9 +11,11 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class CopiasAutomaticas;
+class FotoTomada;
 class EsperaDeVentana;
 class QGridLayout;
 class QProgressBar;
@@ -26,6 +28,12 @@ public:
 
     // "📷 Seleccionar Foto": the chosen file becomes the pending photo.
     void seleccionar_foto();
+    // "📷 Tomar Foto": the camera window; the photo kept there becomes the
+    // pending photo, stored at registration as a chosen file is.
+    void tomar_foto();
+    // "📷 Tomar Foto" enabled while a camera is connected; else disabled, its
+    // tooltip saying why (the file choice stays).
+    void actualizar_boton_camara();
     // "✅ Registrar Usuario": checks the form, then registers and writes a class
     // pack's count away from the window's thread (the button waits disabled);
     // the boxes follow when the registration answers.
@@ -78,6 +86,8 @@ private:
     void mostrar_ingresos(const std::optional<int>& total, const QString& error);
     void estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna);
     QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila, int columna);
+    void agregar_boton_camara(QPushButton* junto_a);
+    void igualar_columnas();
     void instalar_atajos();
     void ordenar_tabulacion();
     void mostrar_registro(const Resultado& alta, const std::optional<Resultado>& clases);
@@ -104,6 +114,10 @@ private:
     QLabel* etiqueta_copias_ = nullptr;
     QProgressBar* barra_copias_ = nullptr;
     QString ruta_foto_seleccionada_;
+    // A photo taken with the camera: its file, while it is the pending photo
+    // or a registration is storing it.
+    std::shared_ptr<const FotoTomada> foto_tomada_;
+    QPushButton* boton_camara_ = nullptr;
     QLabel* etiqueta_sesion_ = nullptr;
     QPushButton* boton_cerrar_sesion_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "archivos.h"
 #include "base.h"
+#include "camara.h"
+#include "carnets_del_listado.h"
 #include "colores.h"
 #include "datos_del_socio_gui.h"
 #include "dialogos.h"
@@ -30,6 +32,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 using Columna = ModeloUsuarios::Columna;
@@ -139,6 +142,8 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     eliminacion_ =
         new EsperaDeVentana(this, {.linea = linea_estado_, .texto = QStringLiteral("⏳ Eliminando al usuario…")});
     exportacion_ = new EsperaDeVentana(this, {.boton = exportar, .texto = QStringLiteral("Exportando…")});
+    carnets_ =
+        new EsperaDeVentana(this, {.linea = linea_estado_, .texto = QStringLiteral("⏳ Preparando los carnets…")});
     vigia_ = new VigiaUsuarios(this);
     connect(vigia_, &VigiaUsuarios::cambiaron, this, &VentanaListado::refrescar);
     buscar_usuario();
@@ -245,18 +250,43 @@ void VentanaListado::mostrar_menu(const QPoint& posicion) {
     menu->setObjectName(QStringLiteral("menu_usuario"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setTearOffEnabled(false);
-    // The first three act on the row under the pointer; "Ver foto" on the selected one.
+    menu->setToolTipsVisible(true);  // a disabled entry says why
+    // "Ver foto" acts on the selected row, the cards on the selection; the rest on the row under the pointer.
     const Usuario usuario = modelo_->usuario(indice.row());
     menu->addAction(QStringLiteral("Modificar"), this, [this, usuario] { abrir_modificar(usuario); });
     sujetar_a_permiso(menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); }),
                       Permiso::eliminar_usuario);
+    agregar_acciones_de_foto(menu, dni);
+    agregar_acciones_de_carnet(menu, indice.row());
+    // What the gym keeps about the member, for the member.
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Datos del socio"), this, [this, dni] { entregar_datos_del_socio(this, dni); });
+    menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+}
+
+// The camera's entry beside the file's: without a camera it stays, disabled, saying why.
+void VentanaListado::agregar_acciones_de_foto(QMenu* menu, const QString& dni) {
     menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
                     [this, dni] { cambiar_foto_usuario(ventana_principal_, dni); });
+    QAction* camara = menu->addAction(QStringLiteral("Tomar foto con la cámara"), this,
+                                      [this, dni] { tomar_foto_usuario(ventana_principal_, dni); });
+    const QString sin_camara = motivo_sin_camara();
+    camara->setEnabled(sin_camara.isEmpty());
+    camara->setToolTip(sin_camara);
     menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
-    // What the gym keeps about the member, for the member.
-    menu->addAction(QStringLiteral("Datos del socio"), this, [this, dni] { entregar_datos_del_socio(this, dni); });
-    menu->setToolTipsVisible(true);  // why an item is off
-    menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+}
+
+void VentanaListado::agregar_acciones_de_carnet(QMenu* menu, int fila) {
+    const QList<Usuario> usuarios = usuarios_para_carnet(fila);
+    menu->addSeparator();
+    QAction* imprimir = menu->addAction(QStringLiteral("Imprimir carnet"), this,
+                                        [this, usuarios] { imprimir_carnets_de(this, *carnets_, usuarios); });
+    QAction* pdf = menu->addAction(QStringLiteral("Guardar carnet en PDF…"), this,
+                                   [this, usuarios] { guardar_carnets_en_pdf(this, *carnets_, usuarios); });
+    for (QAction* accion : {imprimir, pdf}) {
+        accion->setEnabled(!carnets_->en_curso());
+        if (usuarios.size() > 1) accion->setToolTip(QStringLiteral("%1 usuarios elegidos").arg(usuarios.size()));
+    }
 }
 
 // The list is refilled and raised after each save of a modify window it opened,
@@ -290,6 +320,18 @@ std::optional<QString> VentanaListado::dni_seleccionado() const {
     const QModelIndex actual = seleccion->currentIndex();
     const int fila = actual.isValid() && seleccion->isRowSelected(actual.row()) ? actual.row() : filas.first().row();
     return modelo_->usuario(fila).dni;
+}
+
+QList<Usuario> VentanaListado::usuarios_para_carnet(int fila) const {
+    const QItemSelectionModel* seleccion = tabla_->selectionModel();
+    QModelIndexList elegidas = seleccion->selectedRows();
+    if (elegidas.size() < 2 || !seleccion->isRowSelected(fila)) return {modelo_->usuario(fila)};
+    std::sort(elegidas.begin(), elegidas.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<Usuario> usuarios;
+    usuarios.reserve(elegidas.size());
+    for (const QModelIndex& elegida : elegidas) usuarios.append(modelo_->usuario(elegida.row()));
+    return usuarios;
 }
 
 void VentanaListado::ver_foto_usuario() { ::ver_foto_usuario(ventana_principal_, dni_seleccionado()); }

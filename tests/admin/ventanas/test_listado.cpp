@@ -243,9 +243,11 @@ void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
     QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_0123));
     QMenu* menu = menu_sobre(fila_25);
     QVERIFY(menu);
-    // The Part's four, and what the gym keeps about the member, for the member.
+    // The Part's four, the camera's beside the file's, then the cards (after a separator), then what the
+    // gym keeps about the member, for the member.
     QCOMPARE(textos(menu),
-             (QStringList{"Modificar", "Eliminar", "Agregar/Cambiar Foto", "Ver foto", "Datos del socio"}));
+             (QStringList{"Modificar", "Eliminar", "Agregar/Cambiar Foto", "Tomar foto con la cámara", "Ver foto", "",
+                          "Imprimir carnet", "Guardar carnet en PDF…", "", "Datos del socio"}));
     QVERIFY(!menu->isTearOffEnabled());
     // The right click left the selection and the current row alone.
     QCOMPARE(filas_elegidas(tabla()), QList<int>{fila_0123});

@@ -184,9 +184,14 @@ void TestSesiones::cada_rol_ve_lo_suyo() {
     QMenu* menu = menu_del_listado(panel);
     QVERIFY(menu);
     for (QAction* accion : menu->actions()) {
-        const bool eliminar = accion->text() == QLatin1String("Eliminar");
-        QCOMPARE(accion->isEnabled(), !(eliminar && recepcion));
-        if (eliminar && recepcion) QCOMPARE(accion->toolTip(), motivo("eliminar socios"));
+        const QString texto = accion->text();
+        if (texto == QLatin1String("Eliminar")) {
+            QCOMPARE(accion->isEnabled(), !recepcion);
+            if (recepcion) QCOMPARE(accion->toolTip(), motivo("eliminar socios"));
+        } else if (texto == QLatin1String("Modificar") || texto == QLatin1String("Agregar/Cambiar Foto") ||
+                   texto == QLatin1String("Datos del socio")) {
+            QVERIFY2(accion->isEnabled(), qPrintable(texto));
+        }
     }
 }
 
