@@ -35,9 +35,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ORDEN="${1:-}"
 
-PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev qt6-l10n-tools libsqlitecpp-dev libsqlite3-dev
+PAQUETES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev qt6-l10n-tools libsqlite3-dev
           libqt6sql6-sqlite libqt6sql6-psql libpq-dev libbenchmark-dev poppler-utils
-          libzint-dev libzxing-dev qt6-multimedia-dev gstreamer1.0-plugins-good zbar-tools fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
+          libzint-dev libzxing-dev libsodium-dev qt6-multimedia-dev gstreamer1.0-plugins-good zbar-tools fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji qt6-translations-l10n)
 CARPETA_PROGRAMAS="${CARPETA_PROGRAMAS:-$PWD/gimnasio}"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"  # parallel build and test jobs; JOBS=N to share a machine
 
@@ -140,7 +140,7 @@ case "${1:-}" in
     if [ "${GYM_SIN_POSTGRESQL:-}" = 1 ]; then
       instalar_faltantes "${PAQUETES_PRUEBA[@]}"
     else
-      instalar_faltantes postgresql "${PAQUETES_PRUEBA[@]}"
+      instalar_faltantes postgresql openssl "${PAQUETES_PRUEBA[@]}"
     fi
     compilar build
     construir_paquete ""
@@ -169,6 +169,8 @@ case "${1:-}" in
     compilar build-bench -DGYM_BENCH=ON -DGYM_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     # The DNI card's scan, the member card and the camera's codes (seconds).
     ./build-bench/bench/bench_tarjetas
+    # A sign-in's password hash on two cores, as on a modest desk computer, and a change's row of the trail.
+    taskset -c 0,1 ./build-bench/bench/bench_personal
     if [ "${1:-}" = rapido ]; then
       shift
       ./build-bench/bench/bench_gimnasio --rapido "$@"

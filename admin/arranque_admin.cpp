@@ -5,12 +5,14 @@
 #include "base.h"
 #include "copia_base.h"
 #include "copias_automaticas.h"
+#include "cuentas.h"
 #include "db.h"
 #include "diagnostico.h"
 #include "intentos.h"
 #include "mensajes.h"
 #include "motor.h"
 #include "restauracion.h"
+#include "sesiones_admin.h"
 #include "vigia_usuarios.h"
 
 #include <QApplication>
@@ -63,12 +65,17 @@ bool preparar_base_admin() {
     crear_tablas();
     try {
         crear_tabla_intentos();
-        crear_tabla_auditoria();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }
     preparar_indices_al_arrancar();
-    olvidar_claves_viejas();  // after the other program's index build, if one was under way
+    // After the other program's index build, if one was under way: these wait for no lock of its.
+    olvidar_claves_viejas();
+    try {
+        crear_tabla_auditoria();
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
     activar_registro();
     return true;
 }
@@ -80,12 +87,28 @@ std::unique_ptr<PanelPrincipal> abrir_panel_principal() {
     return panel;
 }
 
+namespace {
+bool personal_definido() {
+    try {
+        return hay_personal();
+    } catch (const std::exception& e) {
+        // Unknown: the sign-in, which says what fails, rather than the panel to anybody.
+        escribir_linea(QStringLiteral("Error al leer las cuentas del personal: ") + QString::fromUtf8(e.what()));
+        return true;
+    }
+}
+}  // namespace
+
 int arrancar_admin() {
     if (!preparar_base_admin()) return salida_base_inutilizable;
     dar_lugar_a_las_esperas();
-    const std::unique_ptr<PanelPrincipal> panel = abrir_panel_principal();
-    panel->copias()->arrancar();                          // a copy now when the newest is older than a day
     QFuture<void> lectura = leer_usuarios_de_antemano();  // the member list opens at once, whatever the size
+    SesionesAdmin sesiones(personal_definido());
+    const auto arrancar_copias = [](PanelPrincipal* panel) {
+        panel->copias()->arrancar();  // a copy now when the newest is older than a day
+    };
+    if (sesiones.panel() != nullptr) arrancar_copias(sesiones.panel());
+    QObject::connect(&sesiones, &SesionesAdmin::panel_abierto, &sesiones, arrancar_copias);
     const int salida = QApplication::exec();
     lectura.cancel();
     lectura.waitForFinished();

@@ -10,6 +10,7 @@
 #include "orden_carnet.h"
 #include "orden_migrar.h"
 #include "ordenes_copias.h"
+#include "ordenes_personal.h"
 #include "propietario_conexiones.h"
 
 #include <QApplication>
@@ -25,27 +26,41 @@ const QString restaurar = QStringLiteral("--restaurar");
 const QString migrar = QStringLiteral("--migrar-a-postgresql");
 const QString verbo_exportar = QStringLiteral("--exportar-movimientos");
 const QString verbo_carnet = QStringLiteral("--carnet");
+const QString crear_personal = QStringLiteral("--crear-personal");
+const QString listar_personal = QStringLiteral("--listar-personal");
+const QString permisos_puerta = QStringLiteral("--permisos-puerta");
+const QString permisos_recepcion = QStringLiteral("--permisos-recepcion");
 
 Programa programa_admin() {
-    return {QStringLiteral("ADMIN"),
-            QStringLiteral(
-                "Programa del personal del gimnasio: registra, renueva, lista y depura socios, y muestra la caja."),
-            QStringLiteral("abre el panel de control."),
-            {{copia, {}, QStringLiteral("hace una copia verificada de la base y las fotos y termina (sin ventana)")},
-             {restaurar,
-              {QStringLiteral("CARPETA")},
-              QStringLiteral("restaura la copia de CARPETA y termina (sin ventana)")},
-             {migrar,
-              {QStringLiteral("URI")},
-              QStringLiteral("copia gimnasio.db y sus fotos a una base vacía de PostgreSQL y compara los conteos")},
-             {verbo_exportar,
-              {QStringLiteral("DESDE"), QStringLiteral("HASTA"), QStringLiteral("ARCHIVO")},
-              QStringLiteral("escribe en ARCHIVO (.csv o .pdf) los movimientos de caja de DESDE a HASTA")},
-             {verbo_carnet,
-              {QStringLiteral("DNI"), QStringLiteral("ARCHIVO")},
-              QStringLiteral(
-                  "escribe en ARCHIVO (.pdf) el carnet del socio con ese DNI, con su código de barras y su QR")}},
-            carpeta_datos_compartida()};
+    return {
+        QStringLiteral("ADMIN"),
+        QStringLiteral(
+            "Programa del personal del gimnasio: registra, renueva, lista y depura socios, y muestra la caja."),
+        QStringLiteral("abre el panel de control."),
+        {{copia, {}, QStringLiteral("hace una copia verificada de la base y las fotos y termina (sin ventana)")},
+         {restaurar,
+          {QStringLiteral("CARPETA")},
+          QStringLiteral("restaura la copia de CARPETA y termina (sin ventana)")},
+         {migrar,
+          {QStringLiteral("URI")},
+          QStringLiteral("copia gimnasio.db y sus fotos a una base vacía de PostgreSQL y compara los conteos")},
+         {verbo_exportar,
+          {QStringLiteral("DESDE"), QStringLiteral("HASTA"), QStringLiteral("ARCHIVO")},
+          QStringLiteral("escribe en ARCHIVO (.csv o .pdf) los movimientos de caja de DESDE a HASTA")},
+         {verbo_carnet,
+          {QStringLiteral("DNI"), QStringLiteral("ARCHIVO")},
+          QStringLiteral("escribe en ARCHIVO (.pdf) el carnet del socio con ese DNI, con su código de barras y su QR")},
+         {crear_personal,
+          {QStringLiteral("NOMBRE"), QStringLiteral("--rol"), QStringLiteral("administrador|recepcion")},
+          QStringLiteral("agrega una cuenta del personal; lee su contraseña dos veces de la entrada estándar")},
+         {listar_personal, {}, QStringLiteral("lista las cuentas del personal")},
+         {permisos_puerta,
+          {QStringLiteral("ROL")},
+          QStringLiteral("en un servidor, da al rol existente ROL solo lo que necesita la puerta")},
+         {permisos_recepcion,
+          {QStringLiteral("ROL")},
+          QStringLiteral("en un servidor, da al rol ROL lo de la recepción: todo menos las cuentas y la auditoría")}},
+        carpeta_datos_compartida()};
 }
 
 // The connection text may carry a password: once read, it is blanked in the
@@ -84,6 +99,18 @@ int exportar_sin_ventanas(int argc, char** argv, const QStringList& valores, Ord
     }
     return orden(valores, std::cout, std::cerr);
 }
+// The staff's accounts and a server's roles, without a window.
+std::optional<int> atender_personal(int argc, char** argv, const Orden& orden) {
+    const QStringList verbos{crear_personal, listar_personal, permisos_puerta, permisos_recepcion};
+    if (!verbos.contains(orden.verbo)) return std::nullopt;
+    QCoreApplication app(argc, argv);
+    PropietarioDeConexiones conexiones;
+    if (orden.verbo == crear_personal) return crear_personal_desde_linea(orden.valores, std::cin, std::cout, std::cerr);
+    if (orden.verbo == listar_personal) return listar_personal_desde_linea(std::cout, std::cerr);
+    if (orden.verbo == permisos_puerta)
+        return permisos_de_puerta_desde_linea(orden.valores.first(), std::cout, std::cerr);
+    return permisos_de_recepcion_desde_linea(orden.valores.first(), std::cout, std::cerr);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +121,7 @@ int main(int argc, char** argv) {
         PropietarioDeConexiones conexiones;
         return orden.verbo == copia ? copiar_sin_ventana() : restaurar_sin_ventana(orden.valores.value(0));
     }
+    if (const std::optional<int> salida = atender_personal(argc, argv, orden)) return *salida;
     if (orden.verbo == migrar) {
         borrar_de_los_argumentos(argc, argv, migrar);
         QCoreApplication app(argc, argv);

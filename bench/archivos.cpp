@@ -2,7 +2,7 @@
 
 #include "base.h"
 #include "casos.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "copia_base.h"
 #include "db.h"
 #include "indices.h"
@@ -83,14 +83,14 @@ void generar_con_indices(const QString& carpeta, const ParametrosGenerador& p) {
 
 void quitar_indices(const QString& carpeta) {
     fijar_ruta_base(carpeta);
-    SQLite::Database db = conectar_db();
+    Conexion conexion;
     for (const IndiceDelSistema& indice : indices_del_sistema) {
-        db.exec(std::string("DROP INDEX IF EXISTS ") + indice.nombre);
+        conexion.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(indice.nombre));
     }
     for (const IndiceReemplazado& viejo : indices_reemplazados)
-        db.exec(std::string("DROP INDEX IF EXISTS ") + viejo.nombre);
+        conexion.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(viejo.nombre));
     for (const QString& sentencia : motor_de_datos(Motor::sqlite).quitar_ultimos_accesos())
-        db.exec(sentencia.toStdString());
+        conexion.ejecutar(sentencia);
 }
 
 // The journal mode both programs switch a file to at their start: every
@@ -103,11 +103,11 @@ void en_modo_de_los_programas(const QString& carpeta) {
 
 void medir_espacio(ArchivoDePrueba& archivo) {
     fijar_ruta_base(archivo.carpeta_con);
-    SQLite::Database db = conectar_db();
-    SQLite::Statement consulta(db, "SELECT name, SUM(pgsize) FROM dbstat GROUP BY name");
-    while (consulta.executeStep()) {
-        const QString nombre = columna_texto(consulta, 0);
-        const std::int64_t bytes = consulta.getColumn(1).getInt64();
+    Conexion conexion;
+    Consulta consulta = conexion.lectura(QStringLiteral("SELECT name, SUM(pgsize) FROM dbstat GROUP BY name"));
+    while (consulta.siguiente()) {
+        const QString nombre = consulta.texto(0);
+        const std::int64_t bytes = consulta.entero(1);
         bool es_del_sistema = false;
         for (const IndiceDelSistema& indice : indices_del_sistema) {
             es_del_sistema = es_del_sistema || nombre == QLatin1String(indice.nombre);

@@ -1,12 +1,11 @@
 #include "casos.h"
 
 #include "base.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "db.h"
 #include "fechas.h"
 #include "registros.h"
 
-#include <SQLiteCpp/Transaction.h>
 #include <vector>
 
 namespace {
@@ -18,31 +17,28 @@ struct Caso {
     std::vector<int> ingresos_extra;  // days from the reference day (0 = today, at 09:00)
 };
 
-void insertar_socio(SQLite::Database& db, const Caso& caso, const QDate& referencia) {
-    SQLite::Statement insercion(
-        db,
-        "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
-        "fecha_vencimiento, numero_emergencia, clases_disponibles) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    vincular(insercion, 1, caso.dni);
-    vincular(insercion, 2, QStringLiteral("Prueba"));
-    vincular(insercion, 3, QStringLiteral("Rendimiento ") + caso.dni.right(2));
-    vincular(insercion, 4, caso.tipo);
-    vincular(insercion, 5, texto_fecha_hora(QDateTime(referencia.addYears(-1), QTime(10, 0))));
-    vincular(insercion, 6, texto_fecha(referencia.addDays(caso.dias_de_vencimiento)));
-    vincular(insercion, 7, QString());
-    insercion.bind(8, caso.clases);
-    insercion.exec();
+void insertar_socio(Conexion& conexion, const Caso& caso, const QDate& referencia) {
+    conexion
+        .consulta(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
+                                 "fecha_vencimiento, numero_emergencia, clases_disponibles) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
+        .vincular(caso.dni)
+        .vincular(QStringLiteral("Prueba"))
+        .vincular(QStringLiteral("Rendimiento ") + caso.dni.right(2))
+        .vincular(caso.tipo)
+        .vincular(texto_fecha_hora(QDateTime(referencia.addYears(-1), QTime(10, 0))))
+        .vincular(texto_fecha(referencia.addDays(caso.dias_de_vencimiento)))
+        .vincular(QString())
+        .vincular(caso.clases)
+        .ejecutar();
 }
 
-void insertar_ingreso(SQLite::Statement& insercion, const QString& dni, const QDateTime& momento) {
-    vincular(insercion, 1, dni);
-    vincular(insercion, 2, texto_fecha_hora(momento));
-    insercion.exec();
-    insercion.reset();
+void insertar_ingreso(Consulta& insercion, const QString& dni, const QDateTime& momento) {
+    insercion.vincular(dni).vincular(texto_fecha_hora(momento)).ejecutar();
 }
 
 // Monday, Wednesday and Friday of the 26 weeks before the reference week.
-void insertar_historia(SQLite::Statement& insercion, const QString& dni, const QDate& referencia) {
+void insertar_historia(Consulta& insercion, const QString& dni, const QDate& referencia) {
     const QDate lunes = referencia.addDays(1 - referencia.dayOfWeek());
     for (QDate dia = lunes.addDays(-7 * 26); dia < lunes; dia = dia.addDays(1)) {
         if (dia.dayOfWeek() == 1 || dia.dayOfWeek() == 3 || dia.dayOfWeek() == 5) {
@@ -72,16 +68,16 @@ void plantar_casos(const QString& carpeta, const QDateTime& referencia) {
         {clases_admitido, tipo_clases, muy_lejos, 1000000000, {}},
     };
     fijar_ruta_base(carpeta);
-    SQLite::Database db = conectar_db();
-    SQLite::Transaction transaccion(db, SQLite::TransactionBehavior::IMMEDIATE);
-    SQLite::Statement insercion(db, "INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)");
+    Conexion conexion;
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    Consulta insercion = conexion.consulta(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)"));
     for (const Caso& caso : lista) {
-        insertar_socio(db, caso, dia);
+        insertar_socio(conexion, caso, dia);
         insertar_historia(insercion, caso.dni, dia);
         for (int desplazamiento : caso.ingresos_extra) {
             insertar_ingreso(insercion, caso.dni, QDateTime(dia.addDays(desplazamiento), QTime(9, 0)));
         }
     }
-    db.exec("CREATE TABLE IF NOT EXISTS bench_commit (x INTEGER)");
-    transaccion.commit();
+    conexion.ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_commit (x INTEGER)"));
+    transaccion.confirmar();
 }

@@ -1,10 +1,9 @@
 #include "generador.h"
 
 #include "base.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 #include "db.h"
 
-#include <SQLiteCpp/Transaction.h>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -141,30 +140,31 @@ std::string texto_vencimiento(Azar& azar, const QDate& fecha, int& dia_mes_anio)
     return texto;
 }
 
-void insertar_socios(SQLite::Database& db, Azar& azar, const std::vector<Socio>& socios, const ParametrosGenerador& p,
+QString texto(const std::string& valor) { return QString::fromStdString(valor); }
+
+void insertar_socios(Conexion& conexion, Azar& azar, const std::vector<Socio>& socios, const ParametrosGenerador& p,
                      ResumenGenerado& resumen) {
-    SQLite::Statement insercion(db,
-                                "INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
-                                "fecha_vencimiento, numero_emergencia, clases_disponibles) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Consulta insercion =
+        conexion.consulta(QStringLiteral("INSERT INTO usuarios (dni, nombre, apellido, tipo_membresia, fecha_registro, "
+                                         "fecha_vencimiento, numero_emergencia, clases_disponibles) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const Socio& socio : socios) {
-        insercion.bind(1, socio.dni);
-        insercion.bind(2, socio.nombre);
-        insercion.bind(3, socio.apellido);
-        insercion.bind(4, tipos[static_cast<std::size_t>(socio.tipo)]);
-        insercion.bind(5, texto_momento(texto_dia(socio.alta), socio.segundo_alta));
-        insercion.bind(
-            6, texto_vencimiento(azar, vencimiento(azar, socio, p.dia_referencia), resumen.vencimientos_dia_mes_anio));
+        insercion.vincular(texto(socio.dni));
+        insercion.vincular(texto(socio.nombre));
+        insercion.vincular(texto(socio.apellido));
+        insercion.vincular(tipos[static_cast<std::size_t>(socio.tipo)]);
+        insercion.vincular(texto(texto_momento(texto_dia(socio.alta), socio.segundo_alta)));
+        insercion.vincular(texto(
+            texto_vencimiento(azar, vencimiento(azar, socio, p.dia_referencia), resumen.vencimientos_dia_mes_anio)));
         const std::int64_t dado = azar.entre(0, 99);
         if (dado < 3)
-            insercion.bind(7);  // rows older than the emergency column
+            insercion.vincular_nulo();  // rows older than the emergency column
         else if (dado < 15)
-            insercion.bind(7, "");
+            insercion.vincular(QString());
         else
-            insercion.bind(7, std::string("11-").append(std::to_string(azar.entre(40000000, 69999999))));
-        insercion.bind(8, socio.tipo == 2 ? static_cast<int>(azar.entre(0, 12)) : 0);
-        insercion.exec();
-        insercion.reset();
+            insercion.vincular(QStringLiteral("11-") + QString::number(azar.entre(40000000, 69999999)));
+        insercion.vincular(socio.tipo == 2 ? static_cast<int>(azar.entre(0, 12)) : 0);
+        insercion.ejecutar();
     }
     resumen.socios = static_cast<int>(socios.size());
 }
@@ -200,20 +200,19 @@ std::vector<Movimiento> crear_movimientos(Azar& azar, const std::vector<Socio>& 
     return movimientos;
 }
 
-void insertar_movimientos(SQLite::Database& db, const std::vector<Movimiento>& movimientos,
+void insertar_movimientos(Conexion& conexion, const std::vector<Movimiento>& movimientos,
                           const std::vector<Socio>& socios, ResumenGenerado& resumen) {
-    SQLite::Statement insercion(db,
-                                "INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
-                                "detalle_membresia, fecha_pago) VALUES (?, ?, ?, ?, ?)");
+    Consulta insercion =
+        conexion.consulta(QStringLiteral("INSERT INTO historial_pagos (dni, nombre_completo, tipo_movimiento, "
+                                         "detalle_membresia, fecha_pago) VALUES (?, ?, ?, ?, ?)"));
     for (const Movimiento& m : movimientos) {
         const Socio& socio = socios[static_cast<std::size_t>(m.socio)];
-        insercion.bind(1, socio.dni);
-        insercion.bind(2, socio.nombre + " " + socio.apellido);
-        insercion.bind(3, m.tipo_movimiento);
-        insercion.bind(4, m.detalle);
-        insercion.bind(5, texto_momento(texto_dia(m.dia), m.segundo));
-        insercion.exec();
-        insercion.reset();
+        insercion.vincular(texto(socio.dni));
+        insercion.vincular(texto(socio.nombre + " " + socio.apellido));
+        insercion.vincular(m.tipo_movimiento);
+        insercion.vincular(texto(m.detalle));
+        insercion.vincular(texto(texto_momento(texto_dia(m.dia), m.segundo)));
+        insercion.ejecutar();
     }
     resumen.movimientos = static_cast<std::int64_t>(movimientos.size());
 }
@@ -277,14 +276,14 @@ int ultimo_segundo(const QDate& dia, const ParametrosGenerador& p) {
     return std::max(segundos_apertura, p.hora_referencia.msecsSinceStartOfDay() / 1000 - 1);
 }
 
-void insertar_ingresos(SQLite::Database& db, Azar& azar, const std::vector<Socio>& socios, const ParametrosGenerador& p,
+void insertar_ingresos(Conexion& conexion, Azar& azar, const std::vector<Socio>& socios, const ParametrosGenerador& p,
                        const QDate& primer_alta, ResumenGenerado& resumen) {
     const QDate inicio = p.dia_referencia.addYears(-p.anios);
     double peso_total = 0;
     for (QDate dia = inicio; dia <= p.dia_referencia; dia = dia.addDays(1)) peso_total += peso_del_dia(dia, p);
     SociosActivos activos(socios, primer_alta);
     for (QDate dia = primer_alta; dia < inicio; dia = dia.addDays(1)) activos.avanzar_a(dia);
-    SQLite::Statement insercion(db, "INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)");
+    Consulta insercion = conexion.consulta(QStringLiteral("INSERT INTO accesos (dni, fecha_acceso) VALUES (?, ?)"));
     double peso_acumulado = 0;
     std::int64_t escritos = 0;
     std::vector<int> segundos;
@@ -298,12 +297,11 @@ void insertar_ingresos(SQLite::Database& db, Azar& azar, const std::vector<Socio
             segundos.push_back(static_cast<int>(azar.entre(segundos_apertura, ultimo_segundo(dia, p))));
         }
         std::sort(segundos.begin(), segundos.end());
-        const std::string texto = texto_dia(dia);
+        const std::string dia_en_texto = texto_dia(dia);
         for (int segundo : segundos) {
-            insercion.bind(1, socios[static_cast<std::size_t>(activos.elegir(azar))].dni);
-            insercion.bind(2, texto_momento(texto, segundo));
-            insercion.exec();
-            insercion.reset();
+            insercion.vincular(texto(socios[static_cast<std::size_t>(activos.elegir(azar))].dni));
+            insercion.vincular(texto(texto_momento(dia_en_texto, segundo)));
+            insercion.ejecutar();
         }
         escritos = meta;
     }
@@ -315,20 +313,22 @@ ResumenGenerado generar_gimnasio(const QString& carpeta, const ParametrosGenerad
     fijar_ruta_base(carpeta);
     if (QFileInfo::exists(ruta_db())) throw std::runtime_error("ya existe " + ruta_db().toStdString());
     crear_tablas();
-    SQLite::Database db = conectar_db();
-    // A scratch file being written once: no journal, no waiting for the disk.
-    db.exec("PRAGMA journal_mode = OFF");
-    db.exec("PRAGMA synchronous = OFF");
-    db.exec("PRAGMA cache_size = -262144");
+    // A scratch file being written once: no journal, no waiting for the disk,
+    // on a connection of its own that takes those settings with it.
+    Conexion conexion(ruta_db(), AperturaDeArchivo::escritura);
+    conexion.ejecutar(QStringLiteral("PRAGMA journal_mode = OFF"));
+    conexion.ejecutar(QStringLiteral("PRAGMA synchronous = OFF"));
+    conexion.ejecutar(QStringLiteral("PRAGMA cache_size = -262144"));
     Azar azar(parametros.semilla);
     ResumenGenerado resumen;
     const QDate primer_alta = parametros.dia_referencia.addYears(-parametros.anios - 1);
     const std::vector<Socio> socios = crear_socios(azar, parametros, primer_alta);
-    SQLite::Transaction transaccion(db);
-    insertar_socios(db, azar, socios, parametros, resumen);
-    insertar_movimientos(db, crear_movimientos(azar, socios, parametros.dia_referencia, parametros.hora_referencia),
-                         socios, resumen);
-    insertar_ingresos(db, azar, socios, parametros, primer_alta, resumen);
-    transaccion.commit();
+    Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+    insertar_socios(conexion, azar, socios, parametros, resumen);
+    insertar_movimientos(conexion,
+                         crear_movimientos(azar, socios, parametros.dia_referencia, parametros.hora_referencia), socios,
+                         resumen);
+    insertar_ingresos(conexion, azar, socios, parametros, primer_alta, resumen);
+    transaccion.confirmar();
     return resumen;
 }

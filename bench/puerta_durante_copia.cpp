@@ -11,8 +11,8 @@
 #include "base.h"
 #include "casos.h"
 #include "conexion.h"
-#include "conexion_sqlitecpp.h"
 #include "copias.h"
+#include "intentos.h"
 #include "restauracion.h"
 
 #include <QCoreApplication>
@@ -99,11 +99,15 @@ Medicion medir(const QString& carpeta, const QDateTime& referencia, int& dia, bo
     return m;
 }
 
+// A change of journal mode needs the file to itself: the door's connection,
+// kept by this thread between checks, is closed first.
 void poner_modo(const QString& carpeta, const char* modo) {
     fijar_ruta_base(carpeta);
-    SQLite::Database db = conectar_db();
-    const std::string puesto = db.execAndGet(std::string("PRAGMA journal_mode = ") + modo).getString();
-    if (puesto != modo) std::printf("the file stayed in journal mode %s\n", puesto.c_str());
+    cerrar_conexiones_del_hilo(false);
+    Conexion conexion(ruta_db(), AperturaDeArchivo::escritura);
+    Consulta consulta = conexion.lectura(QStringLiteral("PRAGMA journal_mode = ") + QLatin1String(modo));
+    const QString puesto = consulta.siguiente() ? consulta.texto(0) : QString();
+    if (puesto != QLatin1String(modo)) std::printf("the file stayed in journal mode %s\n", qPrintable(puesto));
 }
 
 void informar(const char* modo, const char* caso, const Medicion& m) {
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QDateTime referencia(archivo.parametros.dia_referencia, archivo.parametros.hora_referencia);
+    fijar_ruta_base(archivo.carpeta_con);
+    crear_tabla_intentos();  // as the kiosk's start-up: each check writes its attempt and its key
     int dia = 0;
     std::printf("Door checks (admissions, one every %d ms) on %s, in ms:\n", pausa_entre_controles_ms,
                 qPrintable(archivo.carpeta_con));

@@ -9,7 +9,7 @@ DESTINO="$PWD/docs"
 DEMO="$(mktemp -d)"
 PANTALLA=:97
 cmake --install build --prefix "$DEMO" >/dev/null
-Xvfb $PANTALLA -screen 0 1400x1000x24 >/dev/null 2>&1 &
+Xvfb $PANTALLA -screen 0 1366x768x24 >/dev/null 2>&1 &  # a common desk screen
 XVFB=$!
 PROGRAMAS=()
 trap 'kill "${PROGRAMAS[@]}" $XVFB 2>/dev/null; rm -rf "$DEMO"' EXIT
@@ -76,24 +76,73 @@ apartar "Control de Acceso"
 
 sleep 4  # the entry counter refreshes every five seconds
 capturar "Panel de Control" panel.png
-clic 507 559; capturar "Listado de Usuarios" listado.png
+# The panel's buttons below its fold: the panel scrolled to its end, where they all stand.
+bajar_panel() { xdotool mousemove 400 600; for _ in 1 2 3 4 5 6 7 8; do xdotool click 5; done; sleep 0.5; }
+bajar_panel
+clic 541 447; capturar "Listado de Usuarios" listado.png
 clic 200 274 3; clic 230 284; capturar "Modificar Usuario" modificar.png; apartar "Modificar Usuario"
-clic 200 274; clic 200 274 3; clic 230 344; capturar "Foto de 30123456" foto.png; apartar "Foto de"
+clic 200 274; clic 200 274 3; clic 230 364; capturar "Foto de 30123456" foto.png; apartar "Foto de"
+# The menu itself (a window of the toolkit's own, with no name): the screen around it.
+xdotool mousemove 200 274 click 3; sleep 1.5
+import -window root -crop 300x262+190+264 "$DESTINO/menu_listado.png"; xdotool key Escape; sleep 0.5
 apartar "Listado de Usuarios"
-clic 232 617; capturar "Reporte de Movimientos" control_caja.png; apartar "Reporte de Movimientos"
-clic 507 617; capturar "Usuarios a eliminar" inactivos.png; apartar "Usuarios a eliminar"
-clic 232 676; capturar "Puerta en vivo" puerta_en_vivo.png; apartar "Puerta en vivo"
-clic 507 676; capturar "Asistencia" asistencia.png; apartar "Asistencia"
-clic 232 734
+clic 185 505; capturar "Reporte de Movimientos" control_caja.png; apartar "Reporte de Movimientos"
+clic 541 505; capturar "Usuarios a eliminar" inactivos.png; apartar "Usuarios a eliminar"
+clic 185 564; capturar "Puerta en vivo" puerta_en_vivo.png; apartar "Puerta en vivo"
+clic 541 564; capturar "Asistencia" asistencia.png; apartar "Asistencia"
+clic 185 622
 xdotool mousemove --window "$(ventana "Copias de seguridad")" 70 422 click 1; sleep 3
 xdotool key Return  # the "copy made" box
 capturar "Copias de seguridad" copias.png; apartar "Copias de seguridad"
-clic 232 559; capturar "Gestión de Renovaciones" renovacion.png
-clic 423 161; xdotool type --delay 60 "fern"; capturar "Seleccionar Cliente" buscador.png
-clic 100 108 2  # choosing a member closes the finder, which holds the other windows
-apartar "Gestión de Renovaciones"
-# Last: the export dialog of the report, over everything else.
-clic 232 617; xdotool key --window "$(ventana "Reporte de Movimientos")" Tab; sleep 0.5
+# The export dialog of the report, over everything else.
+clic 185 505; xdotool key --window "$(ventana "Reporte de Movimientos")" Tab; sleep 0.5
 xdotool mousemove --window "$(ventana "Reporte de Movimientos")" 440 575 click 1; sleep 1.5
 capturar "Exportar movimientos" exportar.png
+# Last of this round: the renewal, which holds every other window while it is open.
+clic 185 447; capturar "Gestión de Renovaciones" renovacion.png
+clic 423 161; xdotool type --delay 60 "fern"; capturar "Seleccionar Cliente" buscador.png
+xdotool mousemove 100 108 click --repeat 2 --delay 120 1; sleep 1.5  # a double click on a member closes the finder, which holds the other windows
+apartar "Gestión de Renovaciones"
+
+# With staff accounts: both programs started again, a day of the trail behind them.
+kill "${PROGRAMAS[@]}" 2>/dev/null; wait "${PROGRAMAS[@]}" 2>/dev/null || true; PROGRAMAS=()
+for cuenta in "ana administrador" "beto recepcion"; do
+  set -- $cuenta
+  printf 'demo-%s-1234\ndemo-%s-1234\n' "$1" "$1" | (cd "$DEMO" && ./ADMIN --crear-personal "$1" --rol "$2" >/dev/null 2>&1)
+done
+sqlite3 "$DEMO/gimnasio.db" <<SQL
+INSERT INTO auditoria (momento, personal, accion, dni, detalle) VALUES
+('$hoy 08:00:05','beto','INICIO DE SESION',NULL,'rol: recepcion'),
+('$hoy 08:01:10','beto','REGISTRO','38999000','Sofía Martínez; tipo: 3 veces por semana; vence: $(dias 31); emergencia: 11 9999-0000; con foto'),
+('$hoy 09:20:00','beto','RENOVACION','30123456','vence: $(dias -26) → $(dias 5)'),
+('$hoy 10:45:00','beto','MODIFICACION','27888111','tipo: mensual → 3 veces por semana'),
+('$hoy 10:46:30','beto','FOTO','41222333','foto nueva: lucia.jpg'),
+('$hoy 12:58:00','','SESION FALLIDA',NULL,'cuenta desconocida'),
+('$hoy 13:00:00','ana','SESION FALLIDA',NULL,'contraseña incorrecta (1 de 5)'),
+('$hoy 13:00:20','ana','INICIO DE SESION',NULL,'rol: administrador'),
+('$hoy 13:05:00','ana','DATOS ENTREGADOS','27888111','archivo: datos_socio_27888111.pdf');
+SQL
+(cd "$DEMO" && exec ./ADMIN >/dev/null 2>&1) & PROGRAMAS+=($!)
+sleep 3
+xdotool windowfocus --sync "$(ventana "Iniciar sesión")"
+xdotool type --delay 40 "ana"; xdotool key Tab; xdotool type --delay 40 "no-me-acuerdo"; xdotool key Return
+capturar "Iniciar sesión" inicio_sesion.png
+xdotool key shift+Tab ctrl+a; xdotool type --delay 40 "beto"; xdotool key Tab
+xdotool type --delay 40 "demo-beto-1234"; xdotool key Return; sleep 3
+bajar_panel
+capturar "Panel de Control" panel_recepcion.png
+clic 795 725; sleep 1  # "Cerrar sesión"
+xdotool windowfocus --sync "$(ventana "Iniciar sesión")"
+xdotool type --delay 40 "ana"; xdotool key Tab; xdotool type --delay 40 "demo-ana-1234"; xdotool key Return; sleep 3
+bajar_panel
+clic 541 622; capturar "Personal" personal.png; apartar "Personal"
+clic 185 680; capturar "Auditoría" auditoria.png; apartar "Auditoría"
+
+# The door at its post: full screen, and Escape asking for a staff password.
+(cd "$DEMO" && exec ./usuario --pantalla-completa >/dev/null 2>&1) & PROGRAMAS+=($!)
+sleep 3
+xdotool windowfocus --sync "$(ventana "Control de Acceso")"
+xdotool key Escape; sleep 1.5
+xdotool type --delay 40 "ana"
+sleep 1; import -window root "$DESTINO/kiosco_clave.png"
 echo "Capturas en $DESTINO"

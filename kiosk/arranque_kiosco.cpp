@@ -1,7 +1,9 @@
 #include "arranque_kiosco.h"
 
 #include "aviso_preparacion.h"
+#include "camara_de_puerta.h"
 #include "copia_base.h"
+#include "cuentas.h"
 #include "db.h"
 #include "diagnostico.h"
 #include "intentos.h"
@@ -45,15 +47,19 @@ std::unique_ptr<VentanaKiosco> abrir_kiosco() {
         mensajes::error(nullptr, QStringLiteral("Error"), error);
         return nullptr;
     }
-    return std::make_unique<VentanaKiosco>();
+    auto ventana = std::make_unique<VentanaKiosco>();
+    abrir_camara_de_puerta(*ventana);
+    return ventana;
 }
 
 int ejecutar_kiosco(bool pantalla_completa) {
     const std::unique_ptr<VentanaKiosco> ventana = abrir_kiosco();
     if (!ventana) return 1;
-    if (pantalla_completa)
+    if (pantalla_completa) {
+        ventana->proteger_salida(personal_definido_en_puerta());
         ventana->showFullScreen();
-    else
+    } else {
         ventana->show();
+    }
     return QApplication::exec();
 }

@@ -10,7 +10,8 @@
 // abrir la base de datos gimnasio.db: {e}"). Safe from any thread.
 QString preparar_base_kiosco();
 
-// preparar_base_kiosco, then the window, built (not shown).
+// preparar_base_kiosco, then the window, built (not shown), reading the
+// door's camera when gimnasio.ini names one (abrir_camara_de_puerta).
 // A database that cannot be opened, is not a database or stays locked gives an
 // error box with the engine's text and no window; the file is left as it was.
 std::unique_ptr<VentanaKiosco> abrir_kiosco();

@@ -3,14 +3,21 @@
 #include "acceso.h"
 #include "base.h"
 #include "colores.h"
+#include "copia_de_la_puerta.h"
 #include "dni.h"
+#include "esperas.h"
 #include "estilo.h"
 #include "fotos.h"
 #include "imagenes.h"
 #include "intentos.h"
+#include "lector_de_puerta.h"
+#include "linea_ajustada.h"
 #include "puerta_en_segundo_plano.h"
+#include "salida_protegida.h"
+#include "tarjeta_dni.h"
 
-#include <QEvent>
+#include <QBuffer>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -20,6 +27,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,7 +36,32 @@ namespace {
 const QString titulo_ventana = QStringLiteral("Control de Acceso - Gimnasio");
 const QSize tamano_foto(300, 300);
 constexpr int borde_marcador = 5;
+// Room kept for the message (a name, then a refusal's reason) and the notice:
+// two lines each, so that no decision changes the window's height.
+constexpr int lineas_del_mensaje = 2;
+constexpr int lineas_del_aviso = 2;
+constexpr int lineas_de_la_deuda = 1;
+constexpr int lineas_sin_conexion = 1;
+// The lines' text keeps off the window's edges.
+constexpr int margen_de_las_lineas = 20;
 const QString texto_verificando = QStringLiteral("Verificando…");
+const QString texto_sin_conexion = QStringLiteral("Sin conexión con el servidor");
+
+bool guarda_copia() {
+    try {
+        return la_puerta_guarda_copia();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QByteArray jpeg_de(const QImage& imagen) {
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    destino.open(QIODevice::WriteOnly);
+    imagen.save(&destino, "JPG", 85);
+    return bytes;
+}
 constexpr int espera_antes_del_aviso_ms = 150;
 
 using namespace colores;
@@ -48,10 +81,13 @@ QWidget* con_margen_vertical(QWidget* widget, int margen, Qt::Alignment alineaci
     return celda;
 }
 
-// An empty line keeps the height of one line of its font, so the window does
-// not jump; a line with text takes the height its text asks for.
-void reservar_altura(QLabel* linea) {
-    linea->setMinimumHeight(linea->text().isEmpty() ? linea->fontMetrics().height() : 0);
+// The DNI a submitted text (blanks around it gone) asks the door to check:
+// the text itself when it is digits (typed, or a member card's code), the
+// number of a scanned DNI card; none for anything else.
+std::optional<QString> dni_a_verificar(const QString& texto) {
+    if (es_dni(texto)) return texto;
+    if (const std::optional<DatosTarjetaDni> tarjeta = leer_tarjeta_dni(texto)) return tarjeta->dni;
+    return std::nullopt;
 }
 
 // Red for an expiry that has come, amber for one that is near.
@@ -76,26 +112,33 @@ VentanaKiosco::VentanaKiosco(QWidget* padre)
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    // The window never gets smaller than its contents; a long message widens it.
+    // The window never gets smaller than its contents; no message changes its
+    // size, full screen or not: a long one wraps, and shrinks if it must.
     raiz->setSizeConstraint(QLayout::SetMinimumSize);
     raiz->addWidget(crear_encabezado());
     raiz->addSpacing(50);
     raiz->addWidget(crear_marco(), 0, Qt::AlignHCenter);
     raiz->addSpacing(50 + 10);
-    mensaje_ = crear_linea(QStringLiteral("mensaje"), QStringLiteral("Esperando DNI..."), 30, kiosco_espera);
-    raiz->addWidget(mensaje_, 0, Qt::AlignHCenter);
+    mensaje_ = crear_linea(QStringLiteral("mensaje"), QStringLiteral("Esperando DNI..."), 30, kiosco_espera,
+                           lineas_del_mensaje);
+    raiz->addWidget(mensaje_);
     raiz->addSpacing(10);
-    aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco);
-    raiz->addWidget(aviso_, 0, Qt::AlignHCenter);
+    aviso_ = crear_linea(QStringLiteral("aviso"), QString(), 28, blanco, lineas_del_aviso);
+    raiz->addWidget(aviso_);
     // The balance a member owes has a line of its own, below the expiry
     // notice, whose colours keep to the expiry's words.
     raiz->addSpacing(10);
-    deuda_ = crear_linea(QStringLiteral("deuda"), QString(), 24, kiosco_por_vencer);
-    raiz->addWidget(deuda_, 0, Qt::AlignHCenter);
+    deuda_ = crear_linea(QStringLiteral("deuda"), QString(), 24, kiosco_por_vencer, lineas_de_la_deuda);
+    raiz->addWidget(deuda_);
+    raiz->addSpacing(10);
+    sin_conexion_ = crear_linea(QStringLiteral("sin_conexion"), QString(), 14, kiosco_espera, lineas_sin_conexion);
+    raiz->addWidget(sin_conexion_);
     raiz->addStretch(1);
 
     instalar_teclas();
     campo_dni_->setFocus();
+    // Its contents' size, within a screen lower than that (1366 × 768 with a task bar).
+    resize(sizeHint().boundedTo(screen()->availableGeometry().size()));
 
     connect(puerta_, &PuertaEnSegundoPlano::decidido, this, &VentanaKiosco::decidido);
     aviso_de_espera_.setSingleShot(true);
@@ -103,6 +146,8 @@ VentanaKiosco::VentanaKiosco(QWidget* padre)
     connect(&aviso_de_espera_, &QTimer::timeout, this, [this] {
         if (verificando()) mostrar_mensaje(texto_verificando, kiosco_espera);
     });
+    vuelta_a_la_espera_.setSingleShot(true);
+    connect(&vuelta_a_la_espera_, &QTimer::timeout, this, &VentanaKiosco::volver_a_la_espera);
 }
 
 QWidget* VentanaKiosco::crear_encabezado() {
@@ -165,27 +210,32 @@ QWidget* VentanaKiosco::crear_area_foto() {
     auto* caja = new QVBoxLayout(area);
     caja->setContentsMargins(30, 0, 0, 0);
     caja->setSpacing(0);
+    // The placeholder's size whatever it shows: a photo, narrower or lower, is
+    // centred in it, and the window does not move.
     foto_ = new QLabel;
     foto_->setObjectName(QStringLiteral("foto"));
     foto_->setPixmap(marcador_);
     foto_->setAlignment(Qt::AlignCenter);
+    foto_->setFixedSize(marcador_.size());
     caja->addWidget(foto_, 0, Qt::AlignHCenter);
     leyenda_foto_ = new QLabel(QStringLiteral("(Sin foto)"));
     leyenda_foto_->setObjectName(QStringLiteral("leyenda_foto"));
     leyenda_foto_->setAlignment(Qt::AlignCenter);
     poner_color_texto(leyenda_foto_, kiosco_leyenda);
+    QSizePolicy reserva = leyenda_foto_->sizePolicy();
+    reserva.setRetainSizeWhenHidden(true);  // its line is kept while hidden
+    leyenda_foto_->setSizePolicy(reserva);
     leyenda_foto_->hide();
     caja->addWidget(leyenda_foto_, 0, Qt::AlignHCenter);
     return area;
 }
 
-QLabel* VentanaKiosco::crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color) {
-    auto* linea = new QLabel(texto);
+LineaAjustada* VentanaKiosco::crear_linea(const QString& nombre, const QString& texto, int puntos, const QColor& color,
+                                          int lineas) {
+    auto* linea = new LineaAjustada(fuente(QStringLiteral("Segoe UI"), puntos), lineas);
     linea->setObjectName(nombre);
-    linea->setFont(fuente(QStringLiteral("Segoe UI"), puntos));
-    linea->setAlignment(Qt::AlignCenter);
-    linea->setWordWrap(false);
-    reservar_altura(linea);
+    linea->setContentsMargins(margen_de_las_lineas, 0, margen_de_las_lineas, 0);
+    linea->poner_texto(texto);
     pintar(linea, kiosco_fondo, color);
     return linea;
 }
@@ -198,11 +248,30 @@ void VentanaKiosco::instalar_teclas() {
 }
 
 void VentanaKiosco::alternar_pantalla_completa() {
-    if (isFullScreen()) {
-        showNormal();
-    } else {
+    if (!isFullScreen()) {
         showFullScreen();
+    } else if (salida_ != nullptr) {
+        salida_->pedir(QStringLiteral("salir de la pantalla completa"), [this] { showNormal(); });
+    } else {
+        showNormal();
     }
+}
+
+void VentanaKiosco::proteger_salida(std::optional<bool> con_cuentas) {
+    if (salida_ == nullptr) salida_ = new SalidaProtegida(this, con_cuentas);
+}
+
+// Escape, the window manager, a key combination: a protected door asks first.
+void VentanaKiosco::closeEvent(QCloseEvent* evento) {
+    if (salida_ == nullptr || salida_autorizada_ || !salida_->pide_contrasena()) {
+        QWidget::closeEvent(evento);
+        return;
+    }
+    evento->ignore();
+    salida_->pedir(QStringLiteral("cerrar el kiosco"), [this] {
+        salida_autorizada_ = true;
+        QTimer::singleShot(0, this, &QWidget::close);  // this close is over by then
+    });
 }
 
 QPixmap VentanaKiosco::crear_marcador() {
@@ -215,10 +284,23 @@ QPixmap VentanaKiosco::crear_marcador() {
     return QPixmap::fromImage(imagen);
 }
 
+// Proportions kept: the staff who glance at the door must recognise the face.
+// On a server the photos shown are kept in the door's copy, as shown, for
+// when the server is out of reach.
 std::optional<QImage> VentanaKiosco::leer_foto_usuario(const QString& dni) {
-    const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni);
-    if (!foto) return std::nullopt;
-    return leer_imagen_a(*foto, tamano_foto);
+    const bool con_copia = guarda_copia();
+    if (const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco(dni)) {
+        const std::optional<QImage> imagen = leer_imagen_ajustada_a(*foto, tamano_foto);
+        if (imagen && con_copia) guardar_foto_en_la_copia(dni, jpeg_de(*imagen));
+        return imagen;
+    }
+    if (!con_copia || !puerta_sin_servidor()) return std::nullopt;
+    const std::optional<QByteArray> guardada = foto_de_la_copia(dni);
+    if (!guardada) return std::nullopt;
+    QBuffer datos;
+    datos.setData(*guardada);
+    if (!datos.open(QIODevice::ReadOnly)) return std::nullopt;
+    return leer_imagen_ajustada_a(datos, tamano_foto);
 }
 
 std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
@@ -228,21 +310,36 @@ std::optional<QPixmap> VentanaKiosco::mostrar_foto_usuario(const QString& dni) {
 }
 
 void VentanaKiosco::ingresar_dni() {
-    const QString dni = campo_dni_->text().trimmed();
-    if (dni.isEmpty()) {
+    // An empty submission leaves the field as it was; anything else empties it.
+    preparar_siguiente(verificar_texto(campo_dni_->text()) != Entrada::vacia);
+}
+
+void VentanaKiosco::ingresar_codigo(const QString& texto) {
+    if (!texto.trimmed().isEmpty()) verificar_texto(texto);
+}
+
+void VentanaKiosco::leer_codigos_de(QVideoSink* sumidero) {
+    auto* lector = new LectorDePuerta(sumidero, this);
+    connect(lector, &LectorDePuerta::codigo_leido, this, &VentanaKiosco::ingresar_codigo);
+}
+
+VentanaKiosco::Entrada VentanaKiosco::verificar_texto(const QString& texto) {
+    const QString recortado = texto.trimmed();
+    if (recortado.isEmpty()) {
         mostrar_mensaje(QStringLiteral("Por favor, ingrese un DNI."), kiosco_por_vencer);
-        preparar_siguiente(false);
-        return;
+        contar_hasta_la_espera();
+        return Entrada::vacia;
     }
-    if (!es_dni(dni)) {
+    const std::optional<QString> dni = dni_a_verificar(recortado);
+    if (!dni) {
         mostrar_mensaje(QStringLiteral("El DNI debe contener solo números."), kiosco_rechazado);
-        preparar_siguiente(true);
-        return;
+        contar_hasta_la_espera();
+        return Entrada::no_es_dni;
     }
     ++pendientes_;
-    puerta_->verificar(++turno_control_, dni, nueva_clave_de_control(), ahora());
-    preparar_siguiente(true);
+    puerta_->verificar(++turno_control_, *dni, nueva_clave_de_control(), ahora());
     aviso_de_espera_.start();
+    return Entrada::enviada;
 }
 
 // Checks answer in the order they were asked for; each one's decision shows
@@ -259,6 +356,7 @@ void VentanaKiosco::mostrar_control(const QString& dni, const QString& clave, co
                                     const Decision& decision) {
     mostrar_decision(decision);
     cargar_foto(dni);
+    contar_hasta_la_espera();
     Q_EMIT decision_mostrada();
     // An admission was kept with its entry; a refusal (or an admission whose
     // entry could not be written) is kept now that it is on screen.
@@ -280,25 +378,25 @@ void VentanaKiosco::anotar_intento(const QString& dni, const QString& clave, con
 }
 
 void VentanaKiosco::mostrar_mensaje(const QString& texto, const QColor& color) {
-    mensaje_->setText(texto);
+    mensaje_->poner_texto(texto);
     poner_color_texto(mensaje_, color);
 }
 
 void VentanaKiosco::mostrar_decision(const Decision& decision) {
     mostrar_mensaje(decision.mensaje, decision.admitido ? kiosco_admitido : kiosco_rechazado);
     mostrar_aviso(decision.aviso);
-    deuda_->setText(decision.deuda);
-    reservar_altura(deuda_);
+    deuda_->poner_texto(decision.deuda);
+    // Decided from the door's own copy: said, quietly, under the decision.
+    sin_conexion_->poner_texto(decision.sin_conexion ? texto_sin_conexion : QString());
 }
 
 void VentanaKiosco::mostrar_aviso(const std::optional<QString>& aviso) {
     if (aviso && !aviso->isEmpty()) {
-        aviso_->setText(*aviso);
+        aviso_->poner_texto(*aviso);
         poner_color_texto(aviso_, color_de_aviso(*aviso));
     } else {
-        aviso_->clear();
+        aviso_->poner_texto(QString());
     }
-    reservar_altura(aviso_);
 }
 
 // The decision is on screen and the field ready before the photo is looked
@@ -326,23 +424,26 @@ void VentanaKiosco::mostrar_foto(const std::optional<QImage>& foto) {
     Q_EMIT foto_mostrada();
 }
 
+void VentanaKiosco::contar_hasta_la_espera() {
+    vuelta_a_la_espera_.start(static_cast<int>(esperas().vuelta_a_la_espera.count()));
+}
+
+// As at start: the waiting line in grey, no notice, the bare placeholder (a
+// photo still on its way is dropped). A check under way shows its own.
+void VentanaKiosco::volver_a_la_espera() {
+    if (verificando()) return;
+    mostrar_mensaje(QStringLiteral("Esperando DNI..."), kiosco_espera);
+    mostrar_aviso(std::nullopt);
+    deuda_->poner_texto(QString());
+    sin_conexion_->poner_texto(QString());
+    ++turno_foto_;
+    esperando_foto_ = false;
+    foto_->setPixmap(marcador_);
+    leyenda_foto_->hide();
+}
+
 // Ready for the next member, typing or scanning: the focus back in the field.
 void VentanaKiosco::preparar_siguiente(bool limpiar) {
     if (limpiar) campo_dni_->clear();
     campo_dni_->setFocus();
-}
-
-// A change inside the frame reaches the window's own layout only after the
-// nested layouts have answered theirs; the window resizes then.
-bool VentanaKiosco::event(QEvent* evento) {
-    const bool tratado = QWidget::event(evento);
-    if (evento->type() == QEvent::LayoutRequest) ajustar_tamano();
-    return tratado;
-}
-
-// In its normal state the window follows its contents' size, shrinking back
-// after a long message; full screen or maximized it keeps the screen's.
-void VentanaKiosco::ajustar_tamano() {
-    if (!isVisible() || (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) return;
-    if (size() != sizeHint()) resize(sizeHint());
 }

@@ -22,6 +22,9 @@
 #                     (a test server: a crash loses data, nothing else changes)
 #   --zona-horaria Z  the server's TimeZone (default: the machine's)
 #   --conexiones N    max_connections (default 100)
+#   --tls             TLS with a certificate for localhost and 127.0.0.1, signed by a CA
+#                     made for this server (openssl); PG_CA names the CA's certificate,
+#                     PG_CA_AJENA another CA's, PG_CONNINFO_TLS a sslmode=verify-full connection
 #   --espejo          also a standby on its own port, fed by streaming replication
 #                     and named in the primary's synchronous_standby_names: a
 #                     commit returns once it is on both (with --rapido too)
@@ -31,7 +34,8 @@
 # refuses to run as root) or as any normal user (the server runs as that user).
 # The folder is made under $TMPDIR (or /tmp) and holds the data, the Unix
 # socket, the log and servidor.env:
-#   PG_URI_TCP, PG_URI_SOCKET         libpq URIs of the test role on its database
+#   PG_URI_TCP, PG_URI_SOCKET         libpq URIs of the test role on its database (it owns the
+#                                     database and may create roles: a door's or a desk's own)
 #   PG_CONNINFO_TCP, PG_CONNINFO_SOCKET  the same as key=value strings
 #   PG_HOST, PG_PORT, PG_SOCKET_DIR, PG_DB, PG_USER, PG_PASSWORD
 #   PG_SUPER_URI_SOCKET               the superuser (creating databases, killing backends)
@@ -103,11 +107,12 @@ leer_env() {  # $1: folder or env file
 }
 
 cmd_iniciar() {
-    local rapido=0 zona="" espejo=0 conexiones=100
+    local rapido=0 zona="" espejo=0 conexiones=100 tls=0
     while [ $# -gt 0 ]; do
         case "$1" in
             --rapido) rapido=1 ;;
             --espejo) espejo=1 ;;
+            --tls) tls=1 ;;
             --conexiones) conexiones="$2"; shift ;;
             --zona-horaria) zona="$2"; shift ;;
             *) fallar "opción desconocida: $1" ;;
@@ -154,13 +159,14 @@ cmd_iniciar() {
             echo "full_page_writes = off"
         fi
     } | como "$usuario" tee -a "$datos/postgresql.conf" >/dev/null
+    [ "$tls" -eq 1 ] && preparar_tls "$usuario" "$carpeta" "$datos"
 
     local puerto
     puerto="$(arrancar_en_puerto_libre "$bin" "$usuario" "$datos" "$log")"
 
     PGPASSWORD="$super_clave" "$bin/psql" -X -q -v ON_ERROR_STOP=1 \
         "host=$carpeta port=$puerto dbname=postgres user=gimnasio_super" >/dev/null <<SQL
-CREATE ROLE gimnasio LOGIN PASSWORD '$clave';
+CREATE ROLE gimnasio LOGIN CREATEROLE PASSWORD '$clave';
 CREATE DATABASE gimnasio OWNER gimnasio ENCODING 'UTF8' TEMPLATE template0;
 SQL
     local env="$carpeta/servidor.env"
@@ -191,6 +197,14 @@ PG_ARRANCAR='$SCRIPT arrancar $carpeta'
 PG_MATAR='$SCRIPT matar $carpeta'
 ENV
     )
+    if [ "$tls" -eq 1 ]; then
+        (umask 077; cat >>"$env" <<ENV
+PG_CA='$carpeta/tls/ca.crt'
+PG_CA_AJENA='$carpeta/tls/ajena.crt'
+PG_CONNINFO_TLS='host=localhost port=$puerto dbname=gimnasio user=gimnasio password=$clave sslmode=verify-full sslrootcert=$carpeta/tls/ca.crt'
+ENV
+        )
+    fi
     if [ -n "$puerto_espejo" ]; then
         (umask 077; cat >>"$env" <<ENV
 PG_ESPEJO_PORT='$puerto_espejo'
@@ -208,6 +222,32 @@ ENV
     # Readable by the caller only; when root made it for another user's server the server needs none of it.
     trap - EXIT
     echo "$env"
+}
+
+# A CA of this server's own, the server's certificate it signs (for localhost
+# and 127.0.0.1), and another CA that signed nothing here, for a client that
+# trusts the wrong one; the server then takes only TLS connections over TCP.
+preparar_tls() {  # $1 user, $2 folder, $3 data folder
+    local usuario="$1" tls="$2/tls" datos="$3"
+    mkdir -p "$tls"
+    command -v openssl >/dev/null 2>&1 || fallar "falta openssl (apt-get install openssl)"
+    {
+        openssl req -x509 -new -nodes -days 2 -subj "/CN=gimnasio-prueba-ca" -keyout "$tls/ca.key" -out "$tls/ca.crt"
+        openssl req -x509 -new -nodes -days 2 -subj "/CN=otra-ca" -keyout "$tls/ajena.key" -out "$tls/ajena.crt"
+        openssl req -new -nodes -subj "/CN=localhost" -keyout "$tls/servidor.key" -out "$tls/servidor.csr"
+        printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >"$tls/extension.cnf"
+        openssl x509 -req -in "$tls/servidor.csr" -CA "$tls/ca.crt" -CAkey "$tls/ca.key" -CAcreateserial \
+            -days 2 -extfile "$tls/extension.cnf" -out "$tls/servidor.crt"
+    } >"$2/openssl.log" 2>&1 || { cat "$2/openssl.log" >&2; fallar "no se pudo hacer el certificado"; }
+    chmod 644 "$tls"/*.crt
+    chmod 600 "$tls"/*.key
+    [ "$(id -u)" -eq 0 ] && chown -R "$usuario" "$tls"
+    {
+        echo "ssl = on"
+        echo "ssl_cert_file = '$tls/servidor.crt'"
+        echo "ssl_key_file = '$tls/servidor.key'"
+    } | como "$usuario" tee -a "$datos/postgresql.conf" >/dev/null
+    como "$usuario" sed -i 's/^host\(\s\)/hostssl\1/' "$datos/pg_hba.conf"
 }
 
 # Starts the server of a data folder on a free port, trying another when one is taken meanwhile; prints the port.
@@ -373,5 +413,5 @@ case "${1:-}" in
     arrancar-espejo) shift; cmd_arrancar_espejo "${1:?falta la carpeta}" ;;
     arrancar) shift; cmd_arrancar "${1:?falta la carpeta}" ;;
     ejecutar) shift; cmd_ejecutar "$@" ;;
-    *) echo "uso: $0 ejecutar [--rapido] [--espejo] [--conexiones N] [--zona-horaria Z] -- ORDEN... | iniciar [...] | detener|parar|arrancar|matar|promover|parar-espejo|arrancar-espejo CARPETA" >&2; exit 2 ;;
+    *) echo "uso: $0 ejecutar [--rapido] [--tls] [--espejo] [--conexiones N] [--zona-horaria Z] -- ORDEN... | iniciar [...] | detener|parar|arrancar|matar|promover|parar-espejo|arrancar-espejo CARPETA" >&2; exit 2 ;;
 esac

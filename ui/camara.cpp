@@ -31,12 +31,19 @@ std::optional<QCameraDevice> buscar_camara(const QString& nombre) {
     return std::nullopt;
 }
 
+namespace {
+std::optional<bool> camara_de_prueba;  // CamarasDePrueba's answer, while one lives
+}  // namespace
+
 QString motivo_sin_camara() {
-    if (!camaras_conectadas().isEmpty()) return {};
+    if (camara_de_prueba ? *camara_de_prueba : !camaras_conectadas().isEmpty()) return {};
     return QStringLiteral(
         "No se encontró ninguna cámara conectada a esta computadora. Conecte una, o elija un archivo "
         "con «📷 Seleccionar Foto».");
 }
+
+CamarasDePrueba::CamarasDePrueba(bool conectada) { camara_de_prueba = conectada; }
+CamarasDePrueba::~CamarasDePrueba() { camara_de_prueba.reset(); }
 
 QRect recorte_de_foto(const QSize& tamano) {
     if (tamano.isEmpty()) return {};

@@ -30,6 +30,17 @@ std::optional<QCameraDevice> buscar_camara(const QString& nombre);
 // "No se encontró ninguna cámara conectada..." when there is none; empty when there is.
 QString motivo_sin_camara();
 
+// While one lives, motivo_sin_camara() answers as if a camera were connected
+// (`conectada`) or none were, whatever this computer has: a test drives the
+// windows that offer the camera, feeding frames to the camera window's sink.
+class CamarasDePrueba {
+public:
+    explicit CamarasDePrueba(bool conectada);
+    ~CamarasDePrueba();
+    CamarasDePrueba(const CamarasDePrueba&) = delete;
+    CamarasDePrueba& operator=(const CamarasDePrueba&) = delete;
+};
+
 // Photos are 3:4 portrait, like a passport or ID photo: a head and shoulders,
 // the shape the kiosk's box and the card's photo show best.
 inline constexpr int ancho_foto_proporcion = 3;

@@ -56,6 +56,12 @@ inline const QColor boton_caja_del_dia(QStringLiteral("#2e7d32"));  // "🧾 Caj
 inline const QColor boton_recaudacion(QStringLiteral("#6d4c41"));   // "💵 Recaudación"
 inline const QColor monto_adeudado(QStringLiteral("#FFCA28"));      // a balance owed, on the dark windows
 inline const QColor admin_alerta(QStringLiteral("#FFCA28"));        // a window's line about the database
+inline const QColor boton_personal(QStringLiteral("#5c6bc0"));      // "👥 Personal"
+inline const QColor boton_auditoria(QStringLiteral("#546e7a"));     // "🕵️ Auditoría"
+inline const QColor boton_sesion(QStringLiteral("#455a64"));        // "Cerrar sesión"
+inline const QColor boton_sin_permiso(QStringLiteral("#4a4a4a"));   // a button the role may not use
+inline const QColor texto_sin_permiso(QStringLiteral("#9e9e9e"));
+inline const QColor admin_error(QStringLiteral("#FF6B6B"));  // a refused sign-in
 // The calendar's days of the months before and after the one shown.
 inline const QColor dia_de_otro_mes(QStringLiteral("#9e9e9e"));
 

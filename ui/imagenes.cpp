@@ -13,7 +13,8 @@ bool demasiado_grande(const QSize& original) {
     return original.isValid() && qint64(original.width()) * original.height() > limite_pixeles_origen;
 }
 
-std::optional<QImage> leer(QIODevice& origen, const std::optional<QSize>& caja, Qt::AspectRatioMode modo) {
+// Within `caja` when given, never enlarged here.
+std::optional<QImage> leer(QIODevice& origen, const std::optional<QSize>& caja) {
     QImageReader lector(&origen);
     lector.setDecideFormatFromContent(true);
     lector.setAutoTransform(true);
@@ -26,34 +27,26 @@ std::optional<QImage> leer(QIODevice& origen, const std::optional<QSize>& caja, 
         // The box is in the upright orientation; the decoder works before the turn.
         const bool girada = lector.transformation() & QImageIOHandler::TransformationRotate90;
         const QSize derecha = girada ? original.transposed() : original;
-        QSize destino = derecha;
-        if (modo == Qt::IgnoreAspectRatio) {
-            destino = *caja;
-        } else if (derecha.width() > caja->width() || derecha.height() > caja->height()) {
-            destino = derecha.scaled(*caja, Qt::KeepAspectRatio);
+        if (derecha.width() > caja->width() || derecha.height() > caja->height()) {
+            const QSize destino = derecha.scaled(*caja, Qt::KeepAspectRatio);
+            lector.setScaledSize(girada ? destino.transposed() : destino);
         }
-        lector.setScaledSize(girada ? destino.transposed() : destino);
     }
     QImage imagen = lector.read();
     if (imagen.isNull()) return std::nullopt;
-    if (caja) {
-        if (modo == Qt::IgnoreAspectRatio && imagen.size() != *caja) {
-            imagen = imagen.scaled(*caja, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        } else if (modo == Qt::KeepAspectRatio &&
-                   (imagen.width() > caja->width() || imagen.height() > caja->height())) {
-            imagen = imagen.scaled(*caja, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
-    }
+    if (caja && (imagen.width() > caja->width() || imagen.height() > caja->height()))
+        imagen = imagen.scaled(*caja, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return imagen;
 }
 }  // namespace
 
-std::optional<QImage> leer_imagen(QIODevice& origen) { return leer(origen, std::nullopt, Qt::KeepAspectRatio); }
+std::optional<QImage> leer_imagen(QIODevice& origen) { return leer(origen, std::nullopt); }
 
-std::optional<QImage> leer_imagen_dentro_de(QIODevice& origen, const QSize& caja) {
-    return leer(origen, caja, Qt::KeepAspectRatio);
-}
+std::optional<QImage> leer_imagen_dentro_de(QIODevice& origen, const QSize& caja) { return leer(origen, caja); }
 
-std::optional<QImage> leer_imagen_a(QIODevice& origen, const QSize& tamano) {
-    return leer(origen, tamano, Qt::IgnoreAspectRatio);
+std::optional<QImage> leer_imagen_ajustada_a(QIODevice& origen, const QSize& caja) {
+    std::optional<QImage> imagen = leer(origen, caja);
+    if (imagen && imagen->width() < caja.width() && imagen->height() < caja.height())
+        *imagen = imagen->scaled(caja, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return imagen;
 }

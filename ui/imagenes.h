@@ -13,5 +13,5 @@ std::optional<QImage> leer_imagen(QIODevice& origen);
 
 // Shrunk within `caja` keeping the aspect ratio; never enlarged.
 std::optional<QImage> leer_imagen_dentro_de(QIODevice& origen, const QSize& caja);
-// Scaled to exactly `tamano`, the aspect ratio not kept.
-std::optional<QImage> leer_imagen_a(QIODevice& origen, const QSize& tamano);
+// As large as fits within `caja`, the aspect ratio kept: a small image is enlarged.
+std::optional<QImage> leer_imagen_ajustada_a(QIODevice& origen, const QSize& caja);

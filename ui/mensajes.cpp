@@ -6,6 +6,7 @@
 namespace {
 struct Captura {
     QList<bool> respuestas;
+    QList<int> opciones;
     QList<MensajeMostrado> mostrados;
     int sin_respuesta = 0;
 };
@@ -25,10 +26,24 @@ QMessageBox::StandardButton mostrar(QMessageBox::Icon icono, QWidget* dueno, con
     return static_cast<QMessageBox::StandardButton>(caja.exec());
 }
 
-bool capturar(TipoMensaje tipo, QWidget* dueno, const QString& titulo, const QString& texto) {
+bool capturar(TipoMensaje tipo, QWidget* dueno, const QString& titulo, const QString& texto,
+              const QStringList& opciones = {}) {
     if (captura == nullptr) return false;
-    captura->mostrados.append({tipo, titulo, texto, dueno});
+    captura->mostrados.append({tipo, titulo, texto, dueno, opciones});
     return true;
+}
+
+std::optional<int> mostrar_opciones(QWidget* dueno, const QString& titulo, const QString& texto,
+                                    const QStringList& opciones) {
+    QMessageBox caja(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, dueno);
+    QList<QPushButton*> botones;
+    for (const QString& opcion : opciones) botones.append(caja.addButton(opcion, QMessageBox::AcceptRole));
+    caja.addButton(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    if (!botones.isEmpty()) caja.setDefaultButton(botones.front());
+    caja.exec();
+    const qsizetype elegido = botones.indexOf(qobject_cast<QPushButton*>(caja.clickedButton()));
+    if (elegido < 0) return std::nullopt;
+    return static_cast<int>(elegido);
 }
 }  // namespace
 
@@ -58,11 +73,23 @@ bool pregunta(QWidget* dueno, const QString& titulo, const QString& texto) {
     }
     return mostrar(QMessageBox::Question, dueno, titulo, texto, true) == QMessageBox::Yes;
 }
+
+std::optional<int> elegir(QWidget* dueno, const QString& titulo, const QString& texto, const QStringList& opciones) {
+    if (!capturar(TipoMensaje::Opciones, dueno, titulo, texto, opciones))
+        return mostrar_opciones(dueno, titulo, texto, opciones);
+    if (captura->opciones.isEmpty()) {
+        ++captura->sin_respuesta;
+        return std::nullopt;
+    }
+    const int opcion = captura->opciones.takeFirst();
+    if (opcion < 0 || opcion >= opciones.size()) return std::nullopt;
+    return opcion;
+}
 }  // namespace mensajes
 
 MensajesDePrueba::MensajesDePrueba(QList<bool> respuestas) {
     delete captura;
-    captura = new Captura{std::move(respuestas), {}, 0};
+    captura = new Captura{std::move(respuestas), {}, {}, 0};
 }
 
 MensajesDePrueba::~MensajesDePrueba() {
@@ -71,7 +98,10 @@ MensajesDePrueba::~MensajesDePrueba() {
 }
 
 void MensajesDePrueba::responder(bool respuesta) { captura->respuestas.append(respuesta); }
-bool MensajesDePrueba::quedan_respuestas() const { return !captura->respuestas.isEmpty(); }
+void MensajesDePrueba::elegir(int opcion) { captura->opciones.append(opcion); }
+bool MensajesDePrueba::quedan_respuestas() const {
+    return !captura->respuestas.isEmpty() || !captura->opciones.isEmpty();
+}
 int MensajesDePrueba::preguntas_sin_respuesta() const { return captura->sin_respuesta; }
 const QList<MensajeMostrado>& MensajesDePrueba::mostrados() const { return captura->mostrados; }
 

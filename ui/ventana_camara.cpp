@@ -96,7 +96,8 @@ VentanaCamara::VentanaCamara(QWidget* padre) : QDialog(padre) {
     lista_camaras_->setVisible(camaras_.size() > 1);
     connect(lista_camaras_, &QComboBox::currentIndexChanged, this, &VentanaCamara::elegir_camara);
     if (camaras_.isEmpty()) {
-        estado_->setText(motivo_sin_camara());
+        motivo_fallo_ = motivo_sin_camara();
+        estado_->setText(motivo_fallo_);
         return;
     }
     elegir_camara(0);
@@ -114,6 +115,7 @@ void VentanaCamara::elegir_camara(int indice) {
 void VentanaCamara::recibir_cuadro(const QImage& cuadro) {
     if (!captura_.isNull()) return;
     vista_->mostrar(cuadro, true);
+    motivo_fallo_.clear();
     if (!capturar_->isEnabled()) {
         capturar_->setEnabled(true);
         estado_->setText(texto_listo);
@@ -121,6 +123,7 @@ void VentanaCamara::recibir_cuadro(const QImage& cuadro) {
 }
 
 void VentanaCamara::fallar(const QString& motivo) {
+    motivo_fallo_ = motivo;
     estado_->setText(motivo);
     capturar_->setEnabled(false);
 }

@@ -41,6 +41,9 @@ public:
     QImage foto() const { return foto_; }
     // The frames' source (a test feeds its sink).
     Camara& camara() { return camara_; }
+    // Why the camera could not be used ("…puede estar en uso por otro
+    // programa…", none connected); empty once frames arrive.
+    QString motivo_fallo() const { return motivo_fallo_; }
 
 private:
     void elegir_camara(int indice);
@@ -60,4 +63,5 @@ private:
     QPushButton* usar_ = nullptr;
     QImage captura_;  // the still shown, while one is
     QImage foto_;
+    QString motivo_fallo_;
 };

@@ -33,6 +33,7 @@ int ModeloIntentos::agregar(const QList<IntentoDeAcceso>& intentos) {
     std::sort(nuevos.begin(), nuevos.end(), antes);
     for (const IntentoDeAcceso& intento : nuevos) {
         ids_.insert(intento.id);
+        ultimo_id_ = std::max(ultimo_id_, intento.id);
         contar(intento);
     }
     const int cuantos = static_cast<int>(nuevos.size());
@@ -65,6 +66,7 @@ void ModeloIntentos::vaciar() {
     beginResetModel();
     intentos_.clear();
     ids_.clear();
+    ultimo_id_ = 0;
     admitidos_ = rechazados_ = 0;
     endResetModel();
 }
@@ -114,8 +116,16 @@ QVariant ModeloIntentos::texto(const IntentoDeAcceso& intento, int columna) cons
             const auto foto = miniaturas_.constFind(intento.dni);
             return foto != miniaturas_.cend() && foto->isNull() ? QStringLiteral("(Sin foto)") : QString();
         }
-        case Resultado: return intento.admitido ? QStringLiteral("Admitido") : QStringLiteral("Rechazado");
-        case Motivo: return motivo_en_una_linea(intento.motivo);
+        case Resultado:
+            if (intento.conflicto) return QStringLiteral("Admitido sin conexión");
+            return intento.admitido ? QStringLiteral("Admitido") : QStringLiteral("Rechazado");
+        case Motivo:
+            // What the server's data said of an admission decided without it, after what the door showed.
+            if (intento.conflicto) {
+                return motivo_en_una_linea(intento.motivo) + QStringLiteral(" — con los datos del servidor: ") +
+                       motivo_en_una_linea(*intento.conflicto);
+            }
+            return motivo_en_una_linea(intento.motivo);
         default: return {};
     }
 }
@@ -136,9 +146,12 @@ QVariant ModeloIntentos::data(const QModelIndex& indice, int rol) const {
     switch (rol) {
         case Qt::DisplayRole: return texto(intento, indice.column());
         case Qt::ToolTipRole:
-            return indice.column() == Motivo ? QVariant(intento.motivo) : texto(intento, indice.column());
+            if (indice.column() != Motivo) return texto(intento, indice.column());
+            if (!intento.conflicto) return intento.motivo;
+            return intento.motivo + QStringLiteral("\n\nCon los datos del servidor:\n") + *intento.conflicto;
         case Qt::DecorationRole: return indice.column() == Foto ? miniatura(intento) : QVariant();
         case Qt::ForegroundRole:
+            if (indice.column() == Resultado && intento.conflicto) return colores::kiosco_por_vencer;
             if (indice.column() == Resultado)
                 return intento.admitido ? colores::kiosco_admitido : colores::kiosco_rechazado;
             if (indice.column() == Foto || (indice.column() == Nombre && !intento.nombre_completo))

@@ -27,6 +27,8 @@ public:
     bool muestra(qint64 id) const { return ids_.contains(id); }
     // The latest date-time shown ("%Y-%m-%d %H:%M:%S"); empty when none.
     QString ultima_fecha() const;
+    // The largest id shown: the next read asks for the attempts after it. 0 when none.
+    qint64 ultimo_id() const { return ultimo_id_; }
     int admitidos() const { return admitidos_; }
     int rechazados() const { return rechazados_; }
 
@@ -56,6 +58,7 @@ private:
 
     std::vector<IntentoDeAcceso> intentos_;  // oldest first; row 0 is the last
     QSet<qint64> ids_;
+    qint64 ultimo_id_ = 0;
     int admitidos_ = 0;
     int rechazados_ = 0;
     QHash<QString, QPixmap> miniaturas_;  // a null pixmap: the member has no photo

@@ -1,25 +1,32 @@
 #include "panel_principal.h"
 
 #include "area_desplazable.h"
+#include "camara.h"
 #include "campos_de_cobro.h"
 #include "colores.h"
 #include "copias_automaticas.h"
+#include "cuentas.h"
 #include "diagnostico.h"
 #include "dialogos.h"
 #include "esperas.h"
 #include "estilo.h"
+#include "lectura_de_tarjeta.h"
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
+#include "permisos_en_ventanas.h"
 #include "registros.h"
 #include "turnos_caja.h"
 #include "usuarios.h"
 #include "validadores.h"
 #include "ventana_asistencia.h"
+#include "ventana_auditoria.h"
 #include "ventana_caja.h"
+#include "ventana_camara.h"
 #include "ventana_control_caja.h"
 #include "ventana_copias.h"
 #include "ventana_inactivos.h"
 #include "ventana_listado.h"
+#include "ventana_personal.h"
 #include "ventana_precios.h"
 #include "ventana_puerta.h"
 #include "ventana_recaudacion.h"
@@ -31,9 +38,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMediaDevices>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -103,6 +112,7 @@ PanelPrincipal::PanelPrincipal(QWidget* padre)
     lectura_precios_ = new EsperaDeVentana(nullptr, {}, this);
     connect(campo_clases_, &QLineEdit::textChanged, this, &PanelPrincipal::proponer_monto);
     leer_precios();
+    aplicar_sesion();
 }
 
 void PanelPrincipal::ordenar_tabulacion() {
@@ -110,9 +120,10 @@ void PanelPrincipal::ordenar_tabulacion() {
     QList<QWidget*> orden = {campo_dni_, campo_nombre_, campo_apellido_};
     for (QAbstractButton* tipo : tipos_->buttons()) orden << tipo;
     orden << campo_emergencia_ << campo_clases_ << cobro_->monto() << cobro_->medio() << cobro_->debiendo();
-    for (const char* nombre : {"boton_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
-                               "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias", "boton_precios",
-                               "boton_caja_del_dia", "boton_recaudacion"}) {
+    for (const char* nombre :
+         {"boton_foto", "boton_tomar_foto", "boton_registrar", "boton_renovar", "boton_usuarios", "boton_caja",
+          "boton_inactivos", "boton_puerta", "boton_asistencia", "boton_copias", "boton_precios", "boton_caja_del_dia",
+          "boton_recaudacion", "boton_personal", "boton_auditoria", "boton_cerrar_sesion"}) {
         orden << findChild<QPushButton*>(QString::fromLatin1(nombre));
     }
     for (qsizetype i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
@@ -142,6 +153,7 @@ QWidget* PanelPrincipal::crear_contenido() {
     margen->setContentsMargins(20, 20, 20, 20);
     margen->addWidget(crear_formulario());
     columna->addWidget(marco_formulario);
+    columna->addWidget(crear_aviso_de_privacidad());
 
     QWidget* botones = crear_botones();
     botones->setContentsMargins(0, 20, 0, 20);
@@ -176,6 +188,8 @@ QWidget* PanelPrincipal::crear_formulario() {
     campo_clases_ = crear_campo(QStringLiteral("campo_clases"), 5);
     campo_clases_->setAlignment(Qt::AlignCenter);
     campo_clases_->setValidator(new ValidadorTexto(solo_limite_clases, campo_clases_));
+    // A DNI card scanned into the form fills DNI, Nombre and Apellido.
+    new LecturaDeTarjeta(campo_dni_, campo_nombre_, campo_apellido_);
     etiqueta_clases_ = crear_etiqueta(QStringLiteral("Clases disponibles:"), letra, blanco);
     etiqueta_clases_->setObjectName(QStringLiteral("etiqueta_clases"));
 
@@ -251,9 +265,10 @@ QWidget* PanelPrincipal::crear_botones() {
     grilla_botones_->setSpacing(0);
     grilla_botones_->setColumnStretch(0, 1);
     grilla_botones_->setColumnStretch(1, 1);
-    connect(
-        agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0),
-        &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
+    QPushButton* foto =
+        agregar_boton(QStringLiteral("boton_foto"), QStringLiteral("📷 Seleccionar Foto"), colores::boton_foto, 0, 0);
+    connect(foto, &QPushButton::clicked, this, &PanelPrincipal::seleccionar_foto);
+    agregar_boton_camara(foto);
     QPushButton* registrar = agregar_boton(QStringLiteral("boton_registrar"), QStringLiteral("✅ Registrar Usuario"),
                                            colores::boton_registrar, 0, 1);
     connect(registrar, &QPushButton::clicked, this, &PanelPrincipal::registrar_usuario_gui);
@@ -292,7 +307,68 @@ QWidget* PanelPrincipal::crear_botones() {
     connect(agregar_boton(QStringLiteral("boton_recaudacion"), QStringLiteral("💵 Recaudación"),
                           colores::boton_recaudacion, 5, 1),
             &QPushButton::clicked, this, [this] { abrir_recaudacion(this); });
+    agregar_botones_de_personal();
+    igualar_columnas();
     return marco;
+}
+
+// "📷 Tomar Foto" in the cell of "📷 Seleccionar Foto", the two sharing it.
+void PanelPrincipal::agregar_boton_camara(QPushButton* junto_a) {
+    boton_camara_ = new QPushButton(QStringLiteral("📷 Tomar Foto"));
+    boton_camara_->setObjectName(QStringLiteral("boton_tomar_foto"));
+    boton_camara_->setFont(junto_a->font());
+    estilo_boton(boton_camara_, colores::boton_foto, blanco, 15, 10, colores::boton_pulsado);
+    // Disabled (no camera) it looks it: dimmed, its tooltip saying why.
+    boton_camara_->setStyleSheet(boton_camara_->styleSheet() +
+                                 QStringLiteral(" QPushButton:disabled { background-color: %1; color: %2; }")
+                                     .arg(colores::boton_foto.darker(250).name(), colores::admin_contador.name()));
+    boton_camara_->setCursor(Qt::PointingHandCursor);
+    junto_a->setMinimumWidth(0);
+    auto* celda = qobject_cast<QHBoxLayout*>(junto_a->parentWidget()->layout());
+    celda->addSpacing(10);
+    celda->addWidget(boton_camara_);
+    connect(boton_camara_, &QPushButton::clicked, this, &PanelPrincipal::tomar_foto);
+    // A camera plugged in or out while the panel is open.
+    connect(new QMediaDevices(this), &QMediaDevices::videoInputsChanged, this,
+            &PanelPrincipal::actualizar_boton_camara);
+    actualizar_boton_camara();
+}
+
+// The grid's two columns as wide as the wider one: the photo's pair of buttons.
+void PanelPrincipal::igualar_columnas() {
+    int ancho = 0;
+    for (int fila = 0; fila < grilla_botones_->rowCount(); ++fila) {
+        for (int columna = 0; columna < 2; ++columna) {
+            if (QLayoutItem* celda = grilla_botones_->itemAtPosition(fila, columna))
+                ancho = std::max(ancho, celda->sizeHint().width());
+        }
+    }
+    grilla_botones_->setColumnMinimumWidth(0, ancho);
+    grilla_botones_->setColumnMinimumWidth(1, ancho);
+}
+
+// After the others, in the next cells of the two columns.
+QPushButton* PanelPrincipal::agregar_boton_al_final(const QString& nombre, const QString& texto, const QColor& color) {
+    const int celda = grilla_botones_->count();
+    return agregar_boton(nombre, texto, color, celda / 2, celda % 2);
+}
+
+void PanelPrincipal::agregar_botones_de_personal() {
+    connect(
+        agregar_boton_al_final(QStringLiteral("boton_personal"), QStringLiteral("👥 Personal"), colores::boton_personal),
+        &QPushButton::clicked, this, [this] { abrir_personal(this); });
+    connect(agregar_boton_al_final(QStringLiteral("boton_auditoria"), QStringLiteral("🕵️ Auditoría"),
+                                   colores::boton_auditoria),
+            &QPushButton::clicked, this, [this] { abrir_auditoria(this); });
+}
+
+// In small type under the form: what a form that collects personal data must say.
+QWidget* PanelPrincipal::crear_aviso_de_privacidad() {
+    auto* aviso = crear_etiqueta(aviso_de_privacidad(), fuente(QStringLiteral("Arial"), 9), colores::admin_pista);
+    aviso->setObjectName(QStringLiteral("aviso_privacidad"));
+    aviso->setWordWrap(true);
+    aviso->setContentsMargins(22, 0, 22, 0);
+    return aviso;
 }
 
 QPushButton* PanelPrincipal::agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila,
@@ -328,7 +404,56 @@ QWidget* PanelPrincipal::crear_franja_contador() {
     columna->addWidget(etiqueta_ingresos_);
     crear_estado_copias(columna);
     columna->addStretch(1);
+    crear_franja_sesion(columna);
     return franja;
+}
+
+void PanelPrincipal::crear_franja_sesion(QVBoxLayout* columna) {
+    etiqueta_sesion_ = crear_etiqueta(QString(), fuente(QStringLiteral("Arial"), 11, true), blanco);
+    etiqueta_sesion_->setObjectName(QStringLiteral("etiqueta_sesion"));
+    etiqueta_sesion_->setWordWrap(true);
+    etiqueta_sesion_->setMaximumWidth(230);
+    etiqueta_sesion_->setContentsMargins(0, 0, 5, 5);
+    columna->addWidget(etiqueta_sesion_);
+    boton_cerrar_sesion_ = new QPushButton(QStringLiteral("Cerrar sesión"));
+    boton_cerrar_sesion_->setObjectName(QStringLiteral("boton_cerrar_sesion"));
+    boton_cerrar_sesion_->setFont(fuente(QStringLiteral("Arial"), 11, true));
+    estilo_boton(boton_cerrar_sesion_, colores::boton_sesion, blanco, 12, 6, colores::boton_pulsado);
+    boton_cerrar_sesion_->setCursor(Qt::PointingHandCursor);
+    auto* celda = new QWidget;
+    auto* margen = new QHBoxLayout(celda);
+    margen->setContentsMargins(0, 0, 10, 15);
+    margen->addWidget(boton_cerrar_sesion_, 0, Qt::AlignLeft);
+    columna->addWidget(celda);
+    connect(boton_cerrar_sesion_, &QPushButton::clicked, this, &PanelPrincipal::cerrar_sesion_gui);
+}
+
+void PanelPrincipal::aplicar_sesion() {
+    const std::optional<SesionDePersonal> sesion = sesion_de_personal();
+    etiqueta_sesion_->setText(
+        sesion ? QStringLiteral("Sesión: %1 (%2)").arg(sesion->cuenta, rol_para_mostrar(sesion->rol)) : QString());
+    etiqueta_sesion_->setVisible(sesion.has_value());
+    boton_cerrar_sesion_->parentWidget()->setVisible(sesion.has_value());
+    const std::pair<const char*, Permiso> restringidos[] = {{"boton_inactivos", Permiso::purgar},
+                                                            {"boton_personal", Permiso::administrar_personal},
+                                                            {"boton_auditoria", Permiso::ver_auditoria}};
+    for (const auto& [nombre, permiso] : restringidos) {
+        sujetar_a_permiso(findChild<QPushButton*>(QString::fromLatin1(nombre)), permiso);
+    }
+}
+
+void PanelPrincipal::cerrar_sesion_gui() {
+    boton_cerrar_sesion_->setEnabled(false);
+    hacer_en_segundo_plano(
+        this,
+        [] {
+            cerrar_sesion();
+            return true;
+        },
+        [this](bool) {
+            boton_cerrar_sesion_->setEnabled(true);
+            Q_EMIT sesion_cerrada();
+        });
 }
 
 void PanelPrincipal::crear_estado_copias(QVBoxLayout* columna) {
@@ -411,8 +536,40 @@ void PanelPrincipal::seleccionar_foto() {
                                                  QStringLiteral("Imágenes (*.jpg *.jpeg *.png *.bmp)"));
     if (ruta.isEmpty()) return;
     ruta_foto_seleccionada_ = ruta;
+    foto_tomada_.reset();
     mensajes::informacion(this, QStringLiteral("Foto Seleccionada"),
                           QStringLiteral("Foto seleccionada correctamente."));
+}
+
+void PanelPrincipal::tomar_foto() {
+    QImage foto;
+    QString fallo;
+    {
+        VentanaCamara camara(this);
+        if (camara.exec() == QDialog::Accepted) foto = camara.foto();
+        fallo = camara.motivo_fallo();
+    }
+    if (foto.isNull()) {
+        // A camera in use or gone: the button says so until the next try.
+        if (!fallo.isEmpty()) boton_camara_->setToolTip(fallo);
+        return;
+    }
+    auto tomada = std::make_shared<const FotoTomada>(foto);
+    if (!tomada->guardada()) {
+        mensajes::error(this, QStringLiteral("Error"),
+                        QStringLiteral("No se pudo guardar la foto: ") + tomada->motivo());
+        return;
+    }
+    foto_tomada_ = tomada;
+    ruta_foto_seleccionada_ = tomada->ruta();
+    boton_camara_->setToolTip(QString());
+    mensajes::informacion(this, QStringLiteral("Foto Tomada"), QStringLiteral("Foto tomada correctamente."));
+}
+
+void PanelPrincipal::actualizar_boton_camara() {
+    const QString sin_camara = motivo_sin_camara();
+    boton_camara_->setEnabled(sin_camara.isEmpty());
+    boton_camara_->setToolTip(sin_camara);
 }
 
 bool PanelPrincipal::clases_validas(const QString& texto) const {
@@ -443,7 +600,8 @@ void PanelPrincipal::registrar_usuario_gui() {
         mensajes::error(this, QStringLiteral("Error"), problema);
         return;
     }
-    // The pending photo goes with this registration, whatever its outcome.
+    // The pending photo goes with this registration, whatever its outcome;
+    // a taken photo's file lives until the registration has copied it.
     Alta alta{dni,
               nombre,
               apellido,
@@ -452,8 +610,13 @@ void PanelPrincipal::registrar_usuario_gui() {
               con_clases ? clases.toInt() : 0,
               std::exchange(ruta_foto_seleccionada_, QString()),
               *cobro};
-    registro_->hacer([alta] { return registrar_usuario(alta); },
-                     [this](const Resultado& resultado) { mostrar_registro(resultado); });
+    const std::shared_ptr<const FotoTomada> tomada = std::exchange(foto_tomada_, nullptr);
+    registro_->hacer(
+        [alta, tomada] {
+            Q_UNUSED(tomada);
+            return registrar_usuario(alta);
+        },
+        [this](const Resultado& resultado) { mostrar_registro(resultado); });
 }
 
 void PanelPrincipal::mostrar_registro(const Resultado& alta) {

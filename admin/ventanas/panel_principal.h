@@ -12,10 +12,12 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class CamposDeCobro;
 class CopiasAutomaticas;
+class FotoTomada;
 class EsperaDeVentana;
 class QGridLayout;
 class QProgressBar;
@@ -28,6 +30,12 @@ public:
 
     // "📷 Seleccionar Foto": the chosen file becomes the pending photo.
     void seleccionar_foto();
+    // "📷 Tomar Foto": the camera window; the photo kept there becomes the
+    // pending photo, stored at registration as a chosen file is.
+    void tomar_foto();
+    // "📷 Tomar Foto" enabled while a camera is connected; else disabled, its
+    // tooltip saying why (the file choice stays).
+    void actualizar_boton_camara();
     // "✅ Registrar Usuario": checks the form and the charge, then registers
     // the member with a class pack's count and the charge, in one operation
     // away from the window's thread (the button waits disabled); the box
@@ -55,10 +63,21 @@ public:
     void abrir_puerta();
     void salir();                       // Escape
     void alternar_pantalla_completa();  // F11
+    // The account signed in on the counter's strip, "Cerrar sesión" beside it
+    // (neither without accounts), and each button the role may not use
+    // disabled with the reason: after each sign-in.
+    void aplicar_sesion();
+    // "Cerrar sesión": writes its row and ends the session away from the
+    // window's thread, then says so (sesion_cerrada).
+    void cerrar_sesion_gui();
 
     // The photo the next registration stores; empty when none was chosen.
     const QString& ruta_foto_seleccionada() const { return ruta_foto_seleccionada_; }
     QString tipo_membresia_seleccionado() const;
+
+Q_SIGNALS:
+    // The session ended: whoever comes next signs in.
+    void sesion_cerrada();
 
 private:
     QWidget* crear_contenido();
@@ -68,9 +87,15 @@ private:
     QWidget* crear_botones();
     QWidget* crear_franja_contador();
     void crear_estado_copias(QVBoxLayout* columna);
+    void crear_franja_sesion(QVBoxLayout* columna);
+    void agregar_botones_de_personal();
+    QPushButton* agregar_boton_al_final(const QString& nombre, const QString& texto, const QColor& color);
+    QWidget* crear_aviso_de_privacidad();
     void mostrar_ingresos(const std::optional<int>& total, const QString& error);
     void estilo_boton_columnas(QPushButton* boton, const QColor& color, int fila, int columna);
     QPushButton* agregar_boton(const QString& nombre, const QString& texto, const QColor& color, int fila, int columna);
+    void agregar_boton_camara(QPushButton* junto_a);
+    void igualar_columnas();
     void instalar_atajos();
     void ordenar_tabulacion();
     void mostrar_registro(const Resultado& alta);
@@ -101,4 +126,10 @@ private:
     CamposDeCobro* cobro_ = nullptr;
     QList<Precio> precios_;
     EsperaDeVentana* lectura_precios_ = nullptr;
+    // A photo taken with the camera: its file, while it is the pending photo
+    // or a registration is storing it.
+    std::shared_ptr<const FotoTomada> foto_tomada_;
+    QPushButton* boton_camara_ = nullptr;
+    QLabel* etiqueta_sesion_ = nullptr;
+    QPushButton* boton_cerrar_sesion_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "modelo_copias.h"
+#include "permisos_en_ventanas.h"
 #include "tablas.h"
 
 #include <QHBoxLayout>
@@ -122,7 +123,7 @@ void VentanaCopias::mostrar_lista(QList<CopiaListada> copias) {
 
 void VentanaCopias::habilitar(bool libre) {
     boton_copiar_->setEnabled(libre);
-    boton_restaurar_->setEnabled(libre);
+    sujetar_a_permiso(boton_restaurar_, Permiso::restaurar_copia, libre);
     barra_->setVisible(!libre);
     if (libre) paso_->clear();
 }

@@ -1,5 +1,6 @@
 #include "ventana_foto.h"
 
+#include "camara.h"
 #include "colores.h"
 #include "dialogos.h"
 #include "estilo.h"
@@ -7,10 +8,12 @@
 #include "imagenes.h"
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
+#include "ventana_camara.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 const QSize caja_visor(400, 400);
@@ -70,17 +73,15 @@ void mostrar_foto_leida(QWidget* visor, QLabel* imagen, const FotoLeida& leida) 
     // Not resizable: the window keeps the size of its content.
     visor->setFixedSize(visor->sizeHint());
 }
-}  // namespace
 
-void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
-    EsperaDeVentana* espera = espera_de_foto(ventana_principal, QStringLiteral("guardado_de_foto_"), dni);
-    if (espera->en_curso()) return;
-    const QString ruta = dialogos::abrir_archivo(ventana_principal, QStringLiteral("Seleccionar foto"),
-                                                 QStringLiteral("Archivos de imagen (*.jpg *.jpeg *.png)"));
-    if (ruta.isEmpty()) return soltar(espera);
+// The file at `ruta` stored as the member's photo, away from the window's
+// thread; `tomada` (when given) keeps the file until it has been read.
+void guardar_foto_elegida(QWidget* ventana_principal, EsperaDeVentana* espera, const QString& dni, const QString& ruta,
+                          std::shared_ptr<const FotoTomada> tomada = nullptr) {
     QPointer<QWidget> principal(ventana_principal);
     espera->leer<bool>(
-        [dni, ruta] {
+        [dni, ruta, tomada] {
+            Q_UNUSED(tomada);
             guardar_foto_cambiada(dni, ruta);
             return true;
         },
@@ -94,6 +95,35 @@ void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
             mensajes::informacion(principal, QStringLiteral("Foto guardada"),
                                   QStringLiteral("La foto del usuario %1 se ha actualizado correctamente.").arg(dni));
         });
+}
+}  // namespace
+
+void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
+    EsperaDeVentana* espera = espera_de_foto(ventana_principal, QStringLiteral("guardado_de_foto_"), dni);
+    if (espera->en_curso()) return;
+    const QString ruta = dialogos::abrir_archivo(ventana_principal, QStringLiteral("Seleccionar foto"),
+                                                 QStringLiteral("Archivos de imagen (*.jpg *.jpeg *.png)"));
+    if (ruta.isEmpty()) return soltar(espera);
+    guardar_foto_elegida(ventana_principal, espera, dni, ruta);
+}
+
+void tomar_foto_usuario(QWidget* ventana_principal, const QString& dni) {
+    EsperaDeVentana* espera = espera_de_foto(ventana_principal, QStringLiteral("guardado_de_foto_"), dni);
+    if (espera->en_curso()) return;
+    QImage foto;
+    {
+        VentanaCamara camara(ventana_principal);
+        if (camara.exec() == QDialog::Accepted) foto = camara.foto();
+    }
+    if (foto.isNull()) return soltar(espera);
+    auto tomada = std::make_shared<FotoTomada>(foto);
+    if (!tomada->guardada()) {
+        soltar(espera);
+        mensajes::error(ventana_principal, QStringLiteral("Error"),
+                        QStringLiteral("No se pudo guardar la foto: ") + tomada->motivo());
+        return;
+    }
+    guardar_foto_elegida(ventana_principal, espera, dni, tomada->ruta(), tomada);
 }
 
 void ver_foto_usuario(QWidget* ventana_principal, const std::optional<QString>& dni) {

@@ -11,6 +11,10 @@
 // stored, it does nothing.
 void cambiar_foto_usuario(QWidget* ventana_principal, const QString& dni);
 
+// The same with a photo taken with the computer's camera ("📷 Tomar Foto"):
+// the photo the staff keep there is stored as a chosen file is.
+void tomar_foto_usuario(QWidget* ventana_principal, const QString& dni);
+
 // "Ver foto" for the selected member (no value: none selected): the photo is
 // looked for away from the window's thread, then the viewer opens, or a box
 // says there is none.

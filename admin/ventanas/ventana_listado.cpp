@@ -2,7 +2,10 @@
 
 #include "archivos.h"
 #include "base.h"
+#include "camara.h"
+#include "carnets_del_listado.h"
 #include "colores.h"
+#include "datos_del_socio_gui.h"
 #include "dialogos.h"
 #include "dinero.h"
 #include "estilo.h"
@@ -11,7 +14,7 @@
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "modelo_usuarios.h"
-#include "permisos.h"
+#include "permisos_en_ventanas.h"
 #include "tablas.h"
 #include "usuarios.h"
 #include "ventana_cobro_saldo.h"
@@ -32,6 +35,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 using Columna = ModeloUsuarios::Columna;
@@ -147,6 +151,8 @@ VentanaListado::VentanaListado(QWidget* ventana_principal)
     eliminacion_ =
         new EsperaDeVentana(this, {.linea = linea_estado_, .texto = QStringLiteral("⏳ Eliminando al usuario…")});
     exportacion_ = new EsperaDeVentana(this, {.boton = exportar, .texto = QStringLiteral("Exportando…")});
+    carnets_ =
+        new EsperaDeVentana(this, {.linea = linea_estado_, .texto = QStringLiteral("⏳ Preparando los carnets…")});
     vigia_ = new VigiaUsuarios(this);
     connect(vigia_, &VigiaUsuarios::cambiaron, this, &VentanaListado::refrescar);
     buscar_usuario();
@@ -253,34 +259,66 @@ void VentanaListado::mostrar_menu(const QPoint& posicion) {
     menu->setObjectName(QStringLiteral("menu_usuario"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setTearOffEnabled(false);
-    // The first three act on the row under the pointer; "Ver foto" on the selected one.
+    menu->setToolTipsVisible(true);  // a disabled entry says why
+    // "Ver foto" acts on the selected row, the cards on the selection; the rest on the row under the pointer.
     const Usuario usuario = modelo_->usuario(indice.row());
     menu->addAction(QStringLiteral("Modificar"), this, [this, usuario] { abrir_modificar(usuario); });
-    menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); });
+    sujetar_a_permiso(menu->addAction(QStringLiteral("Eliminar"), this, [this, dni] { eliminar_usuario(dni); }),
+                      Permiso::eliminar_usuario);
+    agregar_acciones_de_foto(menu, dni);
+    agregar_acciones_de_carnet(menu, indice.row());
+    agregar_acciones_de_caja(menu, usuario);
+    // What the gym keeps about the member, for the member.
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Datos del socio"), this, [this, dni] { entregar_datos_del_socio(this, dni); });
+    menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+}
+
+// The camera's entry beside the file's: without a camera it stays, disabled, saying why.
+void VentanaListado::agregar_acciones_de_foto(QMenu* menu, const QString& dni) {
     menu->addAction(QStringLiteral("Agregar/Cambiar Foto"), this,
                     [this, dni] { cambiar_foto_usuario(ventana_principal_, dni); });
+    QAction* camara = menu->addAction(QStringLiteral("Tomar foto con la cámara"), this,
+                                      [this, dni] { tomar_foto_usuario(ventana_principal_, dni); });
+    const QString sin_camara = motivo_sin_camara();
+    camara->setEnabled(sin_camara.isEmpty());
+    camara->setToolTip(sin_camara);
     menu->addAction(QStringLiteral("Ver foto"), this, &VentanaListado::ver_foto_usuario);
-    // The desk's money and freezes, on the row under the pointer.
+}
+
+// The desk's money and freezes, on the row under the pointer.
+void VentanaListado::agregar_acciones_de_caja(QMenu* menu, const Usuario& usuario) {
     menu->addSeparator();
-    menu->setToolTipsVisible(true);
-    const auto agregar = [&](const QString& texto, Permiso permiso, auto accion) {
-        QAction* entrada = menu->addAction(texto, this, accion);
-        if (const std::optional<QString> motivo = motivo_sin_permiso(permiso)) {
-            entrada->setEnabled(false);
-            entrada->setToolTip(*motivo);
-        }
-    };
-    agregar(QStringLiteral("Cobrar saldo"), Permiso::cobrar, [this, usuario] {
-        connect(cobrar_saldo_gui(ventana_principal_, usuario), &VentanaCobroSaldo::cobro_hecho, this,
-                &VentanaListado::refrescar);
-    });
-    agregar(QStringLiteral("Congelar membresía"), Permiso::congelar, [this, usuario] {
-        connect(congelar_membresia_gui(ventana_principal_, usuario), &VentanaCongelar::congelamiento_hecho, this,
-                &VentanaListado::refrescar);
-    });
-    agregar(QStringLiteral("Descongelar"), Permiso::congelar,
-            [this, usuario] { descongelar_membresia_gui(this, usuario, [this] { refrescar(); }); });
-    menu->popup(tabla_->viewport()->mapToGlobal(posicion));
+    sujetar_a_permiso(menu->addAction(QStringLiteral("Cobrar saldo"), this,
+                                      [this, usuario] {
+                                          connect(cobrar_saldo_gui(ventana_principal_, usuario),
+                                                  &VentanaCobroSaldo::cobro_hecho, this, &VentanaListado::refrescar);
+                                      }),
+                      Permiso::cobrar);
+    sujetar_a_permiso(menu->addAction(QStringLiteral("Congelar membresía"), this,
+                                      [this, usuario] {
+                                          connect(congelar_membresia_gui(ventana_principal_, usuario),
+                                                  &VentanaCongelar::congelamiento_hecho, this,
+                                                  &VentanaListado::refrescar);
+                                      }),
+                      Permiso::congelar);
+    sujetar_a_permiso(
+        menu->addAction(QStringLiteral("Descongelar"), this,
+                        [this, usuario] { descongelar_membresia_gui(this, usuario, [this] { refrescar(); }); }),
+        Permiso::congelar);
+}
+
+void VentanaListado::agregar_acciones_de_carnet(QMenu* menu, int fila) {
+    const QList<Usuario> usuarios = usuarios_para_carnet(fila);
+    menu->addSeparator();
+    QAction* imprimir = menu->addAction(QStringLiteral("Imprimir carnet"), this,
+                                        [this, usuarios] { imprimir_carnets_de(this, *carnets_, usuarios); });
+    QAction* pdf = menu->addAction(QStringLiteral("Guardar carnet en PDF…"), this,
+                                   [this, usuarios] { guardar_carnets_en_pdf(this, *carnets_, usuarios); });
+    for (QAction* accion : {imprimir, pdf}) {
+        accion->setEnabled(!carnets_->en_curso());
+        if (usuarios.size() > 1) accion->setToolTip(QStringLiteral("%1 usuarios elegidos").arg(usuarios.size()));
+    }
 }
 
 // The list is refilled and raised after each save of a modify window it opened,
@@ -314,6 +352,18 @@ std::optional<QString> VentanaListado::dni_seleccionado() const {
     const QModelIndex actual = seleccion->currentIndex();
     const int fila = actual.isValid() && seleccion->isRowSelected(actual.row()) ? actual.row() : filas.first().row();
     return modelo_->usuario(fila).dni;
+}
+
+QList<Usuario> VentanaListado::usuarios_para_carnet(int fila) const {
+    const QItemSelectionModel* seleccion = tabla_->selectionModel();
+    QModelIndexList elegidas = seleccion->selectedRows();
+    if (elegidas.size() < 2 || !seleccion->isRowSelected(fila)) return {modelo_->usuario(fila)};
+    std::sort(elegidas.begin(), elegidas.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QList<Usuario> usuarios;
+    usuarios.reserve(elegidas.size());
+    for (const QModelIndex& elegida : elegidas) usuarios.append(modelo_->usuario(elegida.row()));
+    return usuarios;
 }
 
 void VentanaListado::ver_foto_usuario() { ::ver_foto_usuario(ventana_principal_, dni_seleccionado()); }

@@ -1,6 +1,7 @@
 #pragma once
 // "Listado de Usuarios": every member with type, expiry, emergency number and
-// last entry; search as you type; a right-click menu acts on one member.
+// last entry; search as you type; a right-click menu acts on one member (or,
+// for the cards, on every selected one).
 #include "exportar.h"
 #include "registros.h"
 #include "usuarios.h"
@@ -14,6 +15,7 @@
 class EsperaDeVentana;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class ModeloUsuarios;
 class VigiaUsuarios;
 
@@ -54,6 +56,9 @@ public:
     void ver_foto_usuario();
     // The DNI of the selected row (the current one when several are selected).
     std::optional<QString> dni_seleccionado() const;
+    // Whose cards the menu of row `fila` prints: every selected row, in the
+    // table's order, when `fila` is one of several selected; else `fila` alone.
+    QList<Usuario> usuarios_para_carnet(int fila) const;
     void volver_al_frente();  // raised and given the focus
     // "Exportar…": the rows shown, in their order, to a CSV or PDF file the user names.
     void exportar();
@@ -68,6 +73,9 @@ private:
     void pedir_busqueda();
     void mostrar_encontrados(const UsuariosEncontrados& encontrados);
     void avisar_fallo(const QString& texto);
+    void agregar_acciones_de_foto(QMenu* menu, const QString& dni);
+    void agregar_acciones_de_carnet(QMenu* menu, int fila);
+    void agregar_acciones_de_caja(QMenu* menu, const Usuario& usuario);
 
     QPointer<QWidget> ventana_principal_;
     QLabel* contador_ = nullptr;
@@ -80,6 +88,7 @@ private:
     EsperaDeVentana* busqueda_ = nullptr;
     EsperaDeVentana* eliminacion_ = nullptr;
     EsperaDeVentana* exportacion_ = nullptr;
+    EsperaDeVentana* carnets_ = nullptr;
     bool limpiar_seleccion_ = false;  // a search the staff asked for is on its way
     // A refill on each key release does not repeat them; shared with the search
     // running, which may outlive the window.

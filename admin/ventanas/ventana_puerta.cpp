@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int intervalo_ms = 1000;          // a check at the door shows within two seconds
-constexpr int espera_larga_ms = 2000;       // a read that takes longer is said on screen
-constexpr int solapamiento_segundos = 120;  // attempts kept late (a refusal after a lock) are still found
+constexpr int intervalo_ms = 1000;     // a check at the door shows within two seconds
+constexpr int espera_larga_ms = 2000;  // a read that takes longer is said on screen
+constexpr qint64 ids_de_margen = 200;
 const QSize tamano_miniatura(48, 48);
 const QColor& fondo_ventana = colores::admin_fondo;
 
@@ -30,13 +30,6 @@ std::optional<QImage> leer_miniatura(const QString& dni) {
     return leer_imagen_dentro_de(*foto, tamano_miniatura);
 }
 
-// Where the next read starts: a while before the latest attempt shown, so
-// that an attempt kept a little late is not missed; the day's start at first.
-QTime leer_desde(const QString& ultima_fecha) {
-    const QTime ultima = QTime::fromString(ultima_fecha.mid(11, 8), QStringLiteral("HH:mm:ss"));
-    if (!ultima.isValid() || ultima.msecsSinceStartOfDay() < solapamiento_segundos * 1000) return QTime(0, 0);
-    return ultima.addSecs(-solapamiento_segundos);
-}
 }  // namespace
 
 VentanaPuerta* abrir_puerta_en_vivo(QWidget* ventana_principal) {
@@ -139,11 +132,14 @@ void VentanaPuerta::actualizar() {
         dia_ = dia;
         actualizar_contadores();
     }
-    const QTime desde = leer_desde(modelo_->ultima_fecha());
+    // Some ids back from the last one shown: an attempt whose transaction took
+    // its id before another's and committed after it is not missed (the model
+    // keeps each id once).
+    const qint64 despues_de = std::max<qint64>(0, modelo_->ultimo_id() - ids_de_margen);
     leyendo_ = true;
     espera_larga_.start(espera_larga_ms);
     leer_en_segundo_plano<QList<IntentoDeAcceso>>(
-        this, [dia, desde] { return obtener_intentos_del_dia(dia, desde); },
+        this, [dia, despues_de] { return obtener_intentos_nuevos(dia, despues_de); },
         [this, dia](const Leido<QList<IntentoDeAcceso>>& leido) {
             leyendo_ = false;
             espera_larga_.stop();

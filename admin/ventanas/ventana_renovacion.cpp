@@ -7,6 +7,7 @@
 #include "dinero.h"
 #include "estilo.h"
 #include "fechas.h"
+#include "lectura_de_tarjeta.h"
 #include "lectura_en_segundo_plano.h"
 #include "mensajes.h"
 #include "turnos_caja.h"
@@ -151,6 +152,7 @@ QWidget* VentanaRenovacion::crear_fila_dni() {
     campo_dni_->setAlignment(Qt::AlignCenter);
     campo_dni_->setFixedWidth(ancho_en_caracteres(campo_dni_, 18));
     campo_dni_->setValidator(new ValidadorTexto(solo_numeros, campo_dni_));
+    new LecturaDeTarjeta(campo_dni_);  // a DNI card scanned into it gives its number
 
     auto* buscar = new QPushButton(QStringLiteral("🔍 Buscar"));
     buscar->setObjectName(QStringLiteral("boton_buscar"));

@@ -44,9 +44,9 @@ QList<Movimiento> leer_del_dia(Conexion& conexion, const QDate& dia) {
 }
 
 QList<TotalPorMedio> totales_del_dia(Conexion& conexion, const QDate& dia) {
-    Consulta consulta = conexion.consulta(
-        QStringLiteral("SELECT medio, CAST(SUM(pago) AS BIGINT), COUNT(*) FROM cobros WHERE momento >= ? AND momento < ? "
-                       "AND medio IS NOT NULL GROUP BY medio"));
+    Consulta consulta = conexion.consulta(QStringLiteral(
+        "SELECT medio, CAST(SUM(pago) AS BIGINT), COUNT(*) FROM cobros WHERE momento >= ? AND momento < ? "
+        "AND medio IS NOT NULL GROUP BY medio"));
     consulta.vincular(texto_fecha(dia)).vincular(texto_fecha(dia.addDays(1))).ejecutar();
     QList<TotalPorMedio> totales;
     while (consulta.siguiente()) {

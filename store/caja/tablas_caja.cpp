@@ -2,6 +2,8 @@
 
 #include "creacion.h"
 
+#include <QRegularExpression>
+
 namespace {
 // Each written once, in the engine's words (MotorDeDatos::en_sus_palabras).
 // Money in whole centavos ({entero}); dates and moments as the texts the
@@ -102,7 +104,13 @@ QStringList sentencias_indices_de_caja() {
     return sentencias;
 }
 
+// Each table and index asked for before it is made: a server role that may
+// use the tables but not create in the schema (a desk's) starts on tables
+// made already, where even CREATE ... IF NOT EXISTS would be refused.
 void crear_tablas_de_caja(Conexion& conexion) {
-    for (const QString& sentencia : sentencias_tablas_de_caja(conexion.motor_de_datos()) + sentencias_indices_de_caja())
-        crear_si_falta(conexion, sentencia);
+    static const QRegularExpression nombre(QStringLiteral("IF NOT EXISTS (\\w+)"));
+    for (const QString& sentencia : sentencias_tablas_de_caja(conexion.motor_de_datos()))
+        crear_tabla_si_falta(conexion, nombre.match(sentencia).captured(1), sentencia);
+    for (const QString& sentencia : sentencias_indices_de_caja())
+        crear_indice_si_falta(conexion, nombre.match(sentencia).captured(1), sentencia);
 }

@@ -42,8 +42,9 @@ TurnoDeCaja leer_turno(const Consulta& consulta) {
 
 // The shift's sums: cash charged, cash taken out, money by method.
 void sumar(Conexion& conexion, TurnoDeCaja& turno) {
-    Consulta por_medio = conexion.consulta(QStringLiteral(
-        "SELECT medio, CAST(SUM(pago) AS BIGINT), COUNT(*) FROM cobros WHERE turno = ? AND medio IS NOT NULL GROUP BY medio"));
+    Consulta por_medio =
+        conexion.consulta(QStringLiteral("SELECT medio, CAST(SUM(pago) AS BIGINT), COUNT(*) FROM cobros WHERE turno = "
+                                         "? AND medio IS NOT NULL GROUP BY medio"));
     por_medio.vincular(turno.id).ejecutar();
     turno.efectivo = 0;
     turno.por_medio.clear();
@@ -55,8 +56,8 @@ void sumar(Conexion& conexion, TurnoDeCaja& turno) {
     std::sort(turno.por_medio.begin(), turno.por_medio.end(), [](const TotalPorMedio& a, const TotalPorMedio& b) {
         return medios_de_pago.indexOf(a.medio) < medios_de_pago.indexOf(b.medio);
     });
-    Consulta retiros =
-        conexion.consulta(QStringLiteral("SELECT CAST(COALESCE(SUM(monto), 0) AS BIGINT) FROM retiros_caja WHERE turno = ?"));
+    Consulta retiros = conexion.consulta(
+        QStringLiteral("SELECT CAST(COALESCE(SUM(monto), 0) AS BIGINT) FROM retiros_caja WHERE turno = ?"));
     turno.retirado = retiros.vincular(turno.id).ejecutar().siguiente() ? retiros.entero(0) : 0;
 }
 

@@ -25,6 +25,14 @@ struct Esperas {
     // A camera that sends no frame this long after it was started is taken as
     // in use by another program, or not working.
     std::chrono::milliseconds primer_cuadro_de_camara{5000};
+    // The door's camera, missing or not working, is looked for and started again this often.
+    std::chrono::milliseconds reintento_de_camara{30000};
+    // The door's background round (its queue delivered, its copy of a
+    // server's data brought up to date) starts this long after the last ended.
+    std::chrono::milliseconds ronda_de_la_puerta{2000};
+    // The kiosk shows a check's outcome (the member's name, photo and notice)
+    // this long after the last one, then waits for the next DNI again.
+    std::chrono::milliseconds vuelta_a_la_espera{10000};
 };
 
 Esperas esperas();

@@ -56,3 +56,9 @@ QDate convertir_a_fecha(const QString& fecha_str) {
 QString texto_fecha(const QDate& fecha) { return fecha.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString texto_fecha_hora(const QDateTime& momento) { return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+std::optional<QDateTime> leer_fecha_hora(const QString& texto) {
+    const QDateTime momento = QDateTime::fromString(texto, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!momento.isValid() || texto_fecha_hora(momento) != texto) return std::nullopt;
+    return momento;
+}

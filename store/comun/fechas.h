@@ -24,3 +24,5 @@ QDate convertir_a_fecha(const QString& fecha_str);
 
 QString texto_fecha(const QDate& fecha);             // "%Y-%m-%d"
 QString texto_fecha_hora(const QDateTime& momento);  // "%Y-%m-%d %H:%M:%S"
+// "%Y-%m-%d %H:%M:%S" text, exactly, to a local moment; none otherwise.
+std::optional<QDateTime> leer_fecha_hora(const QString& texto);

@@ -48,6 +48,7 @@ struct Decision {
     std::optional<QString> aviso;  // expiry notice: absent only for an unknown DNI and for a failure
     bool intento_anotado = false;  // the admission's transaction took care of its attempt (kept, or its failure said)
     QString deuda{};               // "Tiene un saldo pendiente de $ {monto}." for a member who owes; else empty
+    bool sin_conexion = false;     // decided from the door's own copy: the server was out of reach
 };
 
 // One row of the movement report, with its charge when it has one.

@@ -5,9 +5,8 @@
 
 #include "archivos.h"
 #include "base.h"
-#include "conexion_sqlitecpp.h"
+#include "conexion.h"
 
-#include <SQLiteCpp/Exception.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -18,13 +17,36 @@ constexpr int intentos_con_la_base_ocupada = 3;
 
 [[noreturn]] void fallar(const QString& motivo) { throw std::runtime_error(motivo.toStdString()); }
 
-qint64 contar(SQLite::Database& db, const char* tabla) {
-    if (!db.tableExists(tabla)) return 0;
-    return db.execAndGet(std::string("SELECT COUNT(*) FROM ") + tabla).getInt64();
+QString texto_error(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+// SQLite's own handle of a connection to a file, for its backup API, which Qt
+// SQL does not reach.
+sqlite3* manija_de(const Conexion& conexion) {
+    const QVariant manija = conexion.manija();
+    if (!manija.isValid() || qstrcmp(manija.typeName(), "sqlite3*") != 0)
+        fallar(QStringLiteral("no es un archivo SQLite"));
+    return *static_cast<sqlite3* const*>(manija.constData());
 }
 
-FilasDeLaBase contar_filas(SQLite::Database& db) {
-    return {contar(db, "usuarios"), contar(db, "accesos"), contar(db, "historial_pagos")};
+// The first column of the first row of a statement without values.
+QString leer_texto(Conexion& conexion, const QString& sql) {
+    Consulta consulta = conexion.lectura(sql);
+    return consulta.siguiente() ? consulta.texto(0) : QString();
+}
+
+qint64 leer_entero(Conexion& conexion, const QString& sql) {
+    Consulta consulta = conexion.lectura(sql);
+    return consulta.siguiente() ? consulta.entero(0) : 0;
+}
+
+qint64 contar(Conexion& conexion, const QString& tabla) {
+    if (!existe_tabla(conexion, tabla)) return 0;
+    return leer_entero(conexion, QStringLiteral("SELECT COUNT(*) FROM ") + tabla);
+}
+
+FilasDeLaBase contar_filas(Conexion& conexion) {
+    return {contar(conexion, QStringLiteral("usuarios")), contar(conexion, QStringLiteral("accesos")),
+            contar(conexion, QStringLiteral("historial_pagos"))};
 }
 
 // The pages a step left in the system's cache written to disk now, a few MiB at
@@ -50,11 +72,12 @@ private:
 // write transaction lasts from the first step to the last: an interruption
 // leaves it as it was. `asentar_cada_paso`: the destination's file is written
 // to disk after each step (a new file; not the live one, whose pages go to its log).
-void copiar_paginas(SQLite::Database& destino, SQLite::Database& origen, const AvanceDePaginas& avance,
+void copiar_paginas(Conexion& destino, Conexion& origen, const AvanceDePaginas& avance,
                     bool asentar_cada_paso = false) {
-    sqlite3_backup* copia = sqlite3_backup_init(destino.getHandle(), "main", origen.getHandle(), "main");
-    if (copia == nullptr) fallar(QString::fromUtf8(sqlite3_errmsg(destino.getHandle())));
-    const EscrituraPausada escritura(asentar_cada_paso ? sqlite3_db_filename(destino.getHandle(), "main") : nullptr);
+    sqlite3* base_destino = manija_de(destino);
+    sqlite3_backup* copia = sqlite3_backup_init(base_destino, "main", manija_de(origen), "main");
+    if (copia == nullptr) fallar(QString::fromUtf8(sqlite3_errmsg(base_destino)));
+    const EscrituraPausada escritura(asentar_cada_paso ? sqlite3_db_filename(base_destino, "main") : nullptr);
     int ocupada = 0;
     int rc = SQLITE_OK;
     while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
@@ -70,26 +93,27 @@ void copiar_paginas(SQLite::Database& destino, SQLite::Database& origen, const A
     sqlite3_backup_finish(copia);
     if (rc != SQLITE_DONE) {
         fallar(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") +
-               QString::fromUtf8(sqlite3_errmsg(destino.getHandle())));
+               QString::fromUtf8(sqlite3_errmsg(base_destino)));
     }
 }
 
-SQLite::Database abrir_copia_existente(const QString& ruta, int modo) {
+// A copied file, refused unless it is a regular file (a named pipe would
+// block the opening).
+void exigir_archivo_comun(const QString& ruta) {
     const ClaseDeArchivo clase = clase_de_archivo(ruta);
     if (clase != ClaseDeArchivo::comun) {
         fallar(QStringLiteral("'%1' no es un archivo común: %2").arg(ruta, motivo_no_comun(clase)));
     }
-    return SQLite::Database(ruta.toStdString(), modo);
 }
 }  // namespace
 
 QString activar_registro_anticipado() {
     try {
         if (!motor_configurado().copias_por_los_programas()) return {};  // a server keeps its own log
-        SQLite::Database db = conectar_db();
-        const std::string modo = db.execAndGet("PRAGMA journal_mode = WAL").getString();
-        if (modo == "wal") return {};
-        return QStringLiteral("la base sigue en modo %1").arg(QString::fromStdString(modo));
+        Conexion conexion(ruta_db(), AperturaDeArchivo::creacion);
+        const QString modo = leer_texto(conexion, QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (modo == QLatin1String("wal")) return {};
+        return QStringLiteral("la base sigue en modo %1").arg(modo);
     } catch (const std::exception& e) {
         return texto_error(e);
     }
@@ -99,75 +123,73 @@ FilasDeLaBase copiar_base(const QString& destino, const AvanceDePaginas& avance)
     try {
         FilasDeLaBase filas;
         {
-            SQLite::Database origen = conectar_db();
+            Conexion origen(ruta_db(), AperturaDeArchivo::creacion);
             // One read transaction: the counts and every page come from one snapshot,
             // whatever the door commits meanwhile.
-            origen.exec("BEGIN");
+            Transaccion instantanea(origen, Transaccion::Tipo::lectura);
             filas = contar_filas(origen);
-            SQLite::Database copia(destino.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            Conexion copia(destino, AperturaDeArchivo::creacion);
             copiar_paginas(copia, origen, avance, true);
-            origen.exec("COMMIT");
+            instantanea.confirmar();
         }
         // The pages carry the live file's log mode: opened again, the copy becomes
         // one plain file.
-        SQLite::Database copia(destino.toStdString(), SQLite::OPEN_READWRITE);
-        copia.exec("PRAGMA journal_mode = DELETE");
+        Conexion copia(destino, AperturaDeArchivo::escritura);
+        leer_texto(copia, QStringLiteral("PRAGMA journal_mode = DELETE"));
         return filas;
-    } catch (const SQLite::Exception& e) {
+    } catch (const ErrorBase& e) {
         fallar(texto_error(e));
     }
 }
 
 FilasDeLaBase comprobar_base_copiada(const QString& ruta) {
+    exigir_archivo_comun(ruta);
     try {
-        SQLite::Database db = abrir_copia_existente(ruta, SQLite::OPEN_READONLY);
-        SQLite::Statement integridad(db, "PRAGMA integrity_check");
-        integridad.executeStep();
-        const QString veredicto = columna_texto(integridad, 0);
+        Conexion copia(ruta, AperturaDeArchivo::lectura);
+        const QString veredicto = leer_texto(copia, QStringLiteral("PRAGMA integrity_check"));
         if (veredicto != QLatin1String("ok"))
             fallar(QStringLiteral("la base de datos está dañada (%1)").arg(veredicto));
-        integridad.reset();
-        if (!db.tableExists("usuarios") || !db.tableExists("accesos")) {
+        if (!existe_tabla(copia, QStringLiteral("usuarios")) || !existe_tabla(copia, QStringLiteral("accesos"))) {
             fallar(QStringLiteral("no es una base de datos del gimnasio: le faltan las tablas de socios e ingresos"));
         }
-        return contar_filas(db);
-    } catch (const SQLite::Exception& e) {
+        return contar_filas(copia);
+    } catch (const ErrorBase& e) {
         fallar(QStringLiteral("no es una base de datos del gimnasio que se pueda leer (%1)").arg(texto_error(e)));
     }
 }
 
 qint64 marca_de_la_base(const QString& ruta) {
     try {
-        // The live file through the programs' own connection (made when missing).
-        SQLite::Database db =
-            ruta == ruta_db() ? conectar_db() : SQLite::Database(ruta.toStdString(), SQLite::OPEN_READONLY, 5000);
-        return db.execAndGet("PRAGMA user_version").getInt64();
-    } catch (const SQLite::Exception& e) {
+        // The live file as the programs open it (made when missing); any other only read.
+        Conexion conexion(ruta, ruta == ruta_db() ? AperturaDeArchivo::creacion : AperturaDeArchivo::lectura);
+        return leer_entero(conexion, QStringLiteral("PRAGMA user_version"));
+    } catch (const ErrorBase& e) {
         fallar(texto_error(e));
     }
 }
 
 void fijar_marca_de_la_base(const QString& ruta, qint64 marca) {
     try {
-        SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
-        db.exec("PRAGMA user_version = " + std::to_string(static_cast<qint32>(marca)));
-    } catch (const SQLite::Exception& e) {
+        Conexion conexion(ruta, AperturaDeArchivo::escritura);
+        conexion.ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(static_cast<qint32>(marca)));
+    } catch (const ErrorBase& e) {
         fallar(texto_error(e));
     }
 }
 
 void restaurar_base(const QString& origen, const AvanceDePaginas& avance) {
     try {
-        SQLite::Database vivo = conectar_db();
+        Conexion vivo(ruta_db(), AperturaDeArchivo::creacion);
         {
-            SQLite::Database fuente = abrir_copia_existente(origen, SQLite::OPEN_READONLY);
+            exigir_archivo_comun(origen);
+            Conexion fuente(origen, AperturaDeArchivo::lectura);
             copiar_paginas(vivo, fuente, avance);
         }
         // The restored pages sit in the log: folded back now, here, rather than by
         // the door's next commit.
-        vivo.exec("PRAGMA wal_checkpoint(PASSIVE)");
-        vivo.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    } catch (const SQLite::Exception& e) {
+        leer_texto(vivo, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        leer_texto(vivo, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const ErrorBase& e) {
         fallar(texto_error(e));
     }
 }

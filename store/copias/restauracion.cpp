@@ -1,11 +1,18 @@
 #include "restauracion.h"
 
 #include "archivos.h"
+#include "auditoria.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
+#include "conexion.h"
 #include "copia_base.h"
 #include "copias_fotos.h"
 #include "copias_internas.h"
+#include "cuentas_con_conexion.h"
+#include "fechas.h"
 #include "ini.h"
+#include "motor_de_datos.h"
+#include "permisos.h"
 #include "usuarios_en_memoria.h"
 
 #include <fcntl.h>
@@ -109,6 +116,39 @@ CopiaListada preparar(const QString& carpeta, const AvanceDeCopia& avance) {
     return *copia;
 }
 
+// The staff's accounts and the trail are not what a copy brings back: the
+// restored database keeps the live ones (a trail is never cut short, an
+// account disabled since the copy stays disabled), with the restore's own row.
+void conservar_personal_y_auditoria(const QString& preparada, const QString& detalle) {
+    try {
+        Conexion base(preparada, AperturaDeArchivo::escritura);
+        Consulta union_ = base.consulta(QStringLiteral("ATTACH DATABASE ? AS viva"));
+        union_.vincular(ruta_db()).ejecutar();
+        const MotorDeDatos& motor = motor_de_datos(Motor::sqlite);
+        Transaccion transaccion(base, Transaccion::Tipo::escritura);
+        const std::pair<QString, QString> tablas[] = {{QStringLiteral("auditoria"), sentencia_tabla_auditoria(motor)},
+                                                      {QStringLiteral("personal"), sentencia_tabla_personal(motor)}};
+        for (const auto& [tabla, creacion] : tablas) {
+            base.ejecutar(creacion);
+            Consulta viva =
+                base.consulta(QStringLiteral("SELECT 1 FROM viva.sqlite_master WHERE type = 'table' AND name = ?"));
+            if (!viva.vincular(tabla).ejecutar().siguiente()) continue;
+            base.ejecutar(QStringLiteral("DELETE FROM main.") + tabla);
+            base.ejecutar(QStringLiteral("INSERT INTO main.%1 SELECT * FROM viva.%1").arg(tabla));
+        }
+        base.consulta(QStringLiteral("INSERT INTO main.auditoria (momento, personal, accion, dni, detalle) "
+                                     "VALUES (?, ?, ?, NULL, ?)"))
+            .vincular(texto_fecha_hora(ahora()))
+            .vincular(personal_en_sesion())
+            .vincular(accion_auditada::restauracion)
+            .vincular(detalle)
+            .ejecutar();
+        transaccion.confirmar();
+    } catch (const ErrorBase& e) {
+        fallar(QStringLiteral("no se pudieron conservar las cuentas y la auditoría: ") + e.texto());
+    }
+}
+
 Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avance) {
     completar_restauracion_interrumpida();
     CopiaListada copia;
@@ -134,6 +174,11 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
         while (pendiente.marca == 0 || pendiente.marca == pendiente.anterior) {
             pendiente.marca = QRandomGenerator::global()->bounded(1, 0x7fffffff);
         }
+        conservar_personal_y_auditoria(
+            base_preparada(), QStringLiteral("copia del %1 (%2 socios); el estado anterior quedó en la copia %3")
+                                  .arg(copia.momento.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                                  .arg(copia.filas.usuarios)
+                                  .arg(QFileInfo(previa.carpeta).fileName()));
         fijar_marca_de_la_base(base_preparada(), pendiente.marca);
         escribir_pendiente(pendiente);
         restaurar_base(base_preparada(), [&](qint64 hechas, qint64 total) {
@@ -158,6 +203,7 @@ Resultado restaurar_bloqueada(const QString& carpeta, const AvanceDeCopia& avanc
 }  // namespace
 
 Resultado restaurar_copia(const QString& carpeta, const AvanceDeCopia& avance) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::restaurar_copia)) return {false, *motivo};
     if (const QString servidor = copias_a_cargo_del_servidor(); !servidor.isEmpty()) {
         return {false, QStringLiteral("No se restauró nada. ") + servidor};
     }

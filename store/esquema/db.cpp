@@ -5,6 +5,7 @@
 #include "base.h"
 #include "conexion.h"
 #include "creacion.h"
+#include "cuentas.h"
 #include "diagnostico.h"
 #include "fotos.h"
 #include "fotos_con_conexion.h"
@@ -155,21 +156,19 @@ void crear_tablas() {
     try {
         Conexion conexion;
         pausar_antes_de("ADMIN: usuarios");
-        crear_si_falta(conexion, en_palabras_de(conexion, esquema.usuarios_completa));
+        crear_tabla_si_falta(conexion, QStringLiteral("usuarios"), en_palabras_de(conexion, esquema.usuarios_completa));
         pausar_antes_de("ADMIN: accesos");
-        crear_si_falta(conexion, en_palabras_de(conexion, esquema.accesos_completa));
+        crear_tabla_si_falta(conexion, QStringLiteral("accesos"), en_palabras_de(conexion, esquema.accesos_completa));
         pausar_antes_de("ADMIN: historial_pagos");
-        crear_si_falta(conexion, en_palabras_de(conexion, esquema.historial));
+        crear_tabla_si_falta(conexion, QStringLiteral("historial_pagos"), en_palabras_de(conexion, esquema.historial));
         // Whatever made the member table, and whenever: before anything reads
         // or writes its columns (the change log's trigger names them too).
         pausar_antes_de("ADMIN: completar usuarios");
         completar_usuarios(conexion);
         crear_tabla_fotos(conexion);
-        crear_si_falta(conexion, en_palabras_de(conexion, esquema.cuentas_socios));
+        crear_tabla_si_falta(conexion, QStringLiteral("cuentas_socios"),
+                             en_palabras_de(conexion, esquema.cuentas_socios));
         crear_tablas_de_caja(conexion);
-        // The cash desk's changes write their audit rows in their own
-        // transactions: the trail's table is there wherever theirs are.
-        crear_tabla_auditoria();
     } catch (const std::exception& e) {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
         return;  // the line said it; the change log would fail the same way
@@ -180,16 +179,22 @@ void crear_tablas() {
         // The lists then read every member on each look, as they always could.
         escribir_linea(QStringLiteral("Error al crear el registro de cambios: ") + QString::fromUtf8(e.what()));
     }
+    try {
+        crear_tabla_auditoria();
+        crear_tabla_personal();
+    } catch (const std::exception& e) {
+        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void inicializar_db_cliente() {
     Conexion conexion;
     pausar_antes_de("usuario: accesos");
-    crear_si_falta(conexion, en_palabras_de(conexion, esquema.accesos_reducida));
+    crear_tabla_si_falta(conexion, QStringLiteral("accesos"), en_palabras_de(conexion, esquema.accesos_reducida));
     pausar_antes_de("usuario: usuarios");
-    crear_si_falta(conexion, en_palabras_de(conexion, esquema.usuarios_reducida));
+    crear_tabla_si_falta(conexion, QStringLiteral("usuarios"), en_palabras_de(conexion, esquema.usuarios_reducida));
     crear_tabla_fotos(conexion);
-    crear_si_falta(conexion, en_palabras_de(conexion, esquema.cuentas_socios));
+    crear_tabla_si_falta(conexion, QStringLiteral("cuentas_socios"), en_palabras_de(conexion, esquema.cuentas_socios));
 }
 
 EstadoDeLaBase comprobar_db() {

@@ -1,7 +1,9 @@
 #include "migracion.h"
 
 #include "archivos.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
+#include "cuentas_con_conexion.h"
 #include "db.h"
 #include "fotos.h"
 #include "fotos_con_conexion.h"
@@ -81,6 +83,12 @@ const Tabla tablas[] = {
      {"id", "dni", "desde", "hasta", "dias", "vencimiento_anterior", "movimiento", "terminado", "dias_devueltos",
       "movimiento_final"},
      true},
+    // The staff's accounts, and the trail: like the attempts, a desk started
+    // on the server before the move may have written rows there already.
+    {"personal",
+     {"id", "cuenta", "rol", "contrasena_cifrada", "activa", "fallos", "bloqueada_hasta", "creada", "ultimo_ingreso"},
+     true},
+    {"auditoria", {"id", "momento", "personal", "accion", "dni", "detalle"}, true, true},
 };
 
 // ---- the file, read-only, one moment of it ----
@@ -422,9 +430,14 @@ void crear_esquema(Destino& destino) {
         destino.ejecutar(sentencia);
     destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
+    destino.ejecutar(sentencia_tabla_conflictos(motor_de_datos(Motor::postgresql)));
     destino.ejecutar(sentencia_tabla_fotos());
     destino.ejecutar(tabla_cuentas_socios(motor_de_datos(Motor::postgresql)));
     for (const QString& tabla : sentencias_tablas_de_caja(motor_de_datos(Motor::postgresql))) destino.ejecutar(tabla);
+    destino.ejecutar(sentencia_tabla_personal(motor_de_datos(Motor::postgresql)));
+    for (const QString& sentencia : motor_de_datos(Motor::postgresql).funciones_de_personal())
+        destino.ejecutar(sentencia);
+    destino.ejecutar(sentencia_tabla_auditoria(motor_de_datos(Motor::postgresql)));
 }
 
 void crear_indices(Destino& destino) {
@@ -435,6 +448,7 @@ void crear_indices(Destino& destino) {
     }
     destino.ejecutar(sentencia_indice_intentos());
     for (const QString& indice : sentencias_indices_de_caja()) destino.ejecutar(indice);
+    destino.ejecutar(sentencia_indice_auditoria());
     for (const QString& sentencia : motor_de_datos(Motor::postgresql).ultimos_accesos()) destino.ejecutar(sentencia);
     destino.ejecutar(llenado_completo());
 }
@@ -448,7 +462,7 @@ void comprobar_vacia(Destino& destino) {
                               "vacía. No se copió nada.")
                    .arg(cantidad_de_usuarios));
     }
-    for (const char* tabla : {"accesos", "historial_pagos", "fotos", "cobros", "turnos_caja"}) {
+    for (const char* tabla : {"accesos", "historial_pagos", "fotos", "cobros", "turnos_caja", "personal"}) {
         const qint64 filas = destino.entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla)));
         if (filas > 0) {
             fallar(QStringLiteral("La base de datos del servidor ya tiene datos (%1 filas en «%2»): la copia se hace "

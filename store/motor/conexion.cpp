@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +18,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QThreadStorage>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -240,18 +242,19 @@ struct Sesion {
     // The bound on the waits of the operation that borrows it (a server's).
     Espera espera = Espera::normal;
     Reloj::time_point limite_de_la_operacion = Reloj::time_point::max();
+    // A file of the program's own (ArchivoPropio), not the configured database.
+    bool propia = false;
 
-    Sesion(Motor m, const QString& texto, Espera e, Reloj::time_point limite)
-        : motor(m), conexion(texto), espera(e), limite_de_la_operacion(limite) {
+    Sesion(Motor m, const QString& texto, Espera e, Reloj::time_point limite, bool de_un_archivo_propio = false,
+           AperturaDeArchivo apertura = AperturaDeArchivo::creacion)
+        : motor(m), conexion(texto), espera(e), limite_de_la_operacion(limite), propia(de_un_archivo_propio) {
         db = QSqlDatabase::addDatabase(m == Motor::postgresql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
                                        nombre);
         try {
-            if (motor == Motor::postgresql) {
+            if (motor == Motor::postgresql)
                 propios = configurar_servidor(db, conexion);
-            } else {
-                db.setDatabaseName(conexion);
-                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(milisegundos(esperas().bloqueo)));
-            }
+            else
+                configurar_archivo(apertura);
             abrir();
             if (motor == Motor::sqlite) ::stat(ruta_local.constData(), &archivo);
         } catch (...) {
@@ -260,11 +263,34 @@ struct Sesion {
         }
     }
     ~Sesion() { cerrar(); }
+
+    // The file's path and how it is opened. QSQLITE creates a missing file
+    // unless told to only read; a file that must exist to be written is named
+    // by a URI whose mode says so.
+    void configurar_archivo(AperturaDeArchivo apertura) {
+        QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(milisegundos(esperas().bloqueo));
+        db.setDatabaseName(conexion);
+        if (apertura == AperturaDeArchivo::lectura) opciones += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (apertura == AperturaDeArchivo::escritura) {
+            opciones += QStringLiteral(";QSQLITE_OPEN_URI");
+            const QUrl url = QUrl::fromLocalFile(QFileInfo(conexion).absoluteFilePath());
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        }
+        db.setConnectOptions(opciones);
+    }
     Sesion(const Sesion&) = delete;
     Sesion& operator=(const Sesion&) = delete;
 
     void abrir() {
         if (!db.open()) throw error_al_abrir();
+        if (propia) {
+            // What it keeps must outlive a crash or a power cut the moment its
+            // commit returns: the log, written through to the disk at each commit.
+            for (const char* ajuste : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+                QSqlQuery pragma(db);
+                if (!pragma.exec(QString::fromLatin1(ajuste))) throw error_de(pragma.lastError());
+            }
+        }
         if (motor == Motor::postgresql) {
             const EsperaVigilada vigilada = vigilar();
             QSqlQuery ajuste(db);
@@ -495,6 +521,7 @@ namespace {
 // PropietarioDeConexiones before the application object ends.
 struct SesionesDelHilo {
     std::vector<std::unique_ptr<Sesion>> lista;
+    std::vector<std::unique_ptr<Sesion>> propias;  // to files of the program's own, by path
 };
 QThreadStorage<SesionesDelHilo>& sesiones_de_cada_hilo() {
     static QThreadStorage<SesionesDelHilo> sesiones;
@@ -530,6 +557,21 @@ Sesion& sesion_del_hilo(Motor motor, const QString& conexion, Espera espera, Rel
     return *lista.back();
 }
 
+Sesion& sesion_propia_del_hilo(const QString& ruta) {
+    if (conexiones_cerradas.load()) {
+        throw ErrorBase(Motor::sqlite, QStringLiteral("el programa se está cerrando"), QString(),
+                        ErrorBase::Clase::sin_conexion);
+    }
+    auto& lista = sesiones_de_cada_hilo().localData().propias;
+    std::erase_if(lista,
+                  [](const std::unique_ptr<Sesion>& s) { return !s->en_uso && (s->rota || s->archivo_cambiado()); });
+    for (const std::unique_ptr<Sesion>& s : lista) {
+        if (!s->en_uso && s->conexion == ruta) return *s;
+    }
+    lista.push_back(std::make_unique<Sesion>(Motor::sqlite, ruta, Espera::normal, Reloj::time_point::max(), true));
+    return *lista.back();
+}
+
 QVariant nulo() { return QVariant(QMetaType::fromType<QString>()); }
 }  // namespace
 
@@ -538,8 +580,9 @@ void admitir_conexiones() { conexiones_cerradas.store(false); }
 void cerrar_conexiones_del_hilo(bool rechazar) {
     if (rechazar) conexiones_cerradas.store(true);
     if (!sesiones_de_cada_hilo().hasLocalData()) return;
-    auto& lista = sesiones_de_cada_hilo().localData().lista;
-    std::erase_if(lista, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });
+    auto& sesiones = sesiones_de_cada_hilo().localData();
+    std::erase_if(sesiones.lista, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });
+    std::erase_if(sesiones.propias, [](const std::unique_ptr<Sesion>& s) { return !s->en_uso; });
 }
 
 // ---- Consulta ----
@@ -701,6 +744,10 @@ bool Consulta::es_nulo(int columna) const { return valor(columna).isNull(); }
 
 int Consulta::columnas() const { return consulta_ != nullptr ? consulta_->record().count() : 0; }
 
+QString Consulta::nombre_de_columna(int columna) const {
+    return consulta_ != nullptr ? consulta_->record().fieldName(columna) : QString();
+}
+
 qint64 Consulta::filas_afectadas() const { return consulta_ != nullptr ? consulta_->numRowsAffected() : 0; }
 
 // ---- Conexion ----
@@ -711,6 +758,22 @@ Conexion::Conexion(Espera espera, Reloj::time_point limite) {
                                                 : &sesion_del_hilo(Motor::sqlite, ruta_db(), espera, limite);
     sesion_->en_uso = true;
     sesion_->intacta = true;
+}
+
+Conexion::Conexion(const ArchivoPropio& archivo) {
+    sesion_ = &sesion_propia_del_hilo(archivo.ruta);
+    sesion_->en_uso = true;
+    sesion_->intacta = true;
+}
+
+Conexion::Conexion(const QString& ruta, AperturaDeArchivo apertura) {
+    if (conexiones_cerradas.load()) {
+        throw ErrorBase(Motor::sqlite, QStringLiteral("el programa se está cerrando"), QString(),
+                        ErrorBase::Clase::sin_conexion);
+    }
+    propia_ = std::make_unique<Sesion>(Motor::sqlite, ruta, Espera::normal, Reloj::time_point::max(), false, apertura);
+    sesion_ = propia_.get();
+    sesion_->en_uso = true;
 }
 
 Conexion::~Conexion() { sesion_->liberar(); }

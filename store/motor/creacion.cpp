@@ -15,3 +15,11 @@ void crear_si_falta(Conexion& conexion, const QString& sql) {
         conexion.ejecutar(sql);
     }
 }
+
+void crear_tabla_si_falta(Conexion& conexion, const QString& tabla, const QString& sql) {
+    if (!existe_tabla(conexion, tabla)) crear_si_falta(conexion, sql);
+}
+
+void crear_indice_si_falta(Conexion& conexion, const QString& indice, const QString& sql) {
+    if (!existe_indice(conexion, indice)) crear_si_falta(conexion, sql);
+}

@@ -104,6 +104,40 @@ int leer_dias_de_deuda(const QString& ruta, const QHash<QString, QString>& puert
     return dias;
 }
 
+// [puerta]: the camera, and the bounds of a decision without the server.
+void leer_puerta(const QString& ruta, const QHash<QString, QString>& puerta, Configuracion& leida) {
+    leida.camara_puerta = puerta.value(QStringLiteral("camara")).trimmed();
+    const QString seccion_puerta = QStringLiteral("puerta");
+    const auto en_puerta = [&](const char* clave) {
+        return QStringLiteral("En %1, la clave «%2» de [%3]").arg(ruta, QLatin1String(clave), seccion_puerta);
+    };
+    const QString horas = puerta.value(QStringLiteral("horas_de_la_copia")).trimmed();
+    if (!horas.isEmpty()) {
+        bool numero = false;
+        const int valor = horas.toInt(&numero);
+        if (!numero || valor <= 0) {
+            throw ErrorDeConfiguracion(
+                (en_puerta("horas_de_la_copia") +
+                 QStringLiteral(" dice «%1»: tiene que ser un número de horas mayor que 0.").arg(horas))
+                    .toStdString());
+        }
+        leida.horas_de_la_copia = valor;
+    }
+    const QString clases = puerta.value(QStringLiteral("clases_sin_conexion")).trimmed().toLower();
+    if (!clases.isEmpty()) {
+        static const QStringList si{QStringLiteral("si"), QStringLiteral("sí"), QStringLiteral("1"),
+                                    QStringLiteral("true")};
+        static const QStringList no{QStringLiteral("no"), QStringLiteral("0"), QStringLiteral("false")};
+        if (!si.contains(clases) && !no.contains(clases)) {
+            throw ErrorDeConfiguracion((en_puerta("clases_sin_conexion") +
+                                        QStringLiteral(" dice «%1»: tiene que ser «si» o «no».").arg(clases))
+                                           .toStdString());
+        }
+        leida.clases_sin_conexion = si.contains(clases);
+    }
+    leida.dias_de_deuda_para_rechazar = leer_dias_de_deuda(ruta, puerta);
+}
+
 Configuracion leer_archivo(const QString& ruta) {
     Configuracion leida;
     if (!QFileInfo::exists(ruta)) return leida;
@@ -118,10 +152,10 @@ Configuracion leer_archivo(const QString& ruta) {
         throw ErrorDeConfiguracion(
             QStringLiteral("%1 no tiene el formato de un archivo de configuración (INI).").arg(ruta).toStdString());
     }
-    const QHash<QString, QString> puerta = leer_seccion(contenido, QStringLiteral("puerta"));
-    leida.camara_puerta = puerta.value(QStringLiteral("camara")).trimmed();
-    leida.dias_de_deuda_para_rechazar = leer_dias_de_deuda(ruta, puerta);
+    leer_puerta(ruta, leer_seccion(contenido, QStringLiteral("puerta")), leida);
     leida.nombre_caja = leer_seccion(contenido, QStringLiteral("caja")).value(QStringLiteral("nombre")).trimmed();
+    leida.aviso_privacidad =
+        leer_seccion(contenido, QStringLiteral("privacidad")).value(QStringLiteral("aviso")).trimmed();
     const std::optional<QString> motor = valor_tal_cual(contenido, clave_motor);
     const std::optional<QString> conexion = valor_tal_cual(contenido, clave_conexion);
     if (!motor) {

@@ -23,6 +23,13 @@
 //   camara=predeterminada        (the system's default camera)
 //   camara=HD Pro Webcam C920    (a camera's name as the system lists it, or /dev/video2)
 //
+// and, on a server, how far the door may decide from its own copy of the
+// server's data when the server cannot be reached:
+//
+//   [puerta]
+//   horas_de_la_copia=24         (a copy older than this many hours is not used)
+//   clases_sin_conexion=si       (whether a class pack may be admitted meanwhile)
+//
 // A member who owes is admitted as always, with the balance on screen; the door
 // may refuse one who has owed for a number of days (0, the default: never):
 //
@@ -34,6 +41,12 @@
 //
 //   [caja]
 //   nombre=Recepción 1
+//
+// and the registration form's notice of who keeps the members' data, what
+// for, and their right to see, correct and delete it, in the gym's own words:
+//
+//   [privacidad]
+//   aviso=Los datos los guarda Gimnasio Ejemplo SRL (Av. Siempreviva 742) para ...
 #include <QString>
 #include <stdexcept>
 
@@ -43,8 +56,11 @@ struct Configuracion {
     Motor motor = Motor::sqlite;
     QString conexion;                     // as written in the file; empty for the SQLite file
     QString camara_puerta;                // [puerta] camara, blanks around it removed; empty: no camera at the door
+    int horas_de_la_copia = 24;           // [puerta] horas_de_la_copia
+    bool clases_sin_conexion = true;      // [puerta] clases_sin_conexion
     int dias_de_deuda_para_rechazar = 0;  // [puerta]; 0: a debt never refuses entry
     QString nombre_caja;                  // [caja] nombre, blanks around it removed; empty: the host name
+    QString aviso_privacidad;  // [privacidad] aviso, blanks around it removed; empty: the default (permisos.h)
 };
 
 // A configuration file that cannot be used: the Spanish reason, naming the

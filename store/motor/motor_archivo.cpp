@@ -80,6 +80,11 @@ public:
     QString consulta_de_indice() const override {
         return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
     }
+    QString consulta_de_tablas_con_columna() const override {
+        return QStringLiteral(
+            "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c WHERE m.type = 'table' AND c.name = ? "
+            "ORDER BY m.name");
+    }
 
     QString inicio_de(TipoDeTransaccion tipo) const override {
         return tipo == TipoDeTransaccion::escritura ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
@@ -99,8 +104,18 @@ public:
     QString fin_del_ajuste_para_crear_indices() const override { return {}; }
     bool avance_desde_otra_conexion() const override { return false; }
 
-    bool fotos_en_la_base() const override { return false; }
+    LugarDeFotos lugar_de_fotos() const override { return LugarDeFotos::carpeta; }
+    bool puerta_con_copia() const override { return false; }
     bool copias_por_los_programas() const override { return true; }
+
+    QStringList funciones_de_personal() const override { return {}; }
+    QString consulta_de_personal_definido() const override { return QStringLiteral("SELECT 1 FROM personal LIMIT 1"); }
+    QString consulta_de_contrasena_de_personal() const override {
+        return QStringLiteral("SELECT contrasena_cifrada FROM personal WHERE cuenta = ? AND activa = 1");
+    }
+    QString consulta_de_rol() const override { return {}; }
+    QStringList permisos_de_puerta(const QString&, const QString&) const override { return {}; }
+    QStringList permisos_de_recepcion(const QString&, const QString&) const override { return {}; }
 };
 }  // namespace
 

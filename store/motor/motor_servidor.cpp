@@ -46,6 +46,22 @@ BEGIN
     RETURN NULL;
 END $$)";
 
+const char* const funciones_de_personal_en_el_servidor = R"(
+DO $hacer$
+DECLARE
+    esquema text := quote_ident(current_schema());
+BEGIN
+    EXECUTE format('CREATE OR REPLACE FUNCTION %s.gimnasio_hay_personal() RETURNS boolean LANGUAGE sql STABLE '
+                   'SECURITY DEFINER SET search_path = %s, pg_temp AS $f$ SELECT EXISTS (SELECT 1 FROM personal) $f$',
+                   esquema, esquema);
+    EXECUTE format('CREATE OR REPLACE FUNCTION %s.gimnasio_contrasena_de_personal(nombre text) RETURNS text '
+                   'LANGUAGE sql STABLE SECURITY DEFINER SET search_path = %s, pg_temp AS '
+                   '$f$ SELECT contrasena_cifrada FROM personal WHERE cuenta = nombre AND activa = 1 $f$',
+                   esquema, esquema);
+    EXECUTE format('REVOKE ALL ON FUNCTION %s.gimnasio_hay_personal() FROM PUBLIC', esquema);
+    EXECUTE format('REVOKE ALL ON FUNCTION %s.gimnasio_contrasena_de_personal(text) FROM PUBLIC', esquema);
+END $hacer$)";
+
 class MotorServidor final : public MotorDeDatos {
 public:
     Motor motor() const override { return Motor::postgresql; }
@@ -121,17 +137,28 @@ public:
     }
 
     QString comprobacion_al_abrir() const override { return {}; }
+    // The catalogue itself, which shows every table and column whatever the
+    // role may do with them (the information schema hides what the role has
+    // no right on: the door would take a table it may not read for missing).
     QString consulta_de_tabla() const override {
         return QStringLiteral(
-            "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?");
+            "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?");
     }
     QString consulta_de_columna() const override {
         return QStringLiteral(
-            "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-            "AND table_name = ? AND column_name = ?");
+            "SELECT 1 FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+            "AND c.relname = ? AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped");
     }
     QString consulta_de_indice() const override {
         return QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?");
+    }
+    QString consulta_de_tablas_con_columna() const override {
+        return QStringLiteral(
+            "SELECT c.relname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+            "AND c.relkind IN ('r', 'p') AND a.attname = ? AND a.attnum > 0 AND NOT a.attisdropped "
+            "ORDER BY c.relname COLLATE \"C\"");
     }
 
     QString inicio_de(TipoDeTransaccion tipo) const override {
@@ -163,8 +190,94 @@ public:
     QString fin_del_ajuste_para_crear_indices() const override { return QStringLiteral("RESET maintenance_work_mem"); }
     bool avance_desde_otra_conexion() const override { return true; }
 
-    bool fotos_en_la_base() const override { return true; }
+    LugarDeFotos lugar_de_fotos() const override { return LugarDeFotos::tabla; }
+    bool puerta_con_copia() const override { return true; }
     bool copias_por_los_programas() const override { return false; }
+
+    // Run with their owner's rights and the current schema's search path
+    // (the temporary schema last, so that no one's temporary table stands in
+    // for the accounts); PUBLIC, which may run any new function, may not run
+    // these. Made in the current schema, whose name the server quotes.
+    QStringList funciones_de_personal() const override {
+        return {QString::fromLatin1(funciones_de_personal_en_el_servidor)};
+    }
+    QString consulta_de_personal_definido() const override {
+        return QStringLiteral("SELECT 1 WHERE gimnasio_hay_personal()");
+    }
+    QString consulta_de_contrasena_de_personal() const override {
+        return QStringLiteral("SELECT gimnasio_contrasena_de_personal(?)");
+    }
+    QString consulta_de_rol() const override {
+        return QStringLiteral(
+            "SELECT quote_ident(r.rolname), quote_ident(current_schema()), r.rolsuper "
+            "OR COALESCE(pg_has_role(r.oid, (SELECT nspowner FROM pg_catalog.pg_namespace "
+            "WHERE nspname = current_schema()), 'MEMBER'), false) "
+            "OR COALESCE(pg_has_role(r.oid, (SELECT relowner FROM pg_catalog.pg_class "
+            "WHERE oid = to_regclass('usuarios')), 'MEMBER'), false) "
+            "FROM pg_catalog.pg_roles r WHERE r.rolname = ?");
+    }
+
+    // The door reads the member columns its rules use (never the emergency
+    // number) and what the member owes or a freeze, takes a class (the only column it changes, which also lets it
+    // lock the member's row while it decides), adds entries, attempts, its
+    // checks' keys and what its queue could not bear out (conflicts), keeps
+    // each DNI's last entry through the entries' trigger,
+    // reads the photos, and for its offline copy the members' change log and
+    // the entries; it asks about the staff only through the two functions.
+    QStringList permisos_de_puerta(const QString& rol, const QString& esquema) const override {
+        QStringList sentencias = quitar_todo(rol, esquema);
+        const auto dar = [&](const char* permiso, const char* tabla) {
+            sentencias << QStringLiteral("GRANT %1 ON %2.%3 TO %4")
+                              .arg(QLatin1String(permiso), esquema, QLatin1String(tabla), rol);
+        };
+        dar("SELECT (dni, nombre, apellido, tipo_membresia, fecha_vencimiento, accesos, clases_disponibles)",
+            "usuarios");
+        dar("UPDATE (clases_disponibles)", "usuarios");
+        dar("SELECT (dni, saldo, deuda_desde, congelada_desde, congelada_hasta)", "cuentas_socios");
+        dar("SELECT, INSERT", "accesos");
+        dar("SELECT, INSERT, UPDATE", "ultimos_accesos");
+        dar("SELECT, INSERT", "intentos_acceso");  // a queued attempt is written RETURNING its id
+        dar("INSERT", "conflictos_de_puerta");
+        dar("SELECT, INSERT", "claves_de_puerta");
+        dar("SELECT", "fotos");
+        dar("SELECT", "cambios_usuarios");
+        sentencias << QStringLiteral(
+                          "GRANT EXECUTE ON FUNCTION %1.gimnasio_hay_personal(), "
+                          "%1.gimnasio_contrasena_de_personal(text) TO %2")
+                          .arg(esquema, rol);
+        return sentencias;
+    }
+
+    // The desk works every table, and the ones later versions add (the
+    // schema owner's default); on the accounts it reads them and counts
+    // wrong passwords, and the trail it reads and adds to.
+    QStringList permisos_de_recepcion(const QString& rol, const QString& esquema) const override {
+        QStringList sentencias = quitar_todo(rol, esquema);
+        sentencias
+            << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(esquema, rol)
+            << QStringLiteral(
+                   "ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE "
+                   "ON TABLES TO %2")
+                   .arg(esquema, rol)
+            << QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1.personal FROM %2").arg(esquema, rol)
+            << QStringLiteral("GRANT UPDATE (fallos, bloqueada_hasta, ultimo_ingreso) ON %1.personal TO %2")
+                   .arg(esquema, rol)
+            << QStringLiteral("REVOKE UPDATE, DELETE ON %1.auditoria FROM %2").arg(esquema, rol)
+            << QStringLiteral(
+                   "GRANT EXECUTE ON FUNCTION %1.gimnasio_hay_personal(), "
+                   "%1.gimnasio_contrasena_de_personal(text) TO %2")
+                   .arg(esquema, rol);
+        return sentencias;
+    }
+
+private:
+    static QStringList quitar_todo(const QString& rol, const QString& esquema) {
+        return {
+            QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(esquema, rol),
+            QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 REVOKE ALL ON TABLES FROM %2").arg(esquema, rol),
+            QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(esquema, rol),
+        };
+    }
 };
 }  // namespace
 

@@ -16,18 +16,55 @@ const QString indice_auditoria =
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auditoria_momento ON auditoria (momento)");
 }  // namespace
 
+QStringList acciones_auditadas() {
+    using namespace accion_auditada;
+    return {registro,
+            renovacion,
+            modificacion,
+            eliminacion,
+            purga,
+            cambio_de_foto,
+            cobro,
+            anulacion,
+            precio,
+            restauracion,
+            datos_entregados,
+            inicio_de_sesion,
+            sesion_fallida,
+            cierre_de_sesion,
+            cuenta_creada,
+            cuenta_habilitada,
+            cuenta_deshabilitada,
+            clave_restablecida,
+            permisos_de_servidor};
+}
+
+QString sentencia_tabla_auditoria(const MotorDeDatos& motor) { return motor.en_sus_palabras(tabla_auditoria); }
+
+QString sentencia_indice_auditoria() { return indice_auditoria; }
+
+void crear_tabla_auditoria(Conexion& conexion) {
+    if (!existe_tabla(conexion, QStringLiteral("auditoria")))
+        crear_si_falta(conexion, sentencia_tabla_auditoria(conexion.motor_de_datos()));
+    if (!existe_indice(conexion, QStringLiteral("idx_auditoria_momento"))) crear_si_falta(conexion, indice_auditoria);
+}
+
 void crear_tabla_auditoria() {
     Conexion conexion;
-    crear_si_falta(conexion, conexion.motor_de_datos().en_sus_palabras(tabla_auditoria));
-    crear_si_falta(conexion, indice_auditoria);
+    crear_tabla_auditoria(conexion);
 }
 
 void anotar_auditoria(Conexion& conexion, const QString& accion, const QString& dni, const QString& detalle) {
+    anotar_auditoria_de(conexion, personal_en_sesion(), accion, dni, detalle);
+}
+
+void anotar_auditoria_de(Conexion& conexion, const QString& personal, const QString& accion, const QString& dni,
+                         const QString& detalle) {
     conexion
         .consulta(
             QStringLiteral("INSERT INTO auditoria (momento, personal, accion, dni, detalle) VALUES (?, ?, ?, ?, ?)"))
         .vincular(texto_fecha_hora(ahora()))
-        .vincular(personal_en_sesion())
+        .vincular(personal)
         .vincular(accion)
         .vincular(dni.isEmpty() ? std::optional<QString>() : std::optional<QString>(dni))
         .vincular(detalle)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The actions the trail names, as stored.
@@ -27,7 +28,17 @@ inline const QString cierre_de_caja = QStringLiteral("CIERRE DE CAJA");
 inline const QString restauracion = QStringLiteral("RESTAURACION");
 inline const QString inicio_de_sesion = QStringLiteral("INICIO DE SESION");
 inline const QString sesion_fallida = QStringLiteral("SESION FALLIDA");
+inline const QString cierre_de_sesion = QStringLiteral("CIERRE DE SESION");
+inline const QString cuenta_creada = QStringLiteral("CUENTA CREADA");
+inline const QString cuenta_deshabilitada = QStringLiteral("CUENTA DESHABILITADA");
+inline const QString cuenta_habilitada = QStringLiteral("CUENTA HABILITADA");
+inline const QString clave_restablecida = QStringLiteral("CLAVE RESTABLECIDA");
+inline const QString datos_entregados = QStringLiteral("DATOS ENTREGADOS");
+inline const QString permisos_de_servidor = QStringLiteral("PERMISOS");
 }  // namespace accion_auditada
+
+// Every action above, in the order a filter offers them.
+QStringList acciones_auditadas();
 
 struct FilaDeAuditoria {
     qint64 id = 0;

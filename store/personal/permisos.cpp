@@ -1,5 +1,7 @@
 #include "permisos.h"
 
+#include "motor.h"
+
 #include <mutex>
 
 namespace {
@@ -73,4 +75,18 @@ bool permitido(Permiso permiso) {
 std::optional<QString> motivo_sin_permiso(Permiso permiso) {
     if (permitido(permiso)) return std::nullopt;
     return QStringLiteral("Solo un administrador puede %1.").arg(solo_administradores(permiso));
+}
+
+QString aviso_de_privacidad() {
+    try {
+        const QString configurado = configuracion().aviso_privacidad;
+        if (!configurado.isEmpty()) return configurado;
+    } catch (const std::exception&) {
+        // a configuration that cannot be read: the default
+    }
+    return QStringLiteral(
+        "Tus datos (nombre, DNI, foto, número de emergencia y registro de ingresos) los guarda el gimnasio, "
+        "responsable de esta base de datos, solo para administrar tu membresía y controlar el acceso; no se "
+        "comparten con nadie. Podés pedir en la recepción verlos, corregirlos o que se eliminen "
+        "(Ley 25.326 de Protección de los Datos Personales).");
 }

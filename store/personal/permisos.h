@@ -57,3 +57,8 @@ bool permitido(Permiso permiso);
 // socios."); none when it is allowed. The same text refuses the operation in
 // the store and is the disabled button's tooltip.
 std::optional<QString> motivo_sin_permiso(Permiso permiso);
+
+// The registration form's notice in small type: who keeps the data, what for,
+// and the member's right to see, correct and delete it. gimnasio.ini's
+// [privacidad] aviso when it says one (motor.h), else a plain default.
+QString aviso_de_privacidad();

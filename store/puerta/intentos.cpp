@@ -15,6 +15,9 @@ namespace {
 const QString tabla_intentos = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS intentos_acceso (id {clave}, dni {texto_c}, fecha {texto_c}, admitido {entero}, "
     "motivo TEXT)");
+const QString tabla_conflictos = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS conflictos_de_puerta (id {clave}, clave {texto_c}, intento {entero}, dni {texto_c}, "
+    "fecha {texto_c}, motivo TEXT)");
 const QString tabla_claves = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS claves_de_puerta (clave {texto_c} PRIMARY KEY, dni {texto_c}, fecha {texto_c}, "
     "admitido {entero}, mensaje TEXT, aviso TEXT)");
@@ -24,6 +27,8 @@ QString nueva_clave_de_control() { return QUuid::createUuid().toString(QUuid::Wi
 
 QString sentencia_tabla_claves(const MotorDeDatos& motor) { return motor.en_sus_palabras(tabla_claves); }
 
+QString sentencia_tabla_conflictos(const MotorDeDatos& motor) { return motor.en_sus_palabras(tabla_conflictos); }
+
 QString sentencia_tabla_intentos(const MotorDeDatos& motor) { return motor.en_sus_palabras(tabla_intentos); }
 
 QString sentencia_indice_intentos() {
@@ -32,9 +37,13 @@ QString sentencia_indice_intentos() {
 
 void crear_tabla_intentos() {
     Conexion conexion;
-    crear_si_falta(conexion, sentencia_tabla_intentos(conexion.motor_de_datos()));
-    crear_si_falta(conexion, sentencia_indice_intentos());
-    crear_si_falta(conexion, sentencia_tabla_claves(conexion.motor_de_datos()));
+    crear_tabla_si_falta(conexion, QStringLiteral("intentos_acceso"),
+                         sentencia_tabla_intentos(conexion.motor_de_datos()));
+    crear_indice_si_falta(conexion, QStringLiteral("idx_intentos_acceso_fecha"), sentencia_indice_intentos());
+    crear_tabla_si_falta(conexion, QStringLiteral("claves_de_puerta"),
+                         sentencia_tabla_claves(conexion.motor_de_datos()));
+    crear_tabla_si_falta(conexion, QStringLiteral("conflictos_de_puerta"),
+                         sentencia_tabla_conflictos(conexion.motor_de_datos()));
 }
 
 std::optional<ControlYaEscrito> marcar_clave(Conexion& conexion, const QString& clave, const QString& dni,
@@ -96,13 +105,14 @@ void registrar_intento(const QString& dni, bool admitido, const QString& motivo,
     }
 }
 
-QList<IntentoDeAcceso> obtener_intentos_del_dia(const QDate& dia, const QTime& desde) {
-    Conexion conexion;
-    Consulta consulta = conexion.consulta(
-        QStringLiteral("SELECT i.id, i.dni, i.fecha, i.admitido, i.motivo, u.dni, u.nombre, u.apellido "
-                       "FROM intentos_acceso i LEFT JOIN usuarios u ON u.dni = i.dni "
-                       "WHERE i.fecha >= ? AND i.fecha < ? ORDER BY i.fecha, i.id"));
-    consulta.vincular(texto_fecha_hora(QDateTime(dia, desde))).vincular(texto_fecha(dia.addDays(1))).ejecutar();
+namespace {
+// The attempts and, where the door's delivery found one, the conflict of each.
+const QString lectura_de_intentos = QStringLiteral(
+    "SELECT i.id, i.dni, i.fecha, i.admitido, i.motivo, u.dni, u.nombre, u.apellido, "
+    "(SELECT MIN(c.motivo) FROM conflictos_de_puerta c WHERE c.intento = i.id) "
+    "FROM intentos_acceso i LEFT JOIN usuarios u ON u.dni = i.dni ");
+
+QList<IntentoDeAcceso> leer_intentos(Consulta& consulta) {
     QList<IntentoDeAcceso> intentos;
     while (consulta.siguiente()) {
         IntentoDeAcceso intento;
@@ -112,7 +122,25 @@ QList<IntentoDeAcceso> obtener_intentos_del_dia(const QDate& dia, const QTime& d
         intento.admitido = consulta.entero(3) != 0;
         intento.motivo = consulta.texto(4);
         if (!consulta.es_nulo(5)) intento.nombre_completo = consulta.texto(6) + QLatin1Char(' ') + consulta.texto(7);
+        intento.conflicto = consulta.texto_opcional(8);
         intentos.append(std::move(intento));
     }
     return intentos;
+}
+}  // namespace
+
+QList<IntentoDeAcceso> obtener_intentos_del_dia(const QDate& dia, const QTime& desde) {
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(lectura_de_intentos +
+                                          QStringLiteral("WHERE i.fecha >= ? AND i.fecha < ? ORDER BY i.fecha, i.id"));
+    consulta.vincular(texto_fecha_hora(QDateTime(dia, desde))).vincular(texto_fecha(dia.addDays(1))).ejecutar();
+    return leer_intentos(consulta);
+}
+
+QList<IntentoDeAcceso> obtener_intentos_nuevos(const QDate& dia, qint64 despues_de) {
+    Conexion conexion;
+    Consulta consulta = conexion.consulta(
+        lectura_de_intentos + QStringLiteral("WHERE i.fecha >= ? AND i.fecha < ? AND i.id > ? ORDER BY i.fecha, i.id"));
+    consulta.vincular(texto_fecha(dia)).vincular(texto_fecha(dia.addDays(1))).vincular(despues_de).ejecutar();
+    return leer_intentos(consulta);
 }

@@ -17,6 +17,9 @@ struct IntentoDeAcceso {
     bool admitido = false;
     QString motivo;                          // the kiosk's message line
     std::optional<QString> nombre_completo;  // "{nombre} {apellido}" as the member is now; none if not registered
+    // Decided by the door without the server, and not borne out by the
+    // server's data when it was written: what the rules answered then.
+    std::optional<QString> conflicto;
 };
 
 // Attempts older than this many days go with the inactive purge.
@@ -53,3 +56,7 @@ void registrar_intento(const QString& dni, bool admitido, const QString& motivo,
 // The attempts of `dia` from `desde` on (the whole day by default), oldest
 // first, each with its member's name. Throws on a database failure.
 QList<IntentoDeAcceso> obtener_intentos_del_dia(const QDate& dia, const QTime& desde = QTime(0, 0));
+// The attempts of `dia` written after the one whose id is `despues_de` (all
+// with 0), whatever moment they are dated at: a check the door kept in its
+// queue is written later, dated at its own moment. Throws on a database failure.
+QList<IntentoDeAcceso> obtener_intentos_nuevos(const QDate& dia, qint64 despues_de);

@@ -1,5 +1,7 @@
 #include "inactivos.h"
 
+#include "auditoria.h"
+#include "auditoria_con_conexion.h"
 #include "base.h"
 #include "conexion.h"
 #include "diagnostico.h"
@@ -9,13 +11,11 @@
 #include "fotos_con_conexion.h"
 #include "intentos.h"
 #include "intentos_con_conexion.h"
+#include "permisos.h"
 #include "textos_repetidos.h"
 
-#include <QFileInfo>
 #include <QStringList>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 namespace {
 // The first pattern that reads the text, or the last attempt's failure.
@@ -30,24 +30,6 @@ std::optional<QDate> leer_vencimiento(const std::optional<QString>& texto, QStri
     return std::nullopt;
 }
 
-// Throws ErrorArchivo when "{dni}.jpg" exists but its removal after the commit
-// would fail: a folder of that name, or a photo folder that refuses removals.
-// Checked before the commit, so that such a photo keeps its member.
-void comprobar_foto_removible(const QString& dni) {
-    namespace fs = std::filesystem;
-    if (!dni_apto_para_foto(dni)) return;
-    const fs::path carpeta(ruta_fotos().toStdString());
-    const fs::path ruta = carpeta / (dni + QStringLiteral(".jpg")).toStdString();
-    std::error_code codigo;
-    const fs::file_status estado = fs::symlink_status(ruta, codigo);
-    if (!fs::exists(estado)) return;
-    std::error_code falla;
-    if (fs::is_directory(estado))
-        falla = std::make_error_code(std::errc::is_a_directory);
-    else if (!QFileInfo(ruta_fotos()).isWritable())
-        falla = std::make_error_code(std::errc::permission_denied);
-    if (falla) throw ErrorArchivo(falla.message() + ": '" + ruta.string() + "'");
-}
 }  // namespace
 
 namespace {
@@ -185,8 +167,8 @@ void borrar_intentos_viejos(Conexion& conexion) {
 }  // namespace
 
 ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::purgar)) return {false, 0, *motivo};
     QList<QString> eliminados;
-    bool eliminados_en_la_base = false;  // the photos went with their members
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -196,28 +178,25 @@ ResultadoPurga eliminar_inactivos(const QList<Usuario>& candidatos) {
             conexion.consulta(QStringLiteral("DELETE FROM usuarios WHERE dni = ? AND fecha_vencimiento = ?"));
         for (const Usuario& candidato : candidatos) {
             borrado.vincular(candidato.dni).vincular(candidato.fecha_vencimiento).ejecutar();
-            if (borrado.filas_afectadas() > 0) eliminados.append(candidato.dni);
+            if (borrado.filas_afectadas() == 0) continue;
+            eliminados.append(candidato.dni);
+            anotar_auditoria(conexion, accion_auditada::purga, candidato.dni,
+                             QStringLiteral("%1 %2; vencía: %3")
+                                 .arg(candidato.nombre, candidato.apellido, candidato.fecha_vencimiento));
         }
-        // On a server the photos go in this transaction; in the folder they are
-        // removed after the commit, once each has been seen removable.
-        for (const QString& dni : eliminados) {
-            if (conexion.motor_de_datos().fotos_en_la_base())
-                eliminar_foto_jpg(conexion, dni);
-            else
-                comprobar_foto_removible(dni);
-        }
+        // Each photo goes with its member: in this transaction, or seen
+        // removable here and removed after the commit.
+        for (const QString& dni : eliminados) quitar_foto_jpg_en_la_purga(conexion, dni);
         borrar_intentos_viejos(conexion);
         transaccion.confirmar();
-        if (conexion.motor_de_datos().fotos_en_la_base()) eliminados_en_la_base = true;
     } catch (const std::exception& e) {
         return {false, 0, QString::fromUtf8(e.what())};
     }
     ResultadoPurga resultado{true, static_cast<int>(eliminados.size()),
                              QStringLiteral("Se eliminaron %1 usuarios inactivos.").arg(eliminados.size())};
     for (const QString& dni : eliminados) {
-        if (eliminados_en_la_base) break;
         try {
-            eliminar_foto_jpg(dni);
+            quitar_foto_jpg_tras_la_purga(dni);
         } catch (const std::exception& e) {
             resultado.mensaje += QStringLiteral("\nNo se pudo eliminar la foto de ") + dni + QStringLiteral(": ") +
                                  QString::fromUtf8(e.what());

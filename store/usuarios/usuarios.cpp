@@ -24,7 +24,8 @@ QString texto_error(const std::exception& error) { return QString::fromUtf8(erro
 // The names and type of the member, read before a change (and, on a server,
 // the row locked until the change is committed).
 std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
-    Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia FROM usuarios "
+    Consulta consulta = conexion.consulta(QStringLiteral("SELECT nombre, apellido, tipo_membresia, fecha_vencimiento, "
+                                                         "numero_emergencia, clases_disponibles FROM usuarios "
                                                          "WHERE dni = ?") +
                                           conexion.bloqueo_de_fila());
     if (!consulta.vincular(dni).ejecutar().siguiente()) return std::nullopt;
@@ -33,6 +34,9 @@ std::optional<Usuario> leer_usuario(Conexion& conexion, const QString& dni) {
     usuario.nombre = consulta.texto(0);
     usuario.apellido = consulta.texto(1);
     usuario.tipo_membresia = consulta.texto(2);
+    usuario.fecha_vencimiento = consulta.texto(3);
+    usuario.numero_emergencia = consulta.texto_opcional(4);
+    usuario.clases_disponibles = consulta.entero_opcional(5);
     return usuario;
 }
 
@@ -53,6 +57,19 @@ void avisar_fechas_ilegibles(const UsuariosEnMemoria& leidos, LineasEscritas* ya
         }
         escribir_linea(linea);
     }
+}
+// The trail's "before → after" of one field, or nothing when it did not change.
+void anotar_cambio(QStringList& cambios, const char* campo, const QString& antes, const QString& despues) {
+    if (antes == despues) return;
+    cambios << QStringLiteral("%1: %2 → %3").arg(QLatin1String(campo), antes, despues);
+}
+
+// What the trail keeps of a member's record: the fields a person would read.
+QString ficha(const Usuario& usuario) {
+    return QStringLiteral("%1 %2; tipo: %3; vence: %4; emergencia: %5; clases: %6")
+        .arg(usuario.nombre, usuario.apellido, usuario.tipo_membresia, usuario.fecha_vencimiento,
+             usuario.numero_emergencia.value_or(QString()),
+             usuario.clases_disponibles ? QString::number(*usuario.clases_disponibles) : QString());
 }
 }  // namespace
 
@@ -77,10 +94,6 @@ std::optional<QString> sin_permiso(std::initializer_list<Permiso> permisos) {
         if (std::optional<QString> motivo = motivo_sin_permiso(permiso)) return motivo;
     }
     return std::nullopt;
-}
-
-QString detalle_del_plan(const QString& tipo, int clases) {
-    return tipo == tipo_clases ? QStringLiteral("%1 (%2 clases)").arg(tipo).arg(clases) : tipo;
 }
 
 // The charge of a movement, its "COBRO" row in the audit trail and the
@@ -123,11 +136,15 @@ Resultado registrar(const Alta& alta, const std::optional<Cobro>& cobro) {
         insercion.vincular(alta.numero_emergencia).vincular(paquete ? alta.clases : 0).ejecutar();
         const qint64 movimiento = registrar_pago_historial(conexion, alta.dni, alta.nombre, alta.apellido,
                                                            tipo_de_movimiento::registro, alta.tipo_membresia);
+        anotar_auditoria(
+            conexion, accion_auditada::registro, alta.dni,
+            QStringLiteral("%1 %2; tipo: %3; vence: %4; emergencia: %5%6%7")
+                .arg(alta.nombre, alta.apellido, alta.tipo_membresia, calcular_fecha_vencimiento(alta.tipo_membresia),
+                     alta.numero_emergencia,
+                     paquete && alta.clases > 0 ? QStringLiteral("; clases: %1").arg(alta.clases) : QString(),
+                     alta.ruta_foto.isEmpty() ? QString() : QStringLiteral("; con foto")));
         QString lineas;
         if (cobro) {
-            anotar_auditoria(conexion, accion_auditada::registro, alta.dni,
-                             QStringLiteral("%1 %2, %3")
-                                 .arg(alta.nombre, alta.apellido, detalle_del_plan(alta.tipo_membresia, alta.clases)));
             const qint64 recibo =
                 cobrar_con_movimiento(conexion, alta.dni, movimiento, tipo_de_movimiento::registro, *cobro,
                                       paquete ? std::optional<int>(alta.clases) : std::nullopt);
@@ -164,13 +181,21 @@ Resultado registrar_usuario(const QString& dni, const QString& nombre, const QSt
 Resultado registrar_usuario(const Alta& alta) { return registrar(alta, alta.cobro); }
 
 Resultado fijar_clases_disponibles(const QString& dni, int clases) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::registrar)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        const std::optional<Usuario> usuario = leer_usuario(conexion, dni);
         conexion.consulta(QStringLiteral("UPDATE usuarios SET clases_disponibles = ? WHERE dni = ?"))
             .vincular(clases)
             .vincular(dni)
             .ejecutar();
+        if (usuario) {
+            const std::optional<qint64> antes = usuario->clases_disponibles;
+            anotar_auditoria(conexion, accion_auditada::modificacion, dni,
+                             QStringLiteral("clases: %1 → %2")
+                                 .arg(antes ? QString::number(*antes) : QString(), QString::number(clases)));
+        }
         transaccion.confirmar();
         return exito(QString());
     } catch (const std::exception& e) {
@@ -179,6 +204,7 @@ Resultado fijar_clases_disponibles(const QString& dni, int clases) {
 }
 
 Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_vencimiento) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::renovar)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -190,6 +216,8 @@ Resultado renovar_membresia(const QString& dni, const QString& nueva_fecha_venci
             .ejecutar();
         registrar_pago_historial(conexion, dni, usuario->nombre, usuario->apellido, tipo_de_movimiento::renovacion,
                                  usuario->tipo_membresia);
+        anotar_auditoria(conexion, accion_auditada::renovacion, dni,
+                         QStringLiteral("vence: %1 → %2").arg(usuario->fecha_vencimiento, nueva_fecha_vencimiento));
         transaccion.confirmar();
         return exito(QStringLiteral("Membresía renovada correctamente."));
     } catch (const std::exception& e) {
@@ -315,6 +343,7 @@ std::optional<FichaDeSocio> obtener_ficha_de_socio(const QString& dni) {
 
 Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, const QString& nuevo_apellido,
                              const QString& nuevo_tipo_membresia, const QString& nuevo_numero_emergencia) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::modificar)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
@@ -334,6 +363,13 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
                                      tipo_de_movimiento::cambio_de_membresia,
                                      usuario->tipo_membresia + QStringLiteral(" → ") + nuevo_tipo_membresia);
         }
+        QStringList cambios;
+        anotar_cambio(cambios, "nombre", usuario->nombre, nuevo_nombre);
+        anotar_cambio(cambios, "apellido", usuario->apellido, nuevo_apellido);
+        anotar_cambio(cambios, "tipo", usuario->tipo_membresia, nuevo_tipo_membresia);
+        anotar_cambio(cambios, "emergencia", usuario->numero_emergencia.value_or(QString()), nuevo_numero_emergencia);
+        anotar_auditoria(conexion, accion_auditada::modificacion, dni,
+                         cambios.isEmpty() ? QStringLiteral("sin cambios") : cambios.join(QStringLiteral("; ")));
         transaccion.confirmar();
         return exito(QStringLiteral("Datos actualizados exitosamente."));
     } catch (const std::exception& e) {
@@ -342,10 +378,13 @@ Resultado actualizar_usuario(const QString& dni, const QString& nuevo_nombre, co
 }
 
 Resultado eliminar_usuario_desde_lista(const QString& dni) {
+    if (const std::optional<QString> motivo = motivo_sin_permiso(Permiso::eliminar_usuario)) return fallo(*motivo);
     try {
         Conexion conexion;
         Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        const std::optional<Usuario> usuario = leer_usuario(conexion, dni);
         conexion.consulta(QStringLiteral("DELETE FROM usuarios WHERE dni = ?")).vincular(dni).ejecutar();
+        if (usuario) anotar_auditoria(conexion, accion_auditada::eliminacion, dni, ficha(*usuario));
         transaccion.confirmar();
     } catch (const std::exception& e) {
         return fallo(QStringLiteral("Error al eliminar el usuario: ") + texto_error(e));

@@ -232,8 +232,8 @@ void TestPreparacionIndices::arranque_crea_los_indices_una_vez() {
     ObservadorDeAvisos observador;
     QVERIFY(preparar_base_admin());
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);
-    // Those of the entries, the movements and the members, and the door's attempts' one.
-    QCOMPARE(indices_del_proyecto(), static_cast<int>(std::size(indices_del_sistema)) + 1);
+    // Those of the entries, the movements and the members, the door's attempts' one and the audit trail's.
+    QCOMPARE(indices_del_proyecto(), static_cast<int>(std::size(indices_del_sistema)) + 2);
     QVERIFY(!faltan_indices());
     QVERIFY(preparar_base_admin());  // the next start finds them: no notice
     QCOMPARE(observador.mostrados, historia_larga ? 1 : 0);

@@ -269,12 +269,12 @@ inline bool tiene_columna(const char* tabla, const char* columna) {
 }
 
 // The indexes of the programs' own ("idx_...") that the start-up builds over
-// the door's and the report's tables (indices.h) and the door's attempts, of
-// one table when given. The small tables of the desk (the cash desk's, the
-// audit trail's) get theirs with the table, and are not counted.
+// the door's and the report's tables (indices.h), the door's attempts and the
+// audit trail, of one table when given. The cash desk's small tables get
+// theirs with the table, and are not counted.
 inline int contar_indices_propios(const QString& tabla = {}) {
     Conexion conexion;
-    const QString tablas = QStringLiteral("('accesos', 'historial_pagos', 'usuarios', 'intentos_acceso')");
+    const QString tablas = QStringLiteral("('accesos', 'historial_pagos', 'usuarios', 'intentos_acceso', 'auditoria')");
     const QString sql = conexion.en_servidor()
                             ? QStringLiteral(
                                   "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "

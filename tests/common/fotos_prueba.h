@@ -13,9 +13,12 @@
 #include <optional>
 
 namespace fotos_prueba {
+// Whether the configured engine keeps the photos in its table `fotos`.
+inline bool en_la_tabla() { return motor_configurado().lugar_de_fotos() == LugarDeFotos::tabla; }
+
 // Stores `bytes` under `nombre` ("123.png"), replacing what was there.
 inline void sembrar(const QString& nombre, const QByteArray& bytes) {
-    if (motor_configurado().fotos_en_la_base()) {
+    if (en_la_tabla()) {
         Conexion conexion;
         conexion
             .consulta(QStringLiteral("INSERT INTO fotos (nombre, datos) VALUES (?, ?) "
@@ -33,7 +36,7 @@ inline void sembrar(const QString& nombre, const QByteArray& bytes) {
 
 // The bytes stored under `nombre`, or nothing.
 inline std::optional<QByteArray> leer(const QString& nombre) {
-    if (motor_configurado().fotos_en_la_base()) {
+    if (en_la_tabla()) {
         Conexion conexion;
         Consulta consulta = conexion.consulta(QStringLiteral("SELECT datos FROM fotos WHERE nombre = ?"));
         if (!consulta.vincular(nombre).ejecutar().siguiente()) return std::nullopt;
@@ -47,7 +50,7 @@ inline std::optional<QByteArray> leer(const QString& nombre) {
 // Every name stored, sorted; hidden files (a copy under way) included.
 inline QStringList nombres() {
     QStringList lista;
-    if (motor_configurado().fotos_en_la_base()) {
+    if (en_la_tabla()) {
         Conexion conexion;
         Consulta consulta = conexion.lectura(QStringLiteral("SELECT nombre FROM fotos ORDER BY nombre"));
         while (consulta.siguiente()) lista << consulta.texto(0);

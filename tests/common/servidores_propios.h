@@ -1,6 +1,7 @@
 #pragma once
-// A throwaway server of a test's own, or a primary with its synchronous
-// standby, started by tests/servidor_postgresql.sh (iniciar [--espejo]) and
+// A throwaway server of a test's own, a primary with its synchronous
+// standby, or a server that takes TLS only (its certificate made for it),
+// started by tests/servidor_postgresql.sh (iniciar [--espejo | --tls]) and
 // removed when the object goes: a test that stops, kills or promotes them
 // runs beside every other test, which keeps the suite's shared server.
 // SERVIDOR_POSTGRESQL_SH is the script's path, given by the build.
@@ -17,11 +18,12 @@
 
 class ServidoresPropios {
 public:
-    enum class Forma { solo, con_espejo };
+    enum class Forma { solo, con_espejo, con_tls };
 
     explicit ServidoresPropios(Forma forma) {
         QStringList argumentos{QStringLiteral("iniciar")};
         if (forma == Forma::con_espejo) argumentos << QStringLiteral("--espejo");
+        if (forma == Forma::con_tls) argumentos << QStringLiteral("--tls");
         QProcess script;
         script.start(QStringLiteral(SERVIDOR_POSTGRESQL_SH), argumentos);
         if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {

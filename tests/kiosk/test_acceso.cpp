@@ -3,9 +3,11 @@
 #include "acceso.h"
 #include "base_prueba.h"
 #include "cobros.h"
+#include "cola_de_la_puerta.h"
 #include "conexion.h"
 #include "congelamientos.h"
 #include "entorno_prueba.h"
+#include "entrega_de_la_cola.h"
 #include "esperas.h"
 #include "fechas.h"
 #include "indices.h"
@@ -576,17 +578,25 @@ void TestAcceso::clase_y_ingreso_juntos() {
     alta(tipo_clases, dia(20), 3);
     FallaDeEscritura falla(qPrintable(tabla), static_cast<Escritura>(escritura));
     SalidaCapturada salida;
-    compara_decision(verificar_acceso(dni_socio), false, error_generico, QVariant());
-    compara_clases(3);
-    QCOMPARE(ingresos(), 0);
-    QCOMPARE(salida.texto(), QStringLiteral("Error: x\n"));
-
-    // Once the fault is gone the member gets in and only one class is taken.
-    falla.quitar();
+    // The member goes in; the class and the entry, which stand or fall
+    // together, wait together in the door's queue.
     compara_decision(verificar_acceso(dni_socio), true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."),
                      QString());
+    compara_clases(3);
+    QCOMPARE(ingresos(), 0);
+    QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: x\n"));
+    QCOMPARE(cantidad_en_cola(), 1);
+    // The queued entry counts that same day: not in twice.
+    compara_decision(verificar_acceso(dni_socio), false, QStringLiteral("Ana Pérez\nYa ingresó hoy."), QString());
+
+    // Once the fault is gone the queue is written: one entry, one class.
+    falla.quitar();
+    QCOMPARE(entregar_cola(), 1);
     compara_clases(2);
     QCOMPARE(ingresos(), 1);
+    QCOMPARE(cantidad_en_cola(), 0);
+    QCOMPARE(entregar_cola(), 0);
+    compara_clases(2);
 }
 
 void TestAcceso::ingreso_fallido_igual_admite_data() {
@@ -630,16 +640,21 @@ void TestAcceso::con_la_oficina_escribiendo() {
         compara_decision(verificar_acceso("1"), false,
                          QStringLiteral("Ana Pérez \n Membresía vencida. No se puede ingresar."), QString());
         QCOMPARE(salida.texto(), QString());
-        compara_decision(verificar_acceso("2"), false, error_generico, QVariant());
+        compara_decision(verificar_acceso("2"), true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."), QString());
         const QString bloqueada = segun_motor("database is locked", "canceling statement due to lock timeout");
-        QCOMPARE(salida.texto(), QStringLiteral("Error: %1\n").arg(bloqueada));
+        QCOMPARE(salida.texto(), QStringLiteral("Error al registrar ingreso: %1\n").arg(bloqueada));
         compara_decision(verificar_acceso("3"), true, bienvenida, QString());
         QVERIFY(salida.texto().endsWith(QStringLiteral("Error al registrar ingreso: %1\n").arg(bloqueada)));
     }
+    // Nothing written past the lock: both admissions wait in the door's queue.
     QCOMPARE(contar_filas("accesos"), 0);
     QCOMPARE(dato_de_usuario("2", "clases_disponibles"), QStringLiteral("3"));
-    compara_decision(verificar_acceso("2"), true, QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."), QString());
+    QCOMPARE(cantidad_en_cola(), 2);
+    compara_decision(verificar_acceso("2"), false, QStringLiteral("Ana Pérez\nYa ingresó hoy."), QString());
+    QCOMPARE(entregar_cola(), 2);
     QCOMPARE(contar_ingresos("2"), 1);
+    QCOMPARE(contar_ingresos("3"), 1);
+    QCOMPARE(dato_de_usuario("2", "clases_disponibles"), QStringLiteral("2"));
 }
 
 void TestAcceso::base_inutilizable_da_error_generico_data() {

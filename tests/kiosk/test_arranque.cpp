@@ -58,8 +58,8 @@ void TestArranque::carpeta_nueva_crea_las_tablas_del_kiosco() {
     QVERIFY(ventana);
     QVERIFY(!ventana->isVisible());
     // With the members' accounts, which the door reads with the member.
-    QCOMPARE(tablas(), QStringList({"accesos", "claves_de_puerta", "cuentas_socios", "intentos_acceso",
-                                    "sqlite_sequence", "ultimos_accesos", "usuarios"}));
+    QCOMPARE(tablas(), QStringList({"accesos", "claves_de_puerta", "conflictos_de_puerta", "cuentas_socios",
+                                    "intentos_acceso", "sqlite_sequence", "ultimos_accesos", "usuarios"}));
     QVERIFY(mensajes.mostrados().isEmpty());
     // The log the staff's copies need, switched on once the indexes were built.
     QCOMPARE(ajustes_de_conexion().diario, QStringLiteral("wal"));

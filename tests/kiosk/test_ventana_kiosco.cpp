@@ -6,6 +6,7 @@
 #include "estilo.h"
 #include "fechas.h"
 #include "fotos_prueba.h"
+#include "intentos.h"
 #include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "ventana_kiosco.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,38 @@ void teclear(QWidget* widget, const QString& texto) {
     for (const QChar c : texto) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// A DNI card's code as its scanner types it (the current card's layout).
+QString tarjeta(const QString& dni, const QString& apellido = QStringLiteral("PEREZ"),
+                const QString& nombre = QStringLiteral("ANA")) {
+    return QStringLiteral("00123456789@%1@%2@F@%3@A@15/01/1990@01/02/2015@200").arg(apellido, nombre, dni);
+}
+
+// What a USB scanner does: every key of `texto`, then Return, queued at once
+// a millisecond apart, before the window gets to handle the first.
+void encolar_como_lector(QWidget* campo, const QString& texto, ulong desde_ms) {
+    ulong momento = desde_ms;
+    auto encolar = [campo, &momento](QEvent::Type tipo, int tecla, const QString& letra) {
+        auto* evento = new QKeyEvent(tipo, tecla, Qt::NoModifier, letra);
+        evento->setTimestamp(momento);
+        QCoreApplication::postEvent(campo, evento);
+    };
+    for (const QChar c : texto) {
+        encolar(QEvent::KeyPress, Qt::Key_unknown, QString(c));
+        encolar(QEvent::KeyRelease, Qt::Key_unknown, QString(c));
+        ++momento;
+    }
+    encolar(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+    encolar(QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
+}
+
+// The DNIs of today's kept attempts, sorted (the pinned clock gives them all one time).
+QStringList dnis_de_intentos() {
+    QStringList dnis;
+    for (const IntentoDeAcceso& intento : obtener_intentos_del_dia(hoy_fijo)) dnis.append(intento.dni);
+    dnis.sort();
+    return dnis;
+}
+
 bool parecido(const QColor& a, const QColor& b) {
     return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
 }
@@ -104,8 +138,12 @@ private Q_SLOTS:
     void entrada_invalida_conserva_el_ultimo_control();
     void boton_igual_que_enter();
     void lector_de_codigos_seguidos();
+    void tarjeta_como_dni_tecleado();
+    void tarjetas_a_velocidad_de_lector();
     void foto_girada_se_muestra_derecha();
-    void mensaje_largo_ensancha_la_ventana();
+    void foto_pequena_se_agranda_sin_deformarse();
+    void nombre_largo_no_cambia_la_ventana_data();
+    void nombre_largo_no_cambia_la_ventana();
     void f11_alterna_pantalla_completa();
     void escape_cierra();
     void saldo_pendiente_en_su_linea_y_congelada();
@@ -180,7 +218,8 @@ void TestVentanaKiosco::escanear(const QString& texto) {
 }
 
 // "marcador": the placeholder with its caption; "inicial": the placeholder as
-// at start, without it; otherwise the name of the photo's colour.
+// at start, without it; otherwise the name of the photo's colour (the test
+// photos are 3:4, shown 225 × 300 in the placeholder's place).
 void TestVentanaKiosco::compara_foto(const QString& esperada) {
     QTRY_VERIFY(!ventana_->esperando_foto());
     const QImage imagen = etiqueta("foto")->pixmap().toImage();
@@ -192,11 +231,12 @@ void TestVentanaKiosco::compara_foto(const QString& esperada) {
         QCOMPARE(color(etiqueta("leyenda_foto")), QColor(QStringLiteral("#AAAAAA")));
         return;
     }
-    QCOMPARE(imagen.size(), QSize(300, 300));
-    for (const QPoint punto : {QPoint(0, 0), QPoint(150, 150), QPoint(299, 299)}) {
+    QCOMPARE(imagen.size(), QSize(225, 300));
+    for (const QPoint punto : {QPoint(0, 0), QPoint(112, 150), QPoint(224, 299)}) {
         QVERIFY2(parecido(imagen.pixelColor(punto), colores_foto.value(esperada)),
                  qPrintable(imagen.pixelColor(punto).name()));
     }
+    QCOMPARE(etiqueta("foto")->size(), VentanaKiosco::crear_marcador().size());
 }
 
 void TestVentanaKiosco::estado_inicial() {
@@ -279,6 +319,32 @@ void TestVentanaKiosco::envio_data() {
     QTest::newRow("cifras no latinas") << QString::fromUtf8("٣٠١١١٢٢٢")
                                        << QStringLiteral("El DNI debe contener solo números.") << rojo << QString()
                                        << QColor() << "inicial" << QString();
+
+    // The DNI card's scanned text is checked as its number typed.
+    QTest::newRow("tarjeta actual") << tarjeta(QStringLiteral("30111222")) << bienvenida_ana << verde << QString()
+                                    << QColor() << "roja" << QString();
+    QTest::newRow("tarjeta, blancos y Enter del lector")
+        << QStringLiteral(" ") + tarjeta(QStringLiteral("30111222")) + QStringLiteral("\t") << bienvenida_ana << verde
+        << QString() << QColor() << "roja" << QString();
+    QTest::newRow("primera tarjeta")
+        << QStringLiteral("@30111226    @A@1@PEREZ@EVA@ARGENTINA@22/04/1965@F@05/10/2011@00123456789@7006 @05/10/2026@")
+        << QStringLiteral("¡Bienvenido/a, Eva Pérez!") << verde << QString() << QColor() << "verde" << QString();
+    QTest::newRow("tarjeta con puntos en el número")
+        << tarjeta(QStringLiteral("30.111.223"))
+        << QStringLiteral("Beto Pérez\nYa ingresó hoy. No puede ingresar nuevamente.") << rojo
+        << QStringLiteral("A usted le quedan 3 días para que venza la membresía.") << ambar << "marcador" << QString();
+    QTest::newRow("tarjeta por teclado de EE. UU.")
+        << tarjeta(QStringLiteral("30111222")).replace(u'@', u'"').replace(u'/', u'-') << bienvenida_ana << verde
+        << QString() << QColor() << "roja" << QString();
+    QTest::newRow("tarjeta de un DNI desconocido")
+        << tarjeta(QStringLiteral("41000000")) << QStringLiteral("DNI no encontrado.") << rojo << QString() << QColor()
+        << "marcador" << QString();
+    QTest::newRow("tarjeta con letras en el número")
+        << tarjeta(QStringLiteral("3011A222")) << QStringLiteral("El DNI debe contener solo números.") << rojo
+        << QString() << QColor() << "inicial" << QString();
+    QTest::newRow("tarjeta sin un campo") << QStringLiteral("00123456789@PEREZ@ANA@F@30111222@A@15/01/1990")
+                                          << QStringLiteral("El DNI debe contener solo números.") << rojo << QString()
+                                          << QColor() << "inicial" << QString();
 }
 
 void TestVentanaKiosco::envio() {
@@ -366,29 +432,120 @@ void TestVentanaKiosco::lector_de_codigos_seguidos() {
     QCOMPARE(campo()->text(), QString());
 }
 
+// The attempt kept, the entry written and the class taken are the number's,
+// as if it had been typed; the card's other fields are kept nowhere.
+void TestVentanaKiosco::tarjeta_como_dni_tecleado() {
+    escanear(tarjeta(QStringLiteral("30111223"), QStringLiteral("PEREZ"), QStringLiteral("BETO")));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("Beto Pérez\nYa ingresó hoy. No puede ingresar nuevamente."));
+    QTRY_COMPARE(dnis_de_intentos(), QStringList{QStringLiteral("30111223")});
+    escanear(tarjeta(QStringLiteral("30111229"), QStringLiteral("PEREZ"), QStringLiteral("HUGO")));
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a! Te quedan 0 clases."));
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("30111229")), 1);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("30111229"), "clases_disponibles"), QStringLiteral("0"));
+    QTRY_COMPARE(dnis_de_intentos(), (QStringList{QStringLiteral("30111223"), QStringLiteral("30111229")}));
+    for (const IntentoDeAcceso& intento : obtener_intentos_del_dia(hoy_fijo))
+        QVERIFY2(!intento.motivo.contains(QLatin1String("@")), qPrintable(intento.motivo));
+}
+
+// Two cards scanned one right after the other, every key of both queued before
+// the window handles the first (a scan takes well under 100 ms): no character
+// is lost, and each card is checked once.
+void TestVentanaKiosco::tarjetas_a_velocidad_de_lector() {
+    const QString ana = tarjeta(QStringLiteral("30111222"));
+    const QString eva = tarjeta(QStringLiteral("30111226"), QStringLiteral("PEREZ"), QStringLiteral("EVA"));
+    QVERIFY(ana.size() + eva.size() < 200);
+    encolar_como_lector(campo(), ana, 1000);
+    encolar_como_lector(campo(), eva, 1000 + ana.size() + 1);
+    QTRY_COMPARE(base_prueba::contar_ingresos(QStringLiteral("30111226")), 1);
+    esperar_decision();
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("30111222")), 1);
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Eva Pérez!"));
+    compara_foto(QStringLiteral("verde"));
+    QCOMPARE(campo()->text(), QString());
+    // A scan that comes while the previous check is still on its way.
+    escanear(QStringLiteral("30111224"));
+    encolar_como_lector(campo(), tarjeta(QStringLiteral("30111228")), 5000);
+    encolar_como_lector(campo(), tarjeta(QStringLiteral("30111222")), 6000);
+    QTRY_COMPARE(base_prueba::contar_ingresos(QStringLiteral("30111222")), 2);
+    esperar_decision();
+    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, Ana Pérez!"));
+}
+
 void TestVentanaKiosco::foto_girada_se_muestra_derecha() {
     fotos_prueba::sembrar(QStringLiteral("30111222.jpg"), jpeg_de_costado());
     escanear(QStringLiteral("30111222"));
     QTRY_VERIFY(!ventana_->esperando_foto());
     const QImage imagen = etiqueta("foto")->pixmap().toImage();
-    QCOMPARE(imagen.size(), QSize(300, 300));
-    // Turned upright, the stored left half is on top.
-    QVERIFY(parecido(imagen.pixelColor(270, 40), colores_foto.value(QStringLiteral("roja"))));
-    QVERIFY(parecido(imagen.pixelColor(30, 260), colores_foto.value(QStringLiteral("azul"))));
+    // Turned upright it is twice as high as wide, the stored left half on top.
+    QCOMPARE(imagen.size(), QSize(150, 300));
+    QVERIFY(parecido(imagen.pixelColor(75, 40), colores_foto.value(QStringLiteral("roja"))));
+    QVERIFY(parecido(imagen.pixelColor(75, 260), colores_foto.value(QStringLiteral("azul"))));
 }
 
-void TestVentanaKiosco::mensaje_largo_ensancha_la_ventana() {
-    const QString nombre_largo = QStringLiteral("María de los Ángeles Guadalupe Victoria Concepción");
+// A face must stay recognisable: a photo is shown as large as the 300 × 300
+// box allows, never stretched out of its proportions, a wide one as wide.
+void TestVentanaKiosco::foto_pequena_se_agranda_sin_deformarse() {
+    QImage apaisada(40, 20, QImage::Format_RGB32);
+    apaisada.fill(colores_foto.value(QStringLiteral("verde")));
+    QByteArray png;
+    QBuffer bufer(&png);
+    bufer.open(QIODevice::WriteOnly);
+    QVERIFY(apaisada.save(&bufer, "PNG"));
+    fotos_prueba::sembrar(QStringLiteral("30111228.png"), png);
+    escanear(QStringLiteral("30111228"));
+    QTRY_VERIFY(!ventana_->esperando_foto());
+    QCOMPARE(etiqueta("foto")->pixmap().size(), QSize(300, 150));
+    QCOMPARE(etiqueta("foto")->size(), VentanaKiosco::crear_marcador().size());
+}
+
+void TestVentanaKiosco::nombre_largo_no_cambia_la_ventana_data() {
+    QTest::addColumn<bool>("pantalla_completa");
+    QTest::newRow("en una ventana") << false;
+    QTest::newRow("a pantalla completa") << true;
+}
+
+// A 60-letter name neither widens the window nor takes it out of full screen:
+// the message wraps (and shrinks when it must), whole, within the window; no
+// decision changes the window's size.
+void TestVentanaKiosco::nombre_largo_no_cambia_la_ventana() {
+    QFETCH(bool, pantalla_completa);
+    const QString nombre_largo = QStringLiteral("María de los Ángeles Guadalupe Victoria Concepción Esperanza");
+    QCOMPARE(nombre_largo.size(), 60);
     alta(QStringLiteral("40111222"), nombre_largo, tipo_mensual, 20);
-    const int ancho_inicial = ventana_->width();
-    escanear(QStringLiteral("40111222"));
-    QCOMPARE(etiqueta("mensaje")->text(), QStringLiteral("¡Bienvenido/a, ") + nombre_largo + QStringLiteral(" Pérez!"));
-    QTRY_VERIFY(ventana_->width() > ancho_inicial);
-    QVERIFY(ventana_->width() >= etiqueta("mensaje")->sizeHint().width());
-    QCOMPARE(etiqueta("mensaje")->width(), etiqueta("mensaje")->sizeHint().width());  // not cut, not wrapped
-    escanear(QStringLiteral("30111225"));
-    QTRY_COMPARE(ventana_->size(), ventana_->sizeHint());
-    QVERIFY(etiqueta("mensaje")->height() >= etiqueta("mensaje")->sizeHint().height());  // both lines show
+    alta(QStringLiteral("40111223"), nombre_largo, tipo_mensual, -1);
+    if (pantalla_completa) {
+        QTest::keyClick(campo(), Qt::Key_F11);
+        QTRY_VERIFY(ventana_->isFullScreen());
+    }
+    QTest::qWait(0);
+    const QSize tamano = ventana_->size();
+    const int alto_del_mensaje = etiqueta("mensaje")->height();
+    auto se_ve_entero = [this] {
+        const QLabel* mensaje = etiqueta("mensaje");
+        const QRect espacio = mensaje->contentsRect();
+        const QRect ocupado = QFontMetrics(mensaje->font())
+                                  .boundingRect(QRect(0, 0, espacio.width(), 100000),
+                                                Qt::AlignHCenter | Qt::TextWordWrap, mensaje->text());
+        return ocupado.width() <= espacio.width() && ocupado.height() <= espacio.height() &&
+               mensaje->geometry().right() < ventana_->width();
+    };
+    const QStringList esperados = {
+        QStringLiteral("¡Bienvenido/a, ") + nombre_largo + QStringLiteral(" Pérez!"),
+        nombre_largo + QStringLiteral(" Pérez \n Membresía vencida. No se puede ingresar."),
+        QStringLiteral("¡Bienvenido/a, Ana Pérez!"),
+    };
+    const QStringList dnis = {QStringLiteral("40111222"), QStringLiteral("40111223"), QStringLiteral("30111222")};
+    for (int i = 0; i < dnis.size(); ++i) {
+        escanear(dnis[i]);
+        QTest::qWait(0);
+        QCOMPARE(etiqueta("mensaje")->text(), esperados[i]);
+        QVERIFY2(se_ve_entero(), qPrintable(esperados[i]));
+        QCOMPARE(ventana_->size(), tamano);
+        QCOMPARE(ventana_->isFullScreen(), pantalla_completa);
+        QCOMPARE(etiqueta("mensaje")->height(), alto_del_mensaje);
+    }
+    // Once it fits again, the message is in its own letters.
+    QCOMPARE(etiqueta("mensaje")->font().pointSize(), 30);
 }
 
 void TestVentanaKiosco::f11_alterna_pantalla_completa() {

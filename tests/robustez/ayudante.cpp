@@ -9,6 +9,10 @@
 //                                                N-th write (0: count the writes)
 //   ayudante copiar_pausado BASE N               one copy, stopped likewise
 //   ayudante restaurar_pausado BASE N CARPETA    one restore of CARPETA, stopped likewise
+//   ayudante decidir BASE DNI...             the door's checks of those DNIs (decided from the
+//                                            door's copy when the server is out of reach):
+//                                            "decidido {admitido} {dni}" for each, then "listos",
+//                                            then waits to be killed
 //   ayudante arrancar_kiosco BASE            the kiosk's start-up, stopped before each schema
 //                                            step: "paso {step}" on standard output, then a
 //                                            line on standard input: "sigue" takes the step
@@ -171,6 +175,16 @@ int restaurar_pausado(const QStringList& args) {
     std::printf("resultado %d %s\neventos %d\n", r.exito ? 1 : 0, r.mensaje.toUtf8().constData(), eventos_vfs());
     return r.exito ? 0 : 1;
 }
+int decidir(const QStringList& args) {
+    for (const QString& dni : args.mid(1)) {
+        const Decision decision = verificar_acceso(dni);
+        decir(QStringLiteral("decidido %1 %2").arg(decision.admitido ? 1 : 0).arg(dni).toUtf8().constData());
+    }
+    decir("listos");
+    QThread::sleep(600);  // a kiosk at the door, until it is killed
+    return 0;
+}
+
 int arrancar_kiosco() {
     bool libre = false;
     fijar_pausa_de_esquema([&libre](const QString& paso) {
@@ -202,5 +216,6 @@ int main(int argc, char** argv) {
     if (orden == QLatin1String("copiar_pausado") && args.size() == 2) return copiar_pausado(args);
     if (orden == QLatin1String("restaurar_pausado") && args.size() == 3) return restaurar_pausado(args);
     if (orden == QLatin1String("arrancar_kiosco") && args.size() == 1) return arrancar_kiosco();
+    if (orden == QLatin1String("decidir") && args.size() >= 2) return decidir(args);
     return 2;
 }

@@ -174,8 +174,8 @@ void TestConcurrencia::comprobar_oficina(const QList<QStringList>& lineas, const
         const bool queda = !se_elimina(i) && !se_purga(i);
         QCOMPARE(base_prueba::dato_de_usuario(dni, "dni").has_value(), queda);
         const QString foto = dni + QStringLiteral(".jpg");
-        const bool tiene_foto = motor_configurado().fotos_en_la_base() ? fotos_prueba::leer(foto).has_value()
-                                                                       : QFile::exists(fotos + QLatin1Char('/') + foto);
+        const bool tiene_foto = fotos_prueba::en_la_tabla() ? fotos_prueba::leer(foto).has_value()
+                                                            : QFile::exists(fotos + QLatin1Char('/') + foto);
         QCOMPARE(tiene_foto, queda && con_foto(i));
         if (!queda) continue;
         const auto campo = [&](const char* columna) { return base_prueba::dato_de_usuario(dni, columna); };

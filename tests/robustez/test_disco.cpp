@@ -5,11 +5,14 @@
 // folder when it is full or cannot be written.
 #include "acceso.h"
 #include "base_prueba.h"
+#include "cola_de_la_puerta.h"
 #include "copia_base.h"
 #include "copias.h"
 #include "entorno_prueba.h"
+#include "entrega_de_la_cola.h"
 #include "fotos.h"
 #include "inactivos.h"
+#include "intentos.h"
 #include "salida_capturada.h"
 #include "sistema_archivos.h"
 #include "usuarios.h"
@@ -26,6 +29,7 @@ const QString error_generico =
 
 void sembrar(const EntornoPrueba& entorno) {
     crear_tablas();
+    crear_tabla_intentos();  // as both programs' start-ups do: the door's attempts, keys and conflicts
     using base_prueba::FilaUsuario;
     base_prueba::sembrar_usuarios({FilaUsuario{"10", "Ana", "Paz", tipo_mensual, "2026-07-01", "", 0},
                                    FilaUsuario{"20", "Bea", "Sol", tipo_clases, "2026-07-01", "", 5},
@@ -52,6 +56,8 @@ QString huella(const QString& carpeta, const QString& excepto = {}) {
     while (archivos.hasNext()) {
         const QString ruta = archivos.next();
         if (ruta.endsWith(QStringLiteral("gimnasio.db")) || (!excepto.isEmpty() && ruta.endsWith(excepto))) continue;
+        // The door's queue: what it keeps is looked at apart (cantidad_en_cola).
+        if (QFileInfo(ruta).dir().dirName() == QLatin1String("puerta")) continue;
         QFile archivo(ruta);
         archivo.open(QIODevice::ReadOnly);
         partes << ruta + QLatin1Char('=') +
@@ -65,6 +71,7 @@ struct Esperado {
     QStringList motor;  // the engine's texts for a failed write (the one it gives, by the way the
                         // file was made read-only); none when the database still takes writes
     bool fotos_fallan;  // storing a photo fails
+    bool cola = false;  // the door's queue (its own file, beside the database) still takes writes
 };
 
 // `mensaje` is `prefijo` followed by one of the engine's texts.
@@ -101,13 +108,17 @@ void operar_con_falla(const QString& origen, const Esperado& esperado) {
         QVERIFY2(con_texto_del_motor(eliminado.mensaje, QStringLiteral("Error al eliminar el usuario: "), motor),
                  qPrintable(eliminado.mensaje));
         QVERIFY(!fijar_clases_disponibles(QStringLiteral("20"), 9).exito);
-        // The door: a monthly member is still let in (the entry cannot be logged);
-        // a class pack's class and entry go together, so it gets the error decision.
+        // The door: a monthly member is still let in (the entry cannot be
+        // logged now). A class pack's class and entry go together: kept in the
+        // door's queue to be written later, the member goes in; where the queue
+        // cannot be written either, the error decision.
         const Decision mensual = verificar_acceso(QStringLiteral("10"));
         QVERIFY(mensual.admitido);
         const Decision clases = verificar_acceso(QStringLiteral("20"));
-        QCOMPARE(clases.mensaje, error_generico);
-        QCOMPARE(obtener_usuarios().size(), 3);  // reading still works
+        QCOMPARE(clases.mensaje, esperado.cola ? QStringLiteral("¡Bienvenido/a! Te quedan 4 clases.") : error_generico);
+        QCOMPARE(cantidad_en_cola(), esperado.cola ? 2 : 0);
+        if (!esperado.cola) QVERIFY(!QFileInfo::exists(ruta_de_la_cola_de_la_puerta()));  // nothing left behind
+        QCOMPARE(obtener_usuarios().size(), 3);                                           // reading still works
     }
     if (esperado.fotos_fallan) {
         QVERIFY_THROWS_EXCEPTION(ErrorArchivo, guardar_foto_cambiada(QStringLiteral("10"), origen));
@@ -117,6 +128,12 @@ void operar_con_falla(const QString& origen, const Esperado& esperado) {
 }
 
 void operar_sin_falla(const QString& origen) {
+    // The door's background round writes what its queue kept meanwhile: one
+    // entry of the class pack already that day, which the next check counts.
+    const int en_espera = static_cast<int>(cantidad_en_cola());
+    const bool en_cola = en_espera > 0;
+    QCOMPARE(entregar_cola(), en_espera);
+    QCOMPARE(cantidad_en_cola(), 0);
     QCOMPARE(registrar_usuario(QStringLiteral("40"), QStringLiteral("Dora"), QStringLiteral("Mar"),
                                QStringLiteral("mensual"), QString(), origen)
                  .mensaje,
@@ -127,7 +144,7 @@ void operar_sin_falla(const QString& origen) {
     QVERIFY(renovar_membresia(QStringLiteral("10"), QStringLiteral("2027-01-01")).exito);
     QCOMPARE(eliminar_usuario_desde_lista(QStringLiteral("30")).mensaje,
              QStringLiteral("Usuario con DNI 30 eliminado correctamente."));
-    QVERIFY(verificar_acceso(QStringLiteral("20")).admitido);
+    QCOMPARE(verificar_acceso(QStringLiteral("20")).admitido, !en_cola);
     guardar_foto_cambiada(QStringLiteral("10"), origen);
     QVERIFY(QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("40.jpg"))));
     QVERIFY(QFile::exists(QDir(ruta_fotos()).filePath(QStringLiteral("10.jpg"))));
@@ -194,7 +211,7 @@ void TestDisco::base_de_datos_de_solo_lectura() {
     SoloLectura solo_lectura(ruta_db());
     if (!solo_lectura.activo()) QSKIP("neither chattr +i nor a read-only bind mount works here");
     qInfo("read-only database by %s", qPrintable(solo_lectura.como()));
-    operar_con_falla(origen, {{QStringLiteral("attempt to write a readonly database")}, false});
+    operar_con_falla(origen, {{QStringLiteral("attempt to write a readonly database")}, false, true});
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), bytes);
     db.close();

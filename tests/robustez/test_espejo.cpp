@@ -12,6 +12,7 @@
 #include "conexion.h"
 #include "db.h"
 #include "entorno_prueba.h"
+#include "entrega_de_la_cola.h"
 #include "intentos.h"
 #include "servidor_averiado.h"
 #include "servidores_propios.h"
@@ -281,6 +282,9 @@ void TestEspejo::servidor_detenido_durante_los_controles() {
     QVERIFY(servidor.ejecutar(QStringLiteral("arrancar")));
     QTRY_VERIFY_WITH_TIMEOUT(puerta.admitidas_desde(de_vuelta) >= 4 * puertas, 20000);
     puerta.parar();
+    // The door's background round: what its queue kept while the server was
+    // out of reach (admissions whose entry could not be written) is written now.
+    entregar_cola();
 
     QList<Respuesta> respuestas = puerta.respuestas();
     const std::optional<Cotejo> cotejo = cotejar(respuestas);
@@ -333,6 +337,9 @@ void TestEspejo::primario_matado_y_espejo_promovido() {
     const Reloj::time_point promovido = Reloj::now();
     QTRY_VERIFY_WITH_TIMEOUT(puerta.admitidas_desde(promovido) >= 4 * puertas, 20000);
     puerta.parar();
+    // The door's background round: what its queue kept while the server was
+    // out of reach (admissions whose entry could not be written) is written now.
+    entregar_cola();
 
     // The desk's program, on this thread's connection kept from before: its next operation finds the new primary.
     const Resultado alta = registrar_usuario(QStringLiteral("45000000"), QStringLiteral("Eva"), QStringLiteral("Luz"),

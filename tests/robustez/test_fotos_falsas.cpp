@@ -34,6 +34,11 @@ long memoria_maxima_mb() {
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss / 1024;
 }
+
+// The kiosk's photo fills its 300 × 300 box on one side, its proportions kept.
+bool llena_la_caja_del_kiosco(const QSize& tamano) {
+    return tamano.width() <= 300 && tamano.height() <= 300 && (tamano.width() == 300 || tamano.height() == 300);
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(Vista)
@@ -82,11 +87,11 @@ void TestFotosFalsas::foto_que_miente() {
     const QString ruta = entorno.fotos() + QLatin1Char('/') + nombre;
     imagenes_falsas::escribir(ruta, contenido);
 
-    // The kiosk's lookup: a 300 × 300 photo or nothing.
+    // The kiosk's lookup: a photo within 300 × 300 or nothing.
     const std::optional<QPixmap> foto = VentanaKiosco::mostrar_foto_usuario(QStringLiteral("111"));
     if (vista == Vista::Foto) QVERIFY(foto.has_value());
     if (vista == Vista::Marcador) QVERIFY(!foto.has_value());
-    if (foto) QCOMPARE(foto->size(), QSize(300, 300));
+    if (foto) QVERIFY2(llena_la_caja_del_kiosco(foto->size()), qPrintable(QVariant(foto->size()).toString()));
 
     // The kiosk window after a check: the photo, or the placeholder with "(Sin foto)".
     VentanaKiosco kiosco;
@@ -101,7 +106,7 @@ void TestFotosFalsas::foto_que_miente() {
     auto* area = kiosco.findChild<QLabel*>(QStringLiteral("foto"));
     QVERIFY(leyenda && area);
     QCOMPARE(leyenda->isVisible(), !foto.has_value());
-    QCOMPARE(area->pixmap().size(), foto ? QSize(300, 300) : VentanaKiosco::crear_marcador().size());
+    QCOMPARE(area->pixmap().size(), foto ? foto->size() : VentanaKiosco::crear_marcador().size());
     QCOMPARE(campo->text(), QString());  // ready for the next member
 
     // The viewer: the photo within 400 × 400, or a line saying it cannot be read.
@@ -202,7 +207,7 @@ void TestFotosFalsas::nombre_que_no_es_un_archivo() {
     QCOMPARE(hijo<QLabel>(&kiosco, "mensaje")->text(), QStringLiteral("¡Bienvenido/a, Beto Prueba!"));
     QTRY_VERIFY(!kiosco.esperando_foto());
     QVERIFY(!hijo<QLabel>(&kiosco, "leyenda_foto")->isVisible());
-    QCOMPARE(hijo<QLabel>(&kiosco, "foto")->pixmap().size(), QSize(300, 300));
+    QVERIFY(llena_la_caja_del_kiosco(hijo<QLabel>(&kiosco, "foto")->pixmap().size()));
 
     // The viewer: a window that says why, or the box that says there is none.
     MensajesDePrueba mensajes;

@@ -4,7 +4,10 @@
 // generic error, nothing is written twice, and the first check after the
 // server's return is decided as usual. Runs alone against the test command's
 // server (ctest robustez_red_postgresql).
+#include "acceso.h"
 #include "base_prueba.h"
+#include "cola_de_la_puerta.h"
+#include "copia_de_la_puerta.h"
 #include "db.h"
 #include "entorno_prueba.h"
 #include "esperas.h"
@@ -13,11 +16,13 @@
 #include "kiosco_prueba.h"
 #include "mensajes.h"
 #include "panel_principal.h"
+#include "puerta_en_segundo_plano.h"
 #include "servidor_averiado.h"
 #include "ventana_kiosco.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -80,6 +85,7 @@ private Q_SLOTS:
     void puerta_sin_paquetes();
     void reinicio_del_servidor_con_el_kiosco_quieto();
     void panel_con_el_servidor_detenido();
+    void puerta_decide_con_su_copia();
 
 private:
     std::unique_ptr<EntornoPrueba> entorno_;
@@ -89,6 +95,19 @@ private:
         kiosco_ = std::make_unique<VentanaKiosco>();
         kiosco_->show();
         QVERIFY(QTest::qWaitForWindowExposed(kiosco_.get()));
+    }
+    // A kiosk whose copy of the server's data is gone (its first background
+    // round made it; the next is an hour away): without the server it has
+    // nothing to decide from.
+    void abrir_kiosco_sin_copia() {
+        Esperas ajustadas = esperas();
+        ajustadas.ronda_de_la_puerta = std::chrono::hours(1);
+        fijar_esperas(ajustadas);
+        const int rondas = PuertaEnSegundoPlano::rondas();
+        abrir_kiosco();
+        QTRY_VERIFY_WITH_TIMEOUT(PuertaEnSegundoPlano::rondas() > rondas, 10000);
+        for (const char* sufijo : {"", "-wal", "-shm"})
+            QFile::remove(ruta_de_la_copia_de_la_puerta() + QLatin1String(sufijo));
     }
     void compara(const Respuesta& r, const QString& mensaje) {
         qInfo("%s: %lld ms (hueco mayor de la ventana %lld ms)", qPrintable(mensaje.left(24)), r.milisegundos, r.hueco);
@@ -121,7 +140,7 @@ void TestRed::cleanup() {
 // takes keys; no class is spent twice, and back again the next check is
 // decided at once.
 void TestRed::puerta_con_el_servidor_detenido() {
-    abrir_kiosco();
+    abrir_kiosco_sin_copia();
     compara(ingresar(*kiosco_, QStringLiteral("7")), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
     {
         ServidorDetenido detenido;
@@ -141,7 +160,7 @@ void TestRed::puerta_con_el_servidor_detenido() {
 void TestRed::puerta_sin_paquetes() {
     if (!PaquetesPerdidos::puede()) QSKIP("hace falta ser root para descartar paquetes (iptables)");
     QVERIFY(servidor_de_prueba::usar_tcp(*entorno_));
-    abrir_kiosco();
+    abrir_kiosco_sin_copia();
     compara(ingresar(*kiosco_, QStringLiteral("7")), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
     {
         PaquetesPerdidos perdidos;
@@ -192,6 +211,36 @@ void TestRed::panel_con_el_servidor_detenido() {
     }
     base_prueba::sembrar_ingreso(QStringLiteral("8"), QStringLiteral("2026-06-10 09:00:00"));
     QTRY_COMPARE_WITH_TIMEOUT(contador->text(), QStringLiteral("Ingresos hoy: 2"), 10000);
+}
+
+// A copy of the server's data at the door: with the server stopped the check
+// is decided from it within its bound, said quietly, and the next at once;
+// back again, the queue is written once and the door asks the server again.
+void TestRed::puerta_decide_con_su_copia() {
+    Esperas cortas;
+    cortas.ronda_de_la_puerta = std::chrono::milliseconds(100);
+    fijar_esperas(cortas);
+    abrir_kiosco();
+    QTRY_VERIFY_WITH_TIMEOUT(estado_de_la_copia().al_dia.has_value(), 10000);  // the first background round
+    compara(ingresar(*kiosco_, QStringLiteral("7")), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
+    auto* sin_conexion = kiosco_->findChild<QLabel*>(QStringLiteral("sin_conexion"));
+    QCOMPARE(sin_conexion->text(), QString());
+    {
+        ServidorDetenido detenido;
+        compara(ingresar(*kiosco_, QStringLiteral("8")), QStringLiteral("¡Bienvenido/a! Te quedan 2 clases."));
+        QCOMPARE(sin_conexion->text(), QStringLiteral("Sin conexión con el servidor"));
+        const Respuesta siguiente = ingresar(*kiosco_, QStringLiteral("7"));
+        compara(siguiente, QStringLiteral("¡Bienvenido/a, Ana Paz!"));
+        QVERIFY2(siguiente.milisegundos < hueco_maximo_ms, qPrintable(QString::number(siguiente.milisegundos)));
+        QCOMPARE(cantidad_en_cola(), 2);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(cantidad_en_cola(), 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!puerta_sin_servidor(), 20000);
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("7")), 2);
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("8")), 1);
+    QCOMPARE(base_prueba::dato_de_usuario(QStringLiteral("8"), "clases_disponibles"), QStringLiteral("2"));
+    compara(ingresar(*kiosco_, QStringLiteral("7")), QStringLiteral("¡Bienvenido/a, Ana Paz!"));
+    QCOMPARE(sin_conexion->text(), QString());
 }
 
 QTEST_MAIN(TestRed)

@@ -20,7 +20,9 @@ QString sentencia_tabla_fotos();  // its CREATE TABLE IF NOT EXISTS
 // in the registration's own transaction.
 class FotoEnEspera {
 public:
-    FotoEnEspera() = default;
+    FotoEnEspera() = default;  // nothing to place
+    // The file written at `temporal`, to be moved to `destino`.
+    FotoEnEspera(QString temporal, QString destino);
     FotoEnEspera(const FotoEnEspera&) = delete;
     FotoEnEspera& operator=(const FotoEnEspera&) = delete;
     FotoEnEspera(FotoEnEspera&& otra) noexcept;
@@ -29,7 +31,6 @@ public:
     void colocar();  // throws ErrorArchivo
     void retirar();  // never throws
 private:
-    friend FotoEnEspera preparar_foto_registro(Conexion&, const QString&, const QString&);
     QString temporal_;
     QString destino_;
     bool colocada_ = false;
@@ -44,6 +45,11 @@ private:
 // names no photo.
 FotoEnEspera preparar_foto_registro(Conexion& conexion, const QString& dni, const QString& ruta_origen);
 
-// The same on a server inside the purge's transaction on `conexion`, so that
-// the photos go with their members or not at all.
-void eliminar_foto_jpg(Conexion& conexion, const QString& dni);
+// The purge's removal of "{dni}.jpg", in two steps around its transaction, so
+// that the photos go with their members or not at all. Inside the transaction
+// on `conexion`: on a server the row goes there; in the folder the file is
+// only seen removable (throws ErrorArchivo when it is a folder of that name or
+// the photo folder refuses removals: the purge then removes no one). After the
+// commit: the folder's file goes (throws ErrorArchivo); a server has nothing left.
+void quitar_foto_jpg_en_la_purga(Conexion& conexion, const QString& dni);
+void quitar_foto_jpg_tras_la_purga(const QString& dni);

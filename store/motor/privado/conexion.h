@@ -108,6 +108,7 @@ public:
     QByteArray bytes(int columna) const;
     bool es_nulo(int columna) const;
     int columnas() const;  // of the rows read
+    QString nombre_de_columna(int columna) const;
     // Rows an INSERT, UPDATE or DELETE touched.
     qint64 filas_afectadas() const;
 
@@ -138,6 +139,20 @@ enum class Espera {
     larga,  // an index build and the like, as long as the history makes it
 };
 
+// A SQLite file of the program's own at `ruta` (created when missing),
+// whatever database the configuration names: the door's copy of a server's
+// data and its queue. Its commits reach the disk before they return.
+struct ArchivoPropio {
+    QString ruta;
+};
+
+// How a connection of its own opens a SQLite file (Conexion's third constructor).
+enum class AperturaDeArchivo {
+    lectura,    // to read only; the file must exist
+    escritura,  // to read and write; the file must exist
+    creacion,   // to read and write; created empty when missing
+};
+
 class Conexion {
 public:
     // Opens the database the configuration names (a new file is created
@@ -146,6 +161,17 @@ public:
     // this thread keeps is looked at first: one that the server closed while
     // idle is opened again now, before the operation runs anything.
     explicit Conexion(Espera espera = Espera::normal, Reloj::time_point limite = Reloj::time_point::max());
+    // A file of the program's own: kept by this thread as its connection to
+    // the configured database is.
+    explicit Conexion(const ArchivoPropio& archivo);
+    // A connection of its own to the SQLite file at `ruta`, whatever the
+    // configuration names (a copy being made or checked, the file a restore
+    // brings, the live file for the copies' own work): never kept, it closes
+    // when it ends, with the engine's own settings (no durability pragma of
+    // ArchivoPropio's). Another program's lock is waited for as on the store's
+    // own connections. Throws ErrorBase (Clase::sin_conexion, or the class of
+    // what the engine said).
+    Conexion(const QString& ruta, AperturaDeArchivo apertura);
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
@@ -183,6 +209,7 @@ public:
 
 private:
     Sesion* sesion_;
+    std::unique_ptr<Sesion> propia_;  // a connection of its own, closed with it
 };
 
 class Transaccion {

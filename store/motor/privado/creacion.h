@@ -11,3 +11,11 @@
 // "relation ... already exists", "type ... already exists") and runs the
 // statement again, which then finds it made. Throws ErrorBase otherwise.
 void crear_si_falta(Conexion& conexion, const QString& sql);
+
+// The table `tabla` made by `sql` only when the schema does not have it: a
+// role that may use the table but not create tables (the door's, on a
+// server) starts without asking for a right it lacks, which a CREATE ... IF
+// NOT EXISTS asks for even when the table is there.
+void crear_tabla_si_falta(Conexion& conexion, const QString& tabla, const QString& sql);
+// The same for an index (a CREATE INDEX asks to own the table).
+void crear_indice_si_falta(Conexion& conexion, const QString& indice, const QString& sql);

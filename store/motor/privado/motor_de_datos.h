@@ -21,6 +21,15 @@ enum class TipoDeTransaccion {
     lectura_y_luego_escritura,
 };
 
+// Where the members' photos live (store/fotos/privado/deposito_de_fotos.h).
+enum class LugarDeFotos {
+    // The photo folder {base}/fotos, beside the SQLite file.
+    carpeta,
+    // The database's table `fotos`, so that a kiosk on another computer sees
+    // them with nothing shared but the connection.
+    tabla,
+};
+
 class MotorDeDatos {
 public:
     virtual ~MotorDeDatos() = default;
@@ -60,6 +69,8 @@ public:
     virtual QString consulta_de_tabla() const = 0;    // one row when the table `?` exists
     virtual QString consulta_de_columna() const = 0;  // one row when table `?` has column `?`
     virtual QString consulta_de_indice() const = 0;   // one row when the index `?` exists
+    // One row per table that has a column `?`, the table's name, in name order.
+    virtual QString consulta_de_tablas_con_columna() const = 0;
 
     // ---- transactions and locks ----
     virtual QString inicio_de(TipoDeTransaccion tipo) const = 0;
@@ -107,12 +118,38 @@ public:
     virtual bool avance_desde_otra_conexion() const = 0;
 
     // ---- where things live ----
-    // The photos: in the database (the server's `fotos` table, so that a kiosk
-    // on another computer sees them) rather than in the photo folder.
-    virtual bool fotos_en_la_base() const = 0;
+    // Where the members' photos live; store/fotos keeps one class for each place.
+    virtual LugarDeFotos lugar_de_fotos() const = 0;
+    // Whether the door keeps a copy of the database's data of its own, to
+    // decide from while the database is out of reach (a server's), or needs
+    // none (the file lies beside it).
+    virtual bool puerta_con_copia() const = 0;
     // Whether the programs copy and restore the database themselves (the file)
     // or leave it to the server's own tools (pg_dump).
     virtual bool copias_por_los_programas() const = 0;
+
+    // ---- the staff's accounts, and who may do what on a server ----
+    // The statements that let a role with no right on the accounts' table
+    // (the door's) ask whether accounts exist and read one enabled account's
+    // password hash: functions in the current schema that run with
+    // their owner's rights, and that nobody may run until granted. None on
+    // the file, which has no roles: the door reads the table.
+    virtual QStringList funciones_de_personal() const = 0;
+    // One row when any account exists.
+    virtual QString consulta_de_personal_definido() const = 0;
+    // The password hash of the enabled account `?`: no row, or a NULL, when there is none.
+    virtual QString consulta_de_contrasena_de_personal() const = 0;
+    // Of the server's role `?`: its name quoted, the current schema quoted,
+    // and whether the role may do anything anyway (a superuser, the owner of
+    // the schema or of the members' table, or a member of either). No row
+    // when the role does not exist. Empty where the engine has no roles.
+    virtual QString consulta_de_rol() const = 0;
+    // What a role (`rol`, quoted) gets in `esquema` (quoted): the door's, exactly
+    // what its check, its attempts, its photos and its offline copy need; the
+    // desk's, everything but changing the accounts' table and the trail. Each
+    // list takes away first whatever the role had on the schema's tables.
+    virtual QStringList permisos_de_puerta(const QString& rol, const QString& esquema) const = 0;
+    virtual QStringList permisos_de_recepcion(const QString& rol, const QString& esquema) const = 0;
 };
 
 // The engine of `motor`, for the whole program.

@@ -16,6 +16,7 @@ class MotorDeDatos;
 QString sentencia_tabla_intentos(const MotorDeDatos& motor);
 QString sentencia_indice_intentos();
 QString sentencia_tabla_claves(const MotorDeDatos& motor);
+QString sentencia_tabla_conflictos(const MotorDeDatos& motor);
 
 // Marks the check's key as written, inside the transaction on `conexion`:
 // nothing (and the check writes nothing more) when it was written before.

@@ -1,89 +1,35 @@
 // Member cards: the PDF rendered as a printer would (pdftoppm) and read back
 // by an independent reader (zbarimg), its page measured (pdfinfo) and its
-// pictures counted (pdfimages); `ADMIN --carnet` on either engine.
+// pictures counted (pdfimages); `ADMIN --carnet` on either engine; what is
+// read from a card admitted at the door.
+#include "arranque_kiosco.h"
 #include "base_prueba.h"
 #include "carnet.h"
+#include "datos_carnet.h"
 #include "db.h"
 #include "entorno_prueba.h"
+#include "fechas.h"
 #include "fotos_prueba.h"
+#include "kiosco_prueba.h"
+#include "lector_codigos.h"
+#include "mensajes.h"
 #include "orden_carnet.h"
+#include "pdf_prueba.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sstream>
 
 namespace {
-struct Salida {
-    int codigo = -1;
-    QString texto;    // what it wrote on its standard output
-    QString errores;  // and on its error output
-};
-
-Salida ejecutar(const QString& programa, const QStringList& argumentos) {
-    QProcess proceso;
-    proceso.start(programa, argumentos);
-    if (!proceso.waitForFinished(120000)) return {-1, {}, QStringLiteral("%1 no terminó").arg(programa)};
-    return {proceso.exitCode(), QString::fromUtf8(proceso.readAllStandardOutput()),
-            QString::fromUtf8(proceso.readAllStandardError())};
-}
-
-// What zbarimg reads on page `pagina` at 300 dpi, one "TIPO:texto" a code, sorted.
-QStringList codigos_en(const QString& pdf, int pagina = 1) {
-    const QString prefijo = pdf + QStringLiteral("-pagina");
-    const QString numero = QString::number(pagina);
-    const Salida png = ejecutar(QStringLiteral("pdftoppm"),
-                                {"-r", "300", "-f", numero, "-l", numero, "-singlefile", "-png", pdf, prefijo});
-    if (png.codigo != 0) return {QStringLiteral("pdftoppm: ") + png.errores};
-    const Salida leidos = ejecutar(QStringLiteral("zbarimg"), {"--quiet", prefijo + QStringLiteral(".png")});
-    QStringList lineas = leidos.texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    lineas.sort();
-    return lineas;
-}
-
-QStringList los_dos_codigos(const QString& dni) {
-    return {QStringLiteral("CODE-128:") + dni, QStringLiteral("QR-Code:") + dni};
-}
-
-// pdfinfo's "Page size: W x H pts" in millimetres, and "Pages:".
-struct Paginas {
-    int cantidad = 0;
-    QSizeF tamano_mm;
-};
-Paginas paginas_de(const QString& pdf) {
-    const QString info = ejecutar(QStringLiteral("pdfinfo"), {pdf}).texto;
-    Paginas paginas;
-    const QRegularExpressionMatch cantidad = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(info);
-    const QRegularExpressionMatch tamano =
-        QRegularExpression(QStringLiteral(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)")).match(info);
-    if (!cantidad.hasMatch() || !tamano.hasMatch()) return paginas;
-    constexpr qreal mm_por_punto = 25.4 / 72.0;
-    paginas.cantidad = cantidad.captured(1).toInt();
-    paginas.tamano_mm =
-        QSizeF(tamano.captured(1).toDouble() * mm_por_punto, tamano.captured(2).toDouble() * mm_por_punto);
-    return paginas;
-}
-
-// Pictures in the PDF (pdfimages -list: two heading lines, then one a picture).
-int imagenes_en(const QString& pdf) {
-    const QStringList lineas =
-        ejecutar(QStringLiteral("pdfimages"), {"-list", pdf}).texto.split(u'\n', Qt::SkipEmptyParts);
-    return static_cast<int>(lineas.size()) - 2;
-}
-
-// Within half a point: page sizes are kept in whole points (the card's page is
-// 243 × 153 pt, 85.725 × 53.975 mm).
-bool mide(const QSizeF& tamano, qreal ancho, qreal alto) {
-    constexpr qreal medio_punto_mm = 25.4 / 72.0 / 2;
-    return qAbs(tamano.width() - ancho) <= medio_punto_mm && qAbs(tamano.height() - alto) <= medio_punto_mm;
-}
+using namespace pdf_prueba;
 
 QImage foto_de_prueba() {
     QImage foto(600, 800, QImage::Format_RGB32);
@@ -111,6 +57,7 @@ private Q_SLOTS:
     void orden_de_la_linea_data();
     void orden_de_la_linea();
     void programa_sin_pantalla();
+    void el_kiosco_admite_lo_que_se_lee();
 
 private:
     QString en(const QString& nombre) const { return QDir(carpeta_.path()).filePath(nombre); }
@@ -260,6 +207,45 @@ void TestCarnet::programa_sin_pantalla() {
              QStringLiteral("Se escribió el carnet de Juan Carlos Perez (DNI 7123456) en %1.\n").arg(pdf));
     QCOMPARE(proceso.exitCode(), 0);
     QCOMPARE(codigos_en(pdf), los_dos_codigos(QStringLiteral("7123456")));
+}
+
+// The card's two codes as a scanner (zbarimg) and the door's camera (ZXing)
+// read them from the printed page, each admitted at the kiosk as typed.
+void TestCarnet::el_kiosco_admite_lo_que_se_lee() {
+    EntornoPrueba entorno;
+    MensajesDePrueba mensajes;
+    crear_tablas();
+    base_prueba::FilaUsuario socia{QStringLiteral("7123456"), QVariant(QStringLiteral("Ana")),
+                                   QVariant(QStringLiteral("Muñoz"))};
+    socia.tipo_membresia = tipo_mensual;
+    socia.fecha_vencimiento = texto_fecha(hoy().addDays(10));
+    base_prueba::sembrar_usuario(socia);
+    const std::optional<DatosCarnet> carnet = leer_carnet(QStringLiteral("7123456"));
+    QVERIFY(carnet);
+    const QString pdf = en(QStringLiteral("para_la_puerta.pdf"));
+    exportar_carnets({*carnet}, DisposicionCarnets::uno_por_pagina, pdf);
+
+    const QStringList leidos = codigos_en(pdf);  // renders the page to pdf + "-pagina.png" too
+    QCOMPARE(leidos, los_dos_codigos(QStringLiteral("7123456")));
+    QStringList textos;
+    for (const QString& leido : leidos) textos.append(leido.section(u':', 1));
+    const std::optional<QString> de_la_camara = leer_codigo(QImage(pdf + QStringLiteral("-pagina.png")));
+    QVERIFY(de_la_camara);
+    textos.append(*de_la_camara);
+
+    const std::unique_ptr<VentanaKiosco> kiosco = abrir_kiosco();
+    QVERIFY(kiosco);
+    kiosco->show();
+    auto* campo = kiosco->findChild<QLineEdit*>(QStringLiteral("campo_dni"));
+    for (const QString& texto : textos) {
+        QTest::keyClicks(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Return);
+        QVERIFY(esperar_decision(*kiosco));
+        QCOMPARE(kiosco->findChild<QLabel*>(QStringLiteral("mensaje"))->text(),
+                 QStringLiteral("¡Bienvenido/a, Ana Muñoz!"));
+    }
+    QCOMPARE(base_prueba::contar_ingresos(QStringLiteral("7123456")), 3);
+    QVERIFY(mensajes.mostrados().isEmpty());
 }
 
 QTEST_MAIN(TestCarnet)

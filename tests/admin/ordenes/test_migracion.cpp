@@ -260,9 +260,12 @@ void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
     const ResultadoMigracion resultado =
         migrar_a_postgresql(destino.uri(), [&](const QString& linea) { avance << linea; });
     QVERIFY2(resultado.exito, qPrintable(resultado.mensaje));
+    // The trail: three registrations, a class count and a renewal; two prices, the drawer opened, a
+    // renewal with its charge, a balance collected, a withdrawal and a freeze.
     const QList<std::tuple<QString, qint64>> esperados = {
-        {"usuarios", 3}, {"accesos", 3}, {"historial_pagos", 7}, {"intentos_acceso", 0}, {"cuentas_socios", 3},
-        {"precios", 2},  {"cobros", 2},  {"turnos_caja", 1},     {"retiros_caja", 1},    {"congelamientos", 1},
+        {"usuarios", 3},       {"accesos", 3},        {"historial_pagos", 7}, {"intentos_acceso", 0},
+        {"cuentas_socios", 3}, {"precios", 2},        {"cobros", 2},          {"turnos_caja", 1},
+        {"retiros_caja", 1},   {"congelamientos", 1}, {"personal", 0},        {"auditoria", 13},
         {"fotos", 2}};
     QCOMPARE(resultado.conteos.size(), esperados.size());
     for (int i = 0; i < esperados.size(); ++i) {
@@ -287,7 +290,7 @@ void TestMigracion::copia_socios_movimientos_ingresos_y_fotos() {
         QCOMPARE(en_el_servidor[i].numero_emergencia, en_el_archivo[i].numero_emergencia);
         QCOMPARE(en_el_servidor[i].ultimo_ingreso, en_el_archivo[i].ultimo_ingreso);
     }
-    QVERIFY(motor_configurado().fotos_en_la_base());
+    QVERIFY(fotos_prueba::en_la_tabla());
     const std::unique_ptr<QIODevice> foto = abrir_foto_kiosco("30111222");
     QVERIFY(foto);
     QCOMPARE(foto->readAll(), fotos_prueba::todos_los_bytes());

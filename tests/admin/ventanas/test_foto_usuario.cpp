@@ -1,5 +1,8 @@
-// "Agregar/Cambiar Foto" and the "Foto de {dni}" viewer: from the list's menu,
-// with preset dialog choices and boxes.
+// "Agregar/Cambiar Foto", "Tomar foto con la cámara" and the "Foto de {dni}"
+// viewer: from the list's menu, with preset dialog choices and boxes, and
+// frames fed to the camera window's sink.
+#include "camara.h"
+#include "camara_prueba.h"
 #include "casos_busqueda.h"
 #include "dialogos.h"
 #include "entorno_prueba.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -41,6 +45,13 @@ QByteArray jpeg_con_orientacion(const QSize& tamano_guardado) {
         "00000000");
     return bytes.left(2) + exif + bytes.mid(2);
 }
+
+QAction* accion(const QMenu* menu, const QString& texto) {
+    for (QAction* una : menu->actions()) {
+        if (una->text() == texto) return una;
+    }
+    return nullptr;
+}
 }  // namespace
 
 class TestFotoUsuario : public QObject {
@@ -57,8 +68,13 @@ private Q_SLOTS:
     void sin_foto_con_cero_inicial();
     void foto_ilegible_lo_dice_en_el_visor();
     void foto_con_orientacion_se_ve_derecha();
+    void foto_tomada_con_la_camara();
+    void camara_cancelada_no_cambia_nada();
+    void sin_camara_la_entrada_lo_dice();
 
 private:
+    // The list's menu on member 0123.
+    QMenu* menu_del_listado();
     std::unique_ptr<EntornoPrueba> entorno_;
     std::unique_ptr<QTemporaryDir> origen_;  // where the staff's pictures come from
     std::unique_ptr<QWidget> principal_;
@@ -152,7 +168,9 @@ void TestFotoUsuario::png_guardado_como_jpg_y_visto_desde_el_listado() {
     QApplication::sendEvent(tabla->viewport(), &clic);
     auto* menu = lista->findChild<QMenu*>("menu_usuario");
     QVERIFY(menu);
-    menu->actions().at(2)->trigger();
+    QAction* entrada = accion(menu, "Agregar/Cambiar Foto");
+    QVERIFY(entrada);
+    entrada->trigger();
     menu->close();
 
     QCOMPARE(dialogos.abiertos().size(), 1);
@@ -176,7 +194,9 @@ void TestFotoUsuario::png_guardado_como_jpg_y_visto_desde_el_listado() {
     QApplication::sendEvent(tabla->viewport(), &clic);
     menu = lista->findChild<QMenu*>("menu_usuario");
     QVERIFY(menu);
-    menu->actions().at(3)->trigger();
+    entrada = accion(menu, "Ver foto");
+    QVERIFY(entrada);
+    entrada->trigger();
     menu->close();
     QTRY_COMPARE(visores().size(), 1);
     QTRY_VERIFY(!tamano_mostrado(visores().first()).isEmpty());
@@ -280,6 +300,70 @@ void TestFotoUsuario::foto_con_orientacion_se_ve_derecha() {
     escribir_en_fotos("30111222.jpg", jpeg_con_orientacion(QSize(600, 200)));
     comprobar_visor(ver(mensajes, "30111222"), "30111222", QSize(133, 400));
     QVERIFY(mensajes.mostrados().isEmpty());
+}
+
+QMenu* TestFotoUsuario::menu_del_listado() {
+    QWidget* lista = mostrar_usuarios(principal_.get());
+    auto* tabla = lista->findChild<QTableView*>("tabla_usuarios");
+    if (!QTest::qWaitFor([tabla] { return tabla->model()->rowCount() == 4; })) return nullptr;
+    const QPoint fila_0123 = tabla->visualRect(tabla->model()->index(0, 1)).center();
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, fila_0123, tabla->viewport()->mapToGlobal(fila_0123));
+    QApplication::sendEvent(tabla->viewport(), &clic);
+    return lista->findChild<QMenu*>("menu_usuario");
+}
+
+// The photo kept in the camera window goes where a chosen file goes: "{dni}.jpg", 3:4.
+void TestFotoUsuario::foto_tomada_con_la_camara() {
+    const CamarasDePrueba con_camara(true);
+    MensajesDePrueba mensajes;
+    DialogosDePrueba dialogos;
+    QMenu* menu = menu_del_listado();
+    QVERIFY(menu);
+    QAction* entrada = accion(menu, "Tomar foto con la cámara");
+    QVERIFY(entrada);
+    QVERIFY(entrada->isEnabled());
+    camara_prueba::usar_la_camara(true);
+    entrada->trigger();
+    menu->close();
+    QTRY_COMPARE(mensajes.mostrados().size(), 1);
+    QCOMPARE(mensajes.ultimo().titulo, QString("Foto guardada"));
+    QCOMPARE(mensajes.ultimo().texto, QString("La foto del usuario 0123 se ha actualizado correctamente."));
+    QCOMPARE(mensajes.ultimo().dueno.data(), principal_.get());
+    QVERIFY(dialogos.abiertos().isEmpty());  // no file was asked for
+    QImageReader guardada(en_fotos("0123.jpg"));
+    QCOMPARE(guardada.format(), QByteArray("jpeg"));
+    const QImage foto = guardada.read();
+    QCOMPARE(foto.size(), QSize(360, 480));
+    QVERIFY(qAbs(foto.pixelColor(180, 240).blue() - 200) < 24);
+    // Seen from the list as any photo is.
+    QWidget* visor = ver(mensajes, "0123");
+    comprobar_visor(visor, "0123", QSize(300, 400));
+}
+
+void TestFotoUsuario::camara_cancelada_no_cambia_nada() {
+    const CamarasDePrueba con_camara(true);
+    MensajesDePrueba mensajes;
+    camara_prueba::usar_la_camara(false);
+    tomar_foto_usuario(principal_.get(), "0123");
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(0);
+    QVERIFY(mensajes.mostrados().isEmpty());
+    QVERIFY(!QFileInfo::exists(en_fotos("0123.jpg")));
+}
+
+// No camera: the entry stays in its place, disabled, and says why; the file's entry works.
+void TestFotoUsuario::sin_camara_la_entrada_lo_dice() {
+    const CamarasDePrueba sin_camara(false);
+    QMenu* menu = menu_del_listado();
+    QVERIFY(menu);
+    QAction* camara = accion(menu, "Tomar foto con la cámara");
+    QVERIFY(camara);
+    QVERIFY(!camara->isEnabled());
+    QCOMPARE(camara->toolTip(), motivo_sin_camara());
+    QVERIFY(camara->toolTip().startsWith(QStringLiteral("No se encontró ninguna cámara")));
+    QVERIFY(menu->toolTipsVisible());
+    QVERIFY(accion(menu, "Agregar/Cambiar Foto")->isEnabled());
+    menu->close();
 }
 
 QTEST_MAIN(TestFotoUsuario)

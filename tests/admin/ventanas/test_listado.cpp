@@ -251,9 +251,11 @@ void TestListado::menu_sobre_la_fila_bajo_el_puntero() {
     QTest::mouseClick(tabla()->viewport(), Qt::LeftButton, {}, centro_de_fila(tabla(), fila_0123));
     QMenu* menu = menu_sobre(fila_25);
     QVERIFY(menu);
-    // The Part's four, then the desk's money and freezes.
-    QCOMPARE(textos(menu), (QStringList{"Modificar", "Eliminar", "Agregar/Cambiar Foto", "Ver foto", "", "Cobrar saldo",
-                                        "Congelar membresía", "Descongelar"}));
+    // The Part's four, the camera's beside the file's, then the cards (after a separator), the desk's money and
+    // freezes, then what the gym keeps about the member, for the member.
+    QCOMPARE(textos(menu), (QStringList{"Modificar", "Eliminar", "Agregar/Cambiar Foto", "Tomar foto con la cámara",
+                                        "Ver foto", "", "Imprimir carnet", "Guardar carnet en PDF…", "", "Cobrar saldo",
+                                        "Congelar membresía", "Descongelar", "", "Datos del socio"}));
     QVERIFY(!menu->isTearOffEnabled());
     // The right click left the selection and the current row alone.
     QCOMPARE(filas_elegidas(tabla()), QList<int>{fila_0123});
@@ -648,10 +650,13 @@ void TestListado::congelar_y_descongelar_desde_la_lista() {
              QStringLiteral("Membresía descongelada: se devolvieron 6 días.\nNuevo vencimiento: 2026-07-14."));
     QTRY_COMPARE(tabla()->model()->index(fila_100, 4).data().toString(), QStringLiteral("2026-07-14"));
     QVERIFY(!mensajes.quedan_respuestas());
-    // The desk freezes; what a role may not do is disabled with the reason (none here).
+    // The desk freezes; what a role may not do is disabled with the reason (none here; the camera's
+    // entry waits for a camera, which a test machine has not).
     QMenu* menu = menu_sobre(fila_100);
-    for (QAction* accion : menu->actions())
+    for (QAction* accion : menu->actions()) {
+        if (accion->text() == QStringLiteral("Tomar foto con la cámara")) continue;
         QVERIFY2(accion->isEnabled() || accion->isSeparator(), qPrintable(accion->text()));
+    }
     menu->close();
 }
 

@@ -4,6 +4,7 @@
 #include "base_prueba.h"
 #include "colores.h"
 #include "entorno_prueba.h"
+#include "entrega.h"
 #include "estilo.h"
 #include "fotos_prueba.h"
 #include "intentos_prueba.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void base_bloqueada_lo_dice_y_se_recupera();
     void base_ilegible_lo_dice_y_se_recupera();
     void a_medianoche_empieza_el_dia_nuevo();
+    void admitido_sin_conexion_con_su_conflicto();
 
 private:
     VentanaPuerta* abrir();
@@ -293,6 +295,39 @@ void TestPuertaEnVivo::a_medianoche_empieza_el_dia_nuevo() {
                               3000);
     QCOMPARE(ventana_->findChild<QLabel*>(QStringLiteral("contadores"))->text(),
              QStringLiteral("Admitidos: 1   ·   Rechazados: 0"));
+}
+
+// What the door decided without the server and wrote later, dated at its own
+// moment, long after newer attempts were shown; its conflict with the
+// server's data said in the row, in amber.
+void TestPuertaEnVivo::admitido_sin_conexion_con_su_conflicto() {
+    base_prueba::sembrar_usuario({QStringLiteral("111"), QStringLiteral("Ana"), QStringLiteral("Pérez"),
+                                  tipo_tres_veces, QStringLiteral("2026-07-01")});
+    registrar_intento("111", true, "¡Bienvenido/a, Ana Pérez!", hoy_a_las(9, 0));
+    abrir();
+    QCOMPARE(modelo()->rowCount(), 1);
+    // A second door's queue, delivered now: its check was at 8:00.
+    ControlEnCola control;
+    control.clave = nueva_clave_de_control();
+    control.dni = QStringLiteral("111");
+    control.momento = hoy_a_las(8, 0);
+    control.admitido = true;
+    control.mensaje = QStringLiteral("¡Bienvenido/a, Ana Pérez!");
+    control.ingreso = true;
+    control.sin_conexion = true;
+    {
+        EntregaDePuerta entrega;
+        entrega.escribir(control, {QStringLiteral("Ana Pérez\nYa ingresó hoy. No puede ingresar nuevamente.")});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(modelo()->rowCount(), 2, 5000);
+    QCOMPARE(celda(modelo(), 1, ModeloIntentos::Hora), QStringLiteral("08:00:00"));
+    QCOMPARE(celda(modelo(), 1, ModeloIntentos::Resultado), QStringLiteral("Admitido sin conexión"));
+    QCOMPARE(modelo()->index(1, ModeloIntentos::Resultado).data(Qt::ForegroundRole).value<QColor>(),
+             QColor(QStringLiteral("#FFCA28")));
+    QCOMPARE(celda(modelo(), 1, ModeloIntentos::Motivo),
+             QStringLiteral("¡Bienvenido/a, Ana Pérez! — con los datos del servidor: Ana Pérez — Ya ingresó hoy. No "
+                            "puede ingresar nuevamente."));
+    QCOMPARE(celda(modelo(), 0, ModeloIntentos::Resultado), QStringLiteral("Admitido"));
 }
 
 QTEST_MAIN(TestPuertaEnVivo)

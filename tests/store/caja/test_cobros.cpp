@@ -293,8 +293,9 @@ void TestCobros::saldo_paso_a_paso() {
     QCOMPARE(saldo("1"), saldo_final);
     QCOMPARE(obtener_cuenta("1").deuda_desde, deuda_desde);
     // The balance is always what was charged minus what was paid, row by row.
-    QCOMPARE(entero_de(QStringLiteral("SELECT CAST(COALESCE(SUM(cargo - pago), 0) AS BIGINT) FROM cobros WHERE dni = '1'")),
-             static_cast<int>(saldo_final));
+    QCOMPARE(
+        entero_de(QStringLiteral("SELECT CAST(COALESCE(SUM(cargo - pago), 0) AS BIGINT) FROM cobros WHERE dni = '1'")),
+        static_cast<int>(saldo_final));
 }
 
 void TestCobros::anulacion_deja_el_cobro_y_su_contrapartida() {

@@ -253,7 +253,8 @@ void TestConsultas::indices_en_ambas_formas() {
     QVERIFY(crear_indices());
     QVERIFY(crear_indices());
     QVERIFY(!faltan_indices());
-    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)));
+    // And the trail's, which ADMIN's tables bring.
+    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)) + 1);
     QCOMPARE(base_prueba::integridad(), QStringLiteral("ok"));
 }
 

@@ -67,7 +67,8 @@ void TestTablasDeAmbosMotores::el_kiosco_y_luego_admin() {
     arrancar_admin_sin_ventanas();
     QCOMPARE(columnas_de("usuarios"), usuarios_del_kiosco + QStringList({"numero_emergencia", "fecha_registro"}));
     QCOMPARE(columnas_de("historial_pagos"), historial);
-    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)));
+    // And the trail's, which ADMIN's tables bring.
+    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)) + 1);
     arrancar_admin_sin_ventanas();  // a second start changes nothing
     QCOMPARE(columnas_de("usuarios").size(), usuarios_del_kiosco.size() + 2);
     sin_archivo_de_base_en_el_servidor();
@@ -103,7 +104,8 @@ void TestTablasDeAmbosMotores::indice_de_una_version_anterior_reemplazado() {
     Conexion conexion;
     QVERIFY(existe_indice(conexion, QStringLiteral("idx_historial_pagos_dia")));
     QVERIFY(!existe_indice(conexion, QStringLiteral("idx_historial_pagos_fecha")));
-    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)));
+    // And the trail's, which ADMIN's tables bring.
+    QCOMPARE(base_prueba::contar_indices_propios(), static_cast<int>(std::size(indices_del_sistema)) + 1);
 }
 
 // Byte order: "10" < "9" and "Z" < "a" as on the file; a deleted member keeps its entries.
