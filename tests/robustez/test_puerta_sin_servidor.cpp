@@ -6,16 +6,20 @@
 #include "acceso.h"
 #include "base.h"
 #include "base_prueba.h"
+#include "cobros.h"
 #include "cola_de_la_puerta.h"
+#include "congelamientos.h"
 #include "copia_de_la_puerta.h"
 #include "db.h"
 #include "entorno_prueba.h"
 #include "entrega.h"
 #include "entrega_de_la_cola.h"
+#include "fechas.h"
 #include "intentos.h"
 #include "motor.h"
 #include "proceso_ayudante.h"
 #include "servidores_propios.h"
+#include "usuarios.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +91,7 @@ private Q_SLOTS:
     void dos_puertas_sin_servidor_dejan_sus_conflictos();
     void una_copia_vieja_no_decide_data();
     void una_copia_vieja_no_decide();
+    void lo_que_debe_y_el_congelamiento_viajan_en_la_copia();
     void la_cola_sobrevive_a_un_kiosco_matado();
 
 private:
@@ -230,6 +235,27 @@ void TestPuertaSinServidor::una_copia_vieja_no_decide() {
     fijar_reloj(ahora().addSecs(horas_despues * 3600));
     QCOMPARE(verificar_acceso(QStringLiteral("7")).mensaje, mensual);
     QCOMPARE(verificar_acceso(QStringLiteral("8")).mensaje, clases);
+}
+
+// A balance left owing and a freeze made at the desk after the copy was
+// first made reach it with the next round (the change log names them), and
+// the door without the server decides by them as it would with it.
+void TestPuertaSinServidor::lo_que_debe_y_el_congelamiento_viajan_en_la_copia() {
+    ServidoresPropios servidor(ServidoresPropios::Forma::solo);
+    PREPARAR(servidor);
+    QVERIFY(sincronizar_la_puerta());
+    QVERIFY(
+        renovar_membresia(Renovacion{"7", "2026-08-01", {}, std::nullopt, {1250000, medio_efectivo, true, {}}}).exito);
+    QVERIFY(congelar_membresia(QStringLiteral("9"), hoy(), 10).exito);
+    const std::optional<FichaDeSocio> eva = obtener_ficha_de_socio(QStringLiteral("9"));
+    QVERIFY(eva && eva->cuenta.congelada_hasta.isValid());
+    QVERIFY(sincronizar_la_puerta());
+    QVERIFY(servidor.ejecutar(QStringLiteral("parar")));
+    decide(QStringLiteral("7"), true, QStringLiteral("¡Bienvenido/a, Ana Paz!"));
+    QCOMPARE(verificar_acceso(QStringLiteral("7")).deuda, QStringLiteral("Tiene un saldo pendiente de $ 12.500,00."));
+    decide(QStringLiteral("9"), false,
+           QStringLiteral("Membresía congelada hasta %1.").arg(texto_fecha(eva->cuenta.congelada_hasta)));
+    QCOMPARE(verificar_acceso(QStringLiteral("8")).deuda, QString());
 }
 
 // The kiosk killed (SIGKILL) right after its checks decided without the
