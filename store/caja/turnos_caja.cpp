@@ -90,24 +90,6 @@ QString caja_cerrada(const QString& caja) {
     return QStringLiteral("La caja «%1» no está abierta: abrila con «Abrir caja».").arg(caja);
 }
 
-// `repetido`: what a key already taken means (a second open shift of one drawer).
-template <typename Paso>
-Resultado en_una_transaccion(const QString& prefijo, Paso&& paso, const QString& repetido = {}) {
-    try {
-        Conexion conexion;
-        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
-        Resultado resultado = paso(conexion);
-        transaccion.confirmar();
-        return resultado;
-    } catch (const Rechazo& r) {
-        return fallo(r.motivo());
-    } catch (const ErrorBase& e) {
-        if (e.es_restriccion() && !repetido.isEmpty()) return fallo(repetido);
-        return fallo(prefijo + e.texto());
-    } catch (const std::exception& e) {
-        return fallo(prefijo + QString::fromUtf8(e.what()));
-    }
-}
 }  // namespace
 
 QString nombre_de_caja() {

@@ -68,22 +68,6 @@ void mover_vencimiento(Conexion& conexion, const QString& dni, const QDate& venc
         .ejecutar();
 }
 
-template <typename Paso>
-Resultado en_una_transaccion(const QString& prefijo, Paso&& paso) {
-    try {
-        Conexion conexion;
-        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
-        Resultado resultado = paso(conexion);
-        transaccion.confirmar();
-        return resultado;
-    } catch (const Rechazo& r) {
-        return fallo(r.motivo());
-    } catch (const ErrorBase& e) {
-        return fallo(prefijo + e.texto());
-    } catch (const std::exception& e) {
-        return fallo(prefijo + QString::fromUtf8(e.what()));
-    }
-}
 }  // namespace
 
 CongelamientoCalculado calcular_congelamiento(const QDate& vencimiento, const CuentaDelSocio& cuenta,

@@ -2,6 +2,7 @@
 // A charge written by the operation that makes its movement, on that
 // operation's connection and inside its transaction.
 #include "conexion.h"
+#include "registros.h"
 
 #include <QString>
 #include <optional>
@@ -13,6 +14,28 @@ struct Rechazo : std::runtime_error {
     explicit Rechazo(const QString& motivo) : std::runtime_error(motivo.toStdString()) {}
     QString motivo() const { return QString::fromUtf8(what()); }
 };
+
+// One operation of the desk in a transaction of its own: its result when
+// `paso` returns and the commit stands; a Rechazo's reason, or `prefijo` and
+// the failure, with nothing written. `repetido`: what a key already taken
+// means (a second open shift of one drawer), when it means something.
+template <typename Paso>
+Resultado en_una_transaccion(const QString& prefijo, Paso&& paso, const QString& repetido = {}) {
+    try {
+        Conexion conexion;
+        Transaccion transaccion(conexion, Transaccion::Tipo::escritura);
+        Resultado resultado = paso(conexion);
+        transaccion.confirmar();
+        return resultado;
+    } catch (const Rechazo& r) {
+        return {false, r.motivo()};
+    } catch (const ErrorBase& e) {
+        if (e.es_restriccion() && !repetido.isEmpty()) return {false, repetido};
+        return {false, prefijo + e.texto()};
+    } catch (const std::exception& e) {
+        return {false, prefijo + QString::fromUtf8(e.what())};
+    }
+}
 
 struct CobroAnotado {
     QString dni;
