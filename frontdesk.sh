@@ -78,7 +78,7 @@ configurar() {  # $1: build folder, rest: cmake options
 # The parsers of outside text under libFuzzer (clang), each for a bounded time,
 # starting from its saved cases. A case that breaks a property is copied into
 # fuzz/casos/<fuzzer>/, where the test suite replays it from then on.
-FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos fuzz_tarjeta_dni)
+FUZZERS=(fuzz_fechas fuzz_busqueda fuzz_validadores fuzz_fotos fuzz_tarjeta_dni fuzz_montos)
 fuzzear() {
   local segundos="${FUZZ_SEGUNDOS:-60}" hallazgos=0
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
