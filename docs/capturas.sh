@@ -78,11 +78,12 @@ bajar_panel() {
   sleep 0.3
 }
 # The member list's right-click menu on the member of DNI $1, found by the list's search.
-# The list opens with the search field focused; after a menu the table is, and Tab goes round to the field.
+# The list opens with the search field focused; after a menu the table is, and Ctrl+Tab goes round to
+# the field.
 en_la_tabla=no
 menu_de() {
   enfocar "Listado de Usuarios"
-  if [[ $en_la_tabla == si ]]; then teclas Tab; fi
+  if [[ $en_la_tabla == si ]]; then teclas ctrl+Tab; fi  # Tab alone moves between the table's cells
   teclas ctrl+a; escribir "$1"; sleep 0.8
   teclas Tab Tab Tab Home Menu; sleep 0.6
   en_la_tabla=si
@@ -234,10 +235,12 @@ import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$DESTINO/menu_
 teclas Escape
 menu_de 30123456; entrada 1; capturar "Modificar Usuario" modificar.png; apartar "Modificar Usuario"
 menu_de 30123456; entrada 4; capturar "Foto de 30123456" foto.png; apartar "Foto de"
+# A list of its own for another member: its search field focused as it opens.
+apartar "Listado de Usuarios"; pulsar "Panel de Control" "$boton_usuarios"; en_la_tabla=no
 menu_de 41222333; entrada 7; esperar "Cobrar saldo" >/dev/null; sleep 0.5; escribir "9000"
 capturar "Cobrar saldo" cobro_saldo.png
 apartar "Cobrar saldo"
-menu_de 30123456; entrada 8; esperar "Congelar membresía" >/dev/null; sleep 0.5; teclas Tab; escribir "14"
+menu_de 30123456; entrada 8; 
 capturar "Congelar membresía" congelar.png
 apartar "Congelar membresía"
 enfocar "Listado de Usuarios"; teclas ctrl+a BackSpace
