@@ -204,6 +204,7 @@ QWidget* PanelPrincipal::crear_formulario() {
     celda_clases_ = agregar_fila(grilla, 5, etiqueta_clases_, campo_clases_);
     // The charge that goes with the registration.
     cobro_->monto()->setFixedWidth(ancho_en_caracteres(cobro_->monto(), 12) + 12);
+    pintar(cobro_->monto(), colores::blanco, colores::negro);  // an entry like the form's others
     agregar_fila(grilla, 6, crear_etiqueta(QStringLiteral("Monto:"), letra, blanco), cobro_->monto());
     agregar_fila(grilla, 7, crear_etiqueta(QStringLiteral("Medio de pago:"), letra, blanco), cobro_->medio());
     pintar(cobro_->debiendo(), fondo_oscuro, blanco);

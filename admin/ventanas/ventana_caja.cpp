@@ -48,6 +48,9 @@ QPushButton* boton(const QString& nombre, const QString& texto, const QColor& co
     b->setObjectName(nombre);
     b->setFont(fuente(QStringLiteral("Arial"), 11, true));
     estilo_boton(b, color, colores::blanco, 12, 6, colores::boton_pulsado);
+    // Disabled ("Abrir caja" while the drawer is open) it looks it.
+    b->setStyleSheet(b->styleSheet() + QStringLiteral(" QPushButton:disabled { background-color: %1; color: %2; }")
+                                           .arg(colores::boton_sin_permiso.name(), colores::texto_sin_permiso.name()));
     return b;
 }
 

@@ -41,6 +41,8 @@ void llenar_dias(QComboBox* fechas) {
         fechas->addItem(texto_fecha(dia), dia);
     }
 }
+// A way of paying and its amount kept on one line when the totals wrap.
+QString sin_cortes(QString texto) { return texto.replace(QLatin1Char(' '), QChar(0x00A0)); }
 }  // namespace
 
 VentanaControlCaja::VentanaControlCaja(QWidget* ventana_principal) : QWidget(ventana_principal, Qt::Window) {
@@ -189,7 +191,9 @@ void VentanaControlCaja::anular_cobro_de(int fila) {
             &VentanaControlCaja::cargar_datos);
 }
 
-QString VentanaControlCaja::totales_mostrados() const { return totales_->text(); }
+QString VentanaControlCaja::totales_mostrados() const {
+    return QString(totales_->text()).replace(QChar(0x00A0), QLatin1Char(' '));
+}
 
 QString VentanaControlCaja::cierres_mostrados() const { return cierres_->text(); }
 
@@ -197,11 +201,11 @@ void VentanaControlCaja::mostrar_informe(const InformeDeCaja& informe) {
     modelo_->mostrar(informe.movimientos);
     QStringList partes;
     for (const TotalPorMedio& total : informe.totales)
-        partes << QStringLiteral("%1 %2").arg(total.medio, texto_pesos(total.monto));
+        partes << sin_cortes(QStringLiteral("%1 %2").arg(total.medio, texto_pesos(total.monto)));
     totales_->setText(
-        QStringLiteral("Totales del día: %1Total %2")
+        QStringLiteral("Totales del día: %1%2")
             .arg(partes.isEmpty() ? QString() : partes.join(QStringLiteral(" · ")) + QStringLiteral(" · "),
-                 texto_pesos(informe.total)));
+                 sin_cortes(QStringLiteral("Total ") + texto_pesos(informe.total))));
     QStringList cierres;
     for (const TurnoDeCaja& turno : informe.cierres) {
         cierres << QStringLiteral("«%1» %2–%3: esperado %4, contado %5, diferencia %6")

@@ -24,7 +24,7 @@ public:
     bool leyendo() const;
     // "Anular cobro…" for the movement at `fila` (the selected one when -1).
     void anular_cobro_de(int fila = -1);
-    QString totales_mostrados() const;
+    QString totales_mostrados() const;  // as read: the label keeps each amount on one line
     QString cierres_mostrados() const;
 
 private:

@@ -233,6 +233,20 @@ void VentanaListado::mostrar_encontrados(const UsuariosEncontrados& encontrados)
         rellenar_conservando_seleccion(tabla_, *modelo_, llenar);
     }
     actualizar_contador(encontrados.total);
+    if (!std::exchange(columnas_a_la_vista_, true)) mostrar_todas_las_columnas();
+}
+
+// The columns take their widths from the first rows read, after the window
+// opened at the width of the empty ones: it widens once to show them all, as
+// far as the screen allows, and is left as the staff size it afterwards.
+void VentanaListado::mostrar_todas_las_columnas() {
+    tabla_->updateGeometry();
+    if (layout() != nullptr) layout()->invalidate();
+    const QRect pantalla = screen()->availableGeometry();
+    const int ancho = std::min(std::max(width(), sizeHint().width()), pantalla.width());
+    if (ancho <= width()) return;
+    resize(ancho, height());
+    if (x() + ancho > pantalla.right() + 1) move(std::max(pantalla.left(), pantalla.right() + 1 - ancho), y());
 }
 
 // The line says the last failure until a search succeeds (empty `texto`);

@@ -66,6 +66,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void mostrar_todas_las_columnas();
 
 private:
     QLabel* etiqueta(const QString& texto);
@@ -89,7 +90,8 @@ private:
     EsperaDeVentana* eliminacion_ = nullptr;
     EsperaDeVentana* exportacion_ = nullptr;
     EsperaDeVentana* carnets_ = nullptr;
-    bool limpiar_seleccion_ = false;  // a search the staff asked for is on its way
+    bool limpiar_seleccion_ = false;    // a search the staff asked for is on its way
+    bool columnas_a_la_vista_ = false;  // the window widened once to its filled columns
     // A refill on each key release does not repeat them; shared with the search
     // running, which may outlive the window.
     std::shared_ptr<LineasEscritas> lineas_escritas_ = std::make_shared<LineasEscritas>();

@@ -303,6 +303,9 @@ void TestControlCaja::dinero_del_dia_con_totales_y_cierres() {
     auto* reporte = qobject_cast<VentanaControlCaja*>(reporte_.data());
     QCOMPARE(reporte->totales_mostrados(),
              QStringLiteral("Totales del día: Efectivo $ 12.500,00 · Mercado Pago $ 9.000,50 · Total $ 21.500,50"));
+    // A narrow window wraps the totals between one way of paying and the next, never inside one.
+    const QString etiqueta = reporte->findChild<QLabel*>(QStringLiteral("totales_del_dia"))->text();
+    QVERIFY(!etiqueta.section(QStringLiteral(": "), 1).split(QStringLiteral(" · ")).join(QString()).contains(u' '));
     QCOMPARE(reporte->cierres_mostrados(),
              QStringLiteral("Cierres de caja del día: «Recepción 1» 10:00–11:00: esperado $ 13.500,00, contado "
                             "$ 13.400,00, diferencia -$ 100,00"));
