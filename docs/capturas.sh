@@ -315,10 +315,10 @@ esperar "Panel de Control" >/dev/null
 bajar_panel
 pulsar "Panel de Control" "$boton_personal"; capturar "Personal" personal.png; apartar "Personal"
 pulsar "Panel de Control" "$boton_auditoria"; capturar "Auditoría" auditoria.png; apartar "Auditoría"
-# "Control de Caja" widened as the desk would to see its money, its export dialog (which holds the
+# "Control de Caja" (as wide as its columns on this screen), its export dialog (which holds the
 # panel) last.
 pulsar "Panel de Control" "$boton_caja"
-xdotool windowsize "$(esperar "Reporte de Movimientos")" 1240 600
+esperar "Reporte de Movimientos" >/dev/null
 capturar "Reporte de Movimientos" control_caja.png
 enfocar "Reporte de Movimientos"; teclas Tab Down Up  # the newest movement, a charge
 pulsar "Reporte de Movimientos" "$boton_inactivos"; esperar "Anular cobro" >/dev/null; sleep 0.5

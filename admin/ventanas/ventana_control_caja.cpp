@@ -21,9 +21,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,6 +61,7 @@ VentanaControlCaja::VentanaControlCaja(QWidget* ventana_principal) : QWidget(ven
     disposicion->addWidget(linea_estado_);
     crear_tabla();
     disposicion->addWidget(tabla_, 1);
+    abrir_a_lo_ancho_de_las_columnas();
     totales_ = new QLabel(this);
     totales_->setObjectName(QStringLiteral("totales_del_dia"));
     totales_->setFont(fuente(QStringLiteral("Arial"), 12, true));
@@ -130,6 +133,19 @@ QWidget* VentanaControlCaja::crear_encabezado() {
     // activated fires for the day already shown too, so picking it again reloads.
     connect(fechas_, &QComboBox::activated, this, &VentanaControlCaja::cargar_datos);
     return encabezado;
+}
+
+// 1000 × 600, or wider where the screen allows, up to what the columns take:
+// "Monto" and "Medio de pago" in sight when the window opens, not behind the
+// table's scroll bar.
+void VentanaControlCaja::abrir_a_lo_ancho_de_las_columnas() {
+    int columnas = 0;
+    for (int columna = 0; columna < modelo_->columnCount(); ++columna)
+        columnas += tabla_->horizontalHeader()->sectionSize(columna);
+    const int marcos = 2 * tabla_->frameWidth() + tabla_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 20;
+    const QScreen* pantalla = screen();
+    const int disponible = pantalla != nullptr ? pantalla->availableGeometry().width() : 0;
+    resize(std::max(1000, std::min(columnas + marcos, disponible)), 600);
 }
 
 void VentanaControlCaja::crear_tabla() {

@@ -30,6 +30,7 @@ public:
 private:
     QWidget* crear_encabezado();
     void crear_tabla();
+    void abrir_a_lo_ancho_de_las_columnas();
     void mostrar_informe(const InformeDeCaja& informe);
     void mostrar_menu(const QPoint& posicion);
 

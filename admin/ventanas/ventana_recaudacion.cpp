@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -37,6 +38,9 @@ QChart* grafico_vacio(const QString& titulo) {
     grafico->setTitleFont(fuente(QStringLiteral("Arial"), 13, true));
     grafico->legend()->setAlignment(Qt::AlignBottom);
     grafico->setAnimationOptions(QChart::NoAnimation);
+    // Pesos on the axes as the desk writes them: "$ 80.000".
+    grafico->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    grafico->setLocalizeNumbers(true);
     return grafico;
 }
 
@@ -186,7 +190,7 @@ void VentanaRecaudacion::dibujar_por_dia(const QDate& desde, const QDate& hasta,
     auto* eje_ingresos = new QValueAxis;
     eje_ingresos->setRange(0, std::max(mas_ingresos, 1));
     eje_ingresos->applyNiceNumbers();
-    eje_ingresos->setLabelFormat(QStringLiteral("%d"));
+    eje_ingresos->setLabelFormat(QStringLiteral("%.0f"));
     grafico_dia_->addAxis(eje_x, Qt::AlignBottom);
     grafico_dia_->addAxis(eje_dinero, Qt::AlignLeft);
     grafico_dia_->addAxis(eje_ingresos, Qt::AlignRight);

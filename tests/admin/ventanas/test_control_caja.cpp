@@ -124,7 +124,9 @@ void TestControlCaja::ventana_y_columnas() {
     QCOMPARE(reporte_->parentWidget(), principal_.get());
     QVERIFY(reporte_->isWindow());
     QCOMPARE(reporte_->windowModality(), Qt::NonModal);
-    QCOMPARE(reporte_->size(), QSize(1000, 600));
+    // 1000 × 600, wider on a screen that holds the money's columns.
+    QCOMPARE(reporte_->height(), 600);
+    QVERIFY(reporte_->width() >= 1000);
     QVERIFY(reporte_->isVisible());
 
     QHeaderView* cabecera = tabla()->horizontalHeader();
