@@ -13,7 +13,9 @@ CamposDeCobro::CamposDeCobro(QObject* padre, int letra_puntos) : QObject(padre) 
     monto_ = new QLineEdit;
     monto_->setObjectName(QStringLiteral("campo_monto"));
     monto_->setFont(letra);
-    monto_->setPlaceholderText(QStringLiteral("12.500,00"));
+    // Empty only where the plan has no price yet: an example amount there
+    // would read as one already set.
+    monto_->setPlaceholderText(QStringLiteral("Ingresá el monto"));
     monto_->setValidator(new ValidadorTexto(caracteres_de_monto, monto_));
     connect(monto_, &QLineEdit::textEdited, this, [this] { tecleado_ = true; });
 
@@ -30,6 +32,7 @@ CamposDeCobro::CamposDeCobro(QObject* padre, int letra_puntos) : QObject(padre) 
 }
 
 void CamposDeCobro::proponer(const std::optional<qint64>& precio) {
+    monto_->setToolTip(precio ? QString() : QStringLiteral("Este plan no tiene precio: se fija en «💲 Precios»."));
     if (tecleado_) return;
     monto_->setText(precio ? texto_monto(*precio) : QString());
 }
