@@ -225,6 +225,7 @@ void escribir_novedades(Conexion& copia, const Novedades& novedades) {
     fijar_estado(copia, QStringLiteral("ultimo_cambio"), QString::number(novedades.ultimo_cambio));
     fijar_estado(copia, QStringLiteral("ultimo_ingreso"), QString::number(novedades.ultimo_ingreso));
     fijar_estado(copia, QStringLiteral("al_dia"), texto_fecha_hora(ahora()));
+    fijar_estado(copia, QStringLiteral("con_cuentas"), QStringLiteral("1"));
 }
 }  // namespace
 
@@ -240,7 +241,9 @@ void actualizar_copia_de_la_puerta() {
     en_la_copia([&] {
         Conexion copia(archivo_de_la_copia());
         preparar_copia(copia);
-        if (estado(copia, QStringLiteral("al_dia"))) {
+        // A copy made before it kept the members' accounts is read whole once:
+        // an account that has not changed since would never reach it.
+        if (estado(copia, QStringLiteral("al_dia")) && estado(copia, QStringLiteral("con_cuentas"))) {
             desde_cambio = estado(copia, QStringLiteral("ultimo_cambio")).value_or(QString()).toLongLong();
             desde_ingreso = estado(copia, QStringLiteral("ultimo_ingreso")).value_or(QString()).toLongLong();
         }

@@ -8,6 +8,7 @@
 #include "base_prueba.h"
 #include "cobros.h"
 #include "cola_de_la_puerta.h"
+#include "conexion.h"
 #include "congelamientos.h"
 #include "copia_de_la_puerta.h"
 #include "db.h"
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void una_copia_vieja_no_decide_data();
     void una_copia_vieja_no_decide();
     void lo_que_debe_y_el_congelamiento_viajan_en_la_copia();
+    void una_copia_sin_cuentas_se_lee_entera();
     void la_cola_sobrevive_a_un_kiosco_matado();
 
 private:
@@ -256,6 +258,29 @@ void TestPuertaSinServidor::lo_que_debe_y_el_congelamiento_viajan_en_la_copia() 
     decide(QStringLiteral("9"), false,
            QStringLiteral("Membresía congelada hasta %1.").arg(texto_fecha(eva->cuenta.congelada_hasta)));
     QCOMPARE(verificar_acceso(QStringLiteral("8")).deuda, QString());
+}
+
+// A copy made before the door kept the members' accounts (no account rows,
+// no mark) is read whole at its next round, so that a debt that has not
+// changed since, and so is in no line of the change log, reaches it.
+void TestPuertaSinServidor::una_copia_sin_cuentas_se_lee_entera() {
+    ServidoresPropios servidor(ServidoresPropios::Forma::solo);
+    PREPARAR(servidor);
+    Conexion().ejecutar(
+        QStringLiteral("INSERT INTO cuentas_socios (dni, saldo, deuda_desde) VALUES ('9', 250000, '2026-06-01')"));
+    // Eva's lines in the change log far behind the next round's look (a busy desk's day of other changes).
+    Conexion().ejecutar(QStringLiteral("INSERT INTO cambios_usuarios (dni) SELECT '7' FROM generate_series(1, 2000)"));
+    QVERIFY(sincronizar_la_puerta());
+    {
+        Conexion copia(ArchivoPropio{ruta_de_la_copia_de_la_puerta()});
+        copia.ejecutar(QStringLiteral("DELETE FROM cuentas_socios"));
+        copia.ejecutar(QStringLiteral("DELETE FROM estado WHERE clave = 'con_cuentas'"));
+    }
+    QVERIFY(sincronizar_la_puerta());
+    QVERIFY(servidor.ejecutar(QStringLiteral("parar")));
+    const Decision eva = verificar_acceso(QStringLiteral("9"));
+    QVERIFY(eva.sin_conexion);
+    QCOMPARE(eva.deuda, QStringLiteral("Tiene un saldo pendiente de $ 2.500,00."));
 }
 
 // The kiosk killed (SIGKILL) right after its checks decided without the
