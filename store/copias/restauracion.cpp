@@ -124,7 +124,7 @@ void conservar_personal_y_auditoria(const QString& preparada, const QString& det
         Conexion base(preparada, AperturaDeArchivo::escritura);
         Consulta union_ = base.consulta(QStringLiteral("ATTACH DATABASE ? AS viva"));
         union_.vincular(ruta_db()).ejecutar();
-        const MotorDeDatos& motor = motor_de_datos(Motor::sqlite);
+        const MotorDeDatos& motor = base.motor_de_datos();
         Transaccion transaccion(base, Transaccion::Tipo::escritura);
         const std::pair<QString, QString> tablas[] = {{QStringLiteral("auditoria"), sentencia_tabla_auditoria(motor)},
                                                       {QStringLiteral("personal"), sentencia_tabla_personal(motor)}};

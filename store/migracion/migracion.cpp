@@ -179,6 +179,9 @@ public:
     Destino(const Destino&) = delete;
     Destino& operator=(const Destino&) = delete;
 
+    // The words of the engine behind this connection: the tables made here are a server's.
+    const MotorDeDatos& motor() const { return motor_de_un_servidor(); }
+
     void ejecutar(const QString& sql) { ejecutar(sql.toUtf8().constData()); }
     void ejecutar(const char* sql) { resultado(PQexec(pg_, sql), PGRES_COMMAND_OK); }
 
@@ -425,19 +428,17 @@ struct Copia {
 // and its triggers: they go until the copy is in (a trigger per copied entry
 // would double the copy's time) and are made again, filled, after it.
 void crear_esquema(Destino& destino) {
-    for (const QString& tabla : tablas_completas(motor_de_datos(Motor::postgresql))) destino.ejecutar(tabla);
-    for (const QString& sentencia : motor_de_datos(Motor::postgresql).quitar_ultimos_accesos())
-        destino.ejecutar(sentencia);
-    destino.ejecutar(sentencia_tabla_intentos(motor_de_datos(Motor::postgresql)));
-    destino.ejecutar(sentencia_tabla_claves(motor_de_datos(Motor::postgresql)));
-    destino.ejecutar(sentencia_tabla_conflictos(motor_de_datos(Motor::postgresql)));
+    for (const QString& tabla : tablas_completas(destino.motor())) destino.ejecutar(tabla);
+    for (const QString& sentencia : destino.motor().quitar_ultimos_accesos()) destino.ejecutar(sentencia);
+    destino.ejecutar(sentencia_tabla_intentos(destino.motor()));
+    destino.ejecutar(sentencia_tabla_claves(destino.motor()));
+    destino.ejecutar(sentencia_tabla_conflictos(destino.motor()));
     destino.ejecutar(sentencia_tabla_fotos());
-    destino.ejecutar(tabla_cuentas_socios(motor_de_datos(Motor::postgresql)));
-    for (const QString& tabla : sentencias_tablas_de_caja(motor_de_datos(Motor::postgresql))) destino.ejecutar(tabla);
-    destino.ejecutar(sentencia_tabla_personal(motor_de_datos(Motor::postgresql)));
-    for (const QString& sentencia : motor_de_datos(Motor::postgresql).funciones_de_personal())
-        destino.ejecutar(sentencia);
-    destino.ejecutar(sentencia_tabla_auditoria(motor_de_datos(Motor::postgresql)));
+    destino.ejecutar(tabla_cuentas_socios(destino.motor()));
+    for (const QString& tabla : sentencias_tablas_de_caja(destino.motor())) destino.ejecutar(tabla);
+    destino.ejecutar(sentencia_tabla_personal(destino.motor()));
+    for (const QString& sentencia : destino.motor().funciones_de_personal()) destino.ejecutar(sentencia);
+    destino.ejecutar(sentencia_tabla_auditoria(destino.motor()));
 }
 
 void crear_indices(Destino& destino) {
@@ -449,7 +450,7 @@ void crear_indices(Destino& destino) {
     destino.ejecutar(sentencia_indice_intentos());
     for (const QString& indice : sentencias_indices_de_caja()) destino.ejecutar(indice);
     destino.ejecutar(sentencia_indice_auditoria());
-    for (const QString& sentencia : motor_de_datos(Motor::postgresql).ultimos_accesos()) destino.ejecutar(sentencia);
+    for (const QString& sentencia : destino.motor().ultimos_accesos()) destino.ejecutar(sentencia);
     destino.ejecutar(llenado_completo());
 }
 

@@ -156,3 +156,6 @@ public:
 const MotorDeDatos& motor_de_datos(Motor motor);
 // The engine the configuration names. Throws ErrorDeConfiguracion.
 const MotorDeDatos& motor_configurado();
+// The engine of a PostgreSQL server reached outside Conexion (libpq's COPY,
+// which the move of a file to a server writes through).
+const MotorDeDatos& motor_de_un_servidor();
