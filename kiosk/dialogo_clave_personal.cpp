@@ -17,10 +17,7 @@ namespace {
 using namespace colores;
 
 QLabel* etiqueta(const QString& texto, int puntos, const QColor& color) {
-    auto* label = new QLabel(texto);
-    label->setFont(fuente(QStringLiteral("Segoe UI"), puntos));
-    pintar(label, kiosco_marco, color);
-    return label;
+    return crear_etiqueta(texto, fuente(QStringLiteral("Segoe UI"), puntos), kiosco_marco, color);
 }
 }  // namespace
 

@@ -86,6 +86,13 @@ void estilo_casilla_oscura(QWidget* casilla, const QColor& fondo) {
             .arg(colores::admin_indicador.name(), fondo.name(), colores::blanco.name()));
 }
 
+QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& fondo, const QColor& color) {
+    auto* etiqueta = new QLabel(texto);
+    etiqueta->setFont(letra);
+    pintar(etiqueta, fondo, color);
+    return etiqueta;
+}
+
 QLabel* crear_linea_de_aviso(QWidget* ventana, const QColor& fondo) {
     auto* linea = new QLabel(ventana);
     linea->setObjectName(QStringLiteral("linea_estado"));

@@ -16,6 +16,9 @@ QFont fuente(const QString& familia, int puntos, bool negrita = false, bool curs
 void pintar(QWidget* widget, const QColor& fondo, const QColor& texto);
 void pintar_fondo(QWidget* widget, const QColor& fondo);
 
+// A label in `letra`, `color` on `fondo`.
+QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& fondo, const QColor& color);
+
 // A push button's look: flat, coloured, with an inner margin in pixels.
 void estilo_boton(QWidget* boton, const QColor& fondo, const QColor& texto, int margen_x, int margen_y,
                   const QColor& fondo_pulsado = QColor());

@@ -58,10 +58,7 @@ int ancho_en_caracteres(const QWidget* widget, int caracteres) {
 }
 
 QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
-    auto* etiqueta = new QLabel(texto);
-    etiqueta->setFont(letra);
-    pintar(etiqueta, fondo_oscuro, color);
-    return etiqueta;
+    return ::crear_etiqueta(texto, letra, fondo_oscuro, color);
 }
 
 QLineEdit* crear_campo(const QString& nombre, int caracteres) {

@@ -1,5 +1,6 @@
 #include "ventana_buscador.h"
 
+#include "busqueda_en_segundo_plano.h"
 #include "colores.h"
 #include "estilo.h"
 #include "lectura_en_segundo_plano.h"
@@ -24,10 +25,7 @@ constexpr int ancho_columna = 160;
 constexpr std::chrono::milliseconds retardo_de_las_marcas{300};
 
 QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
-    auto* label = new QLabel(texto);
-    label->setFont(letra);
-    pintar(label, fondo_buscador, color);
-    return label;
+    return crear_etiqueta(texto, letra, fondo_buscador, color);
 }
 }  // namespace
 
@@ -119,14 +117,9 @@ void BuscadorUsuarios::filtrar() {
 bool BuscadorUsuarios::buscando() const { return busqueda_->en_curso(); }
 
 void BuscadorUsuarios::pedir_busqueda() {
-    const QString texto = campo_filtro_->text();
-    busqueda_->leer_la_ultima<UsuariosEncontrados>(
-        [texto, lineas = lineas_escritas_] { return buscar_usuarios(texto, lineas.get()); },
-        [this](const Leido<UsuariosEncontrados>& leido) {
-            UsuariosEncontrados encontrados = leido.valor.value_or(UsuariosEncontrados{});
-            if (!leido.valor) encontrados.error = leido.error;
-            mostrar_encontrados(encontrados);
-        });
+    buscar_usuarios_en_segundo_plano(
+        *busqueda_, campo_filtro_->text(), lineas_escritas_,
+        [this](const UsuariosEncontrados& encontrados) { mostrar_encontrados(encontrados); });
 }
 
 void BuscadorUsuarios::mostrar_encontrados(const UsuariosEncontrados& encontrados) {

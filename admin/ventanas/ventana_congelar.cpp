@@ -24,10 +24,7 @@ namespace {
 const QColor& fondo_ventana = colores::admin_fondo;
 
 QLabel* etiqueta(const QString& texto) {
-    auto* label = new QLabel(texto);
-    label->setFont(fuente(QStringLiteral("Arial"), 13));
-    pintar(label, fondo_ventana, colores::blanco);
-    return label;
+    return crear_etiqueta(texto, fuente(QStringLiteral("Arial"), 13), fondo_ventana, colores::blanco);
 }
 }  // namespace
 

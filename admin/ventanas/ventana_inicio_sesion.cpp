@@ -15,10 +15,7 @@ namespace {
 const QColor& fondo_oscuro = colores::admin_fondo;
 
 QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
-    auto* label = new QLabel(texto);
-    label->setFont(letra);
-    pintar(label, fondo_oscuro, color);
-    return label;
+    return crear_etiqueta(texto, letra, fondo_oscuro, color);
 }
 }  // namespace
 

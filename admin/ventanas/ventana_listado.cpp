@@ -2,6 +2,7 @@
 
 #include "archivos.h"
 #include "base.h"
+#include "busqueda_en_segundo_plano.h"
 #include "camara.h"
 #include "carnets_del_listado.h"
 #include "colores.h"
@@ -199,15 +200,10 @@ void VentanaListado::refrescar() { pedir_busqueda(); }
 bool VentanaListado::buscando() const { return busqueda_->en_curso(); }
 
 void VentanaListado::pedir_busqueda() {
-    const QString texto = campo_busqueda_->text();
     // One look serves the rows and the counter of all members.
-    busqueda_->leer_la_ultima<UsuariosEncontrados>(
-        [texto, lineas = lineas_escritas_] { return buscar_usuarios(texto, lineas.get()); },
-        [this](const Leido<UsuariosEncontrados>& leido) {
-            UsuariosEncontrados encontrados = leido.valor.value_or(UsuariosEncontrados{});
-            if (!leido.valor) encontrados.error = leido.error;
-            mostrar_encontrados(encontrados);
-        });
+    buscar_usuarios_en_segundo_plano(
+        *busqueda_, campo_busqueda_->text(), lineas_escritas_,
+        [this](const UsuariosEncontrados& encontrados) { mostrar_encontrados(encontrados); });
 }
 
 void VentanaListado::mostrar_encontrados(const UsuariosEncontrados& encontrados) {

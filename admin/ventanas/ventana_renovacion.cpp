@@ -36,10 +36,7 @@ int ancho_en_caracteres(const QWidget* widget, int caracteres) {
 }
 
 QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) {
-    auto* label = new QLabel(texto);
-    label->setFont(letra);
-    pintar(label, fondo_ventana, color);
-    return label;
+    return crear_etiqueta(texto, letra, fondo_ventana, color);
 }
 
 // The plans a renewal offers, as the registration form names them.
