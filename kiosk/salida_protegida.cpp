@@ -2,6 +2,7 @@
 
 #include "cuentas.h"
 #include "dialogo_clave_personal.h"
+#include "estilo.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
@@ -30,9 +31,7 @@ void SalidaProtegida::pedir(const QString& para, std::function<void()> accion) {
     }
     dialogo_ = new DialogoClavePersonal(ventana_, para);
     connect(dialogo_, &DialogoClavePersonal::aceptada, this, [accion = std::move(accion)] { accion(); });
-    dialogo_->show();
-    dialogo_->raise();
-    dialogo_->activateWindow();
+    mostrar_al_frente(dialogo_);
 }
 
 // Away from the window's thread; a question that cannot be answered keeps what was known.

@@ -86,6 +86,12 @@ void estilo_casilla_oscura(QWidget* casilla, const QColor& fondo) {
             .arg(colores::admin_indicador.name(), fondo.name(), colores::blanco.name()));
 }
 
+void mostrar_al_frente(QWidget* ventana) {
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+}
+
 QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& fondo, const QColor& color) {
     auto* etiqueta = new QLabel(texto);
     etiqueta->setFont(letra);

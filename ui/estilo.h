@@ -16,6 +16,9 @@ QFont fuente(const QString& familia, int puntos, bool negrita = false, bool curs
 void pintar(QWidget* widget, const QColor& fondo, const QColor& texto);
 void pintar_fondo(QWidget* widget, const QColor& fondo);
 
+// A window a button opens: shown, raised above the others and given the focus.
+void mostrar_al_frente(QWidget* ventana);
+
 // A label in `letra`, `color` on `fondo`.
 QLabel* crear_etiqueta(const QString& texto, const QFont& letra, const QColor& fondo, const QColor& color);
 

@@ -25,9 +25,7 @@ bool cobro_anulable(const Movimiento& movimiento) {
 
 VentanaAnularCobro* anular_cobro_gui(QWidget* dueno, const Movimiento& movimiento) {
     auto* ventana = new VentanaAnularCobro(dueno, movimiento);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 

@@ -57,9 +57,7 @@ QDateTime mediodia(const QDate& dia) { return QDateTime(dia, QTime(12, 0)); }
 
 VentanaAsistencia* abrir_asistencia(QWidget* ventana_principal) {
     auto* ventana = new VentanaAsistencia(ventana_principal);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 

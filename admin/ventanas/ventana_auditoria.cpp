@@ -45,9 +45,7 @@ QString todas() { return QStringLiteral("Todas"); }
 
 VentanaAuditoria* abrir_auditoria(QWidget* ventana_principal) {
     auto* ventana = new VentanaAuditoria(ventana_principal);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     ventana->filtrar();
     return ventana;
 }

@@ -31,9 +31,7 @@ QLabel* etiqueta(const QString& texto, const QFont& letra, const QColor& color) 
 
 QWidget* abrir_buscador(QWidget* ventana_renovacion, QLineEdit* campo_dni) {
     auto* buscador = new BuscadorUsuarios(ventana_renovacion, campo_dni);
-    buscador->show();
-    buscador->raise();
-    buscador->activateWindow();
+    mostrar_al_frente(buscador);
     return buscador;
 }
 

@@ -68,9 +68,7 @@ QString totales_por_medio(const TurnoDeCaja& turno) {
 
 VentanaCaja* abrir_caja_del_dia(QWidget* ventana_principal) {
     auto* ventana = new VentanaCaja(ventana_principal);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     ventana->cargar();
     return ventana;
 }

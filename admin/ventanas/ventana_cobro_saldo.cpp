@@ -26,9 +26,7 @@ QLabel* etiqueta(const QString& texto) {
 
 VentanaCobroSaldo* cobrar_saldo_gui(QWidget* ventana_principal, const Usuario& usuario) {
     auto* ventana = new VentanaCobroSaldo(ventana_principal, usuario);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     ventana->leer_saldo();
     return ventana;
 }

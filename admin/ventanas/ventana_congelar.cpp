@@ -30,9 +30,7 @@ QLabel* etiqueta(const QString& texto) {
 
 VentanaCongelar* congelar_membresia_gui(QWidget* ventana_principal, const Usuario& usuario) {
     auto* ventana = new VentanaCongelar(ventana_principal, usuario);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     ventana->leer_cuenta();
     return ventana;
 }

@@ -49,9 +49,7 @@ QString nombre_sugerido_movimientos(const QDate& desde, const QDate& hasta) {
 
 VentanaExportarMovimientos* abrir_exportar_movimientos(QWidget* reporte, const QDate& dia) {
     auto* ventana = new VentanaExportarMovimientos(reporte, dia);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 

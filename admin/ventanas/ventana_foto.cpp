@@ -161,9 +161,7 @@ QWidget* mostrar_imagen_en_ventana(QWidget* ventana_principal, const QString& ru
     disposicion->setContentsMargins(margen_visor, margen_visor, margen_visor, margen_visor);
     disposicion->addWidget(imagen);
     decir_en_el_visor(imagen, QStringLiteral("⏳ Leyendo la foto…"));
-    visor->show();
-    visor->raise();
-    visor->activateWindow();
+    mostrar_al_frente(visor);
 
     auto* lectura = new EsperaDeVentana(visor);
     lectura->hacer([ruta_foto] { return leer_foto(ruta_foto); },

@@ -68,9 +68,7 @@ QWidget* mostrar_usuarios(QWidget* ventana_principal) {
     auto* ventana = new VentanaListado(ventana_principal);
     // Its natural size (every column in sight) as far as the screen allows.
     ventana->resize(ventana->sizeHint().boundedTo(ventana->screen()->availableGeometry().size()));
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 

@@ -32,9 +32,7 @@ QRadioButton* opcion(const QString& nombre_objeto, const QString& texto, bool ma
 
 VentanaModificar* modificar_usuario(QWidget* ventana_principal, const Usuario& usuario) {
     auto* ventana = new VentanaModificar(ventana_principal, usuario);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 

@@ -30,9 +30,7 @@ QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto, 
 
 VentanaPersonal* abrir_personal(QWidget* ventana_principal) {
     auto* ventana = new VentanaPersonal(ventana_principal);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     ventana->cargar();
     return ventana;
 }

@@ -37,9 +37,7 @@ QPushButton* boton(const QString& nombre, const QString& texto, const QColor& co
 
 VentanaPrecios* abrir_precios(QWidget* ventana_principal) {
     auto* ventana = new VentanaPrecios(ventana_principal);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     ventana->cargar();
     return ventana;
 }

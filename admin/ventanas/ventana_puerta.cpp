@@ -34,9 +34,7 @@ std::optional<QImage> leer_miniatura(const QString& dni) {
 
 VentanaPuerta* abrir_puerta_en_vivo(QWidget* ventana_principal) {
     auto* ventana = new VentanaPuerta(ventana_principal);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 

@@ -75,9 +75,7 @@ QWidget* vista(const QString& nombre, QChart* grafico, QWidget* padre) {
 
 VentanaRecaudacion* abrir_recaudacion(QWidget* ventana_principal) {
     auto* ventana = new VentanaRecaudacion(ventana_principal);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 

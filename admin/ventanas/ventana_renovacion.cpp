@@ -64,9 +64,7 @@ QString texto_de_ficha(const FichaDeSocio& ficha) {
 QWidget* renovar_membresia_gui(QWidget* ventana_principal, const QString& dni) {
     auto* ventana = new VentanaRenovacion(ventana_principal);
     ventana->fijar_dni(dni);
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
+    mostrar_al_frente(ventana);
     return ventana;
 }
 
