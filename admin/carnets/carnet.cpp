@@ -4,14 +4,13 @@
 #include "codigos_de_barras.h"
 #include "colores.h"
 #include "exportar.h"
+#include "renglones.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QtMath>
 #include <stdexcept>
 
@@ -72,17 +71,8 @@ private:
 
 // The lines `texto` takes at width `ancho` in `fuente_texto`.
 QStringList partir(const QString& texto, const QFont& fuente_texto, QPaintDevice* dispositivo, qreal ancho) {
-    QTextLayout disposicion(texto, fuente_texto, dispositivo);
-    QTextOption opcion;
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    disposicion.setTextOption(opcion);
-    QStringList lineas;
-    disposicion.beginLayout();
-    for (QTextLine linea = disposicion.createLine(); linea.isValid(); linea = disposicion.createLine()) {
-        linea.setLineWidth(ancho);
-        lineas.append(texto.mid(linea.textStart(), linea.textLength()).trimmed());
-    }
-    disposicion.endLayout();
+    QStringList lineas = renglones_de(texto, fuente_texto, dispositivo, ancho);
+    for (QString& linea : lineas) linea = linea.trimmed();
     return lineas;
 }
 

@@ -2,6 +2,7 @@
 
 #include "colores.h"
 #include "estilo.h"
+#include "renglones.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -10,8 +11,6 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QtMath>
 #include <algorithm>
 #include <stdexcept>
@@ -28,17 +27,7 @@ constexpr qreal relleno_pt = 3.0;                         // inside each cell
 constexpr qreal separacion_titulo_pt = 14.0;              // between the title block and the table
 
 QStringList partir_parrafo(const QString& parrafo, const QFont& letra, QPaintDevice* dispositivo, qreal ancho) {
-    QTextLayout disposicion(parrafo, letra, dispositivo);
-    QTextOption opcion;
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    disposicion.setTextOption(opcion);
-    QStringList lineas;
-    disposicion.beginLayout();
-    for (QTextLine linea = disposicion.createLine(); linea.isValid(); linea = disposicion.createLine()) {
-        linea.setLineWidth(ancho);
-        lineas.append(parrafo.mid(linea.textStart(), linea.textLength()));
-    }
-    disposicion.endLayout();
+    QStringList lineas = renglones_de(parrafo, letra, dispositivo, ancho);
     if (lineas.isEmpty()) lineas.append(QString());
     return lineas;
 }
