@@ -20,6 +20,19 @@
 #include <utility>
 
 namespace base_prueba {
+
+// A member as one line of text, every field the lists read ("<null>" where there is none).
+inline QString como_fila(const Usuario& u) {
+    return QStringList{u.dni,
+                       u.nombre,
+                       u.apellido,
+                       u.tipo_membresia,
+                       u.fecha_vencimiento,
+                       QString::number(u.accesos),
+                       u.numero_emergencia.value_or(QStringLiteral("<null>")),
+                       u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
+        .join(u'|');
+}
 // One member row. A column without a value here is left out of the insert (the
 // table's default); an invalid QVariant stores NULL.
 struct FilaUsuario {

@@ -26,18 +26,6 @@ void crear_forma(Forma forma) {
     crear_tablas();
 }
 
-QString como_fila(const Usuario& u) {
-    return QStringList{u.dni,
-                       u.nombre,
-                       u.apellido,
-                       u.tipo_membresia,
-                       u.fecha_vencimiento,
-                       QString::number(u.accesos),
-                       u.numero_emergencia.value_or(QStringLiteral("<null>")),
-                       u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
-        .join(u'|');
-}
-
 // The list shows a readable expiry as "%Y-%m-%d" and keeps any other text as stored.
 QString vencimiento_mostrado(const QString& guardado) {
     const auto fecha = leer_fecha(guardado, PatronFecha::AnioMesDia);
@@ -106,7 +94,7 @@ QStringList usuarios_esperados() {
 
 QStringList usuarios_obtenidos() {
     QStringList obtenidas;
-    for (const Usuario& usuario : obtener_usuarios()) obtenidas << como_fila(usuario);
+    for (const Usuario& usuario : obtener_usuarios()) obtenidas << base_prueba::como_fila(usuario);
     return obtenidas;
 }
 }  // namespace

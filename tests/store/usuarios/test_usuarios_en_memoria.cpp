@@ -21,27 +21,15 @@
 namespace {
 const QDate dia_prueba(2026, 6, 10);
 
-QString como_fila(const Usuario& u) {
-    return QStringList{u.dni,
-                       u.nombre,
-                       u.apellido,
-                       u.tipo_membresia,
-                       u.fecha_vencimiento,
-                       QString::number(u.accesos),
-                       u.numero_emergencia.value_or(QStringLiteral("<null>")),
-                       u.ultimo_ingreso.value_or(QStringLiteral("<null>"))}
-        .join(u'|');
-}
-
 QStringList filas(const QList<Usuario>& usuarios) {
     QStringList lista;
-    for (const Usuario& usuario : usuarios) lista << como_fila(usuario);
+    for (const Usuario& usuario : usuarios) lista << base_prueba::como_fila(usuario);
     return lista;
 }
 
 QStringList filas(const UsuariosEncontrados& encontrados) {
     QStringList lista;
-    for (const qsizetype fila : encontrados.filas) lista << como_fila(encontrados.todos->at(fila));
+    for (const qsizetype fila : encontrados.filas) lista << base_prueba::como_fila(encontrados.todos->at(fila));
     return lista;
 }
 
