@@ -1,6 +1,5 @@
 #include "arranque_admin.h"
 
-#include "auditoria.h"
 #include "aviso_preparacion.h"
 #include "base.h"
 #include "copia_base.h"
@@ -69,13 +68,8 @@ bool preparar_base_admin() {
         escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
     }
     preparar_indices_al_arrancar();
-    // After the other program's index build, if one was under way: these wait for no lock of its.
+    // After the other program's index build, if one was under way: this waits for no lock of its.
     olvidar_claves_viejas();
-    try {
-        crear_tabla_auditoria();
-    } catch (const std::exception& e) {
-        escribir_linea(QStringLiteral("Error al crear tablas: ") + QString::fromUtf8(e.what()));
-    }
     activar_registro();
     return true;
 }
