@@ -15,7 +15,7 @@ CamposDeCobro::CamposDeCobro(QObject* padre, int letra_puntos) : QObject(padre) 
     monto_->setFont(letra);
     // Empty only where the plan has no price yet: an example amount there
     // would read as one already set.
-    monto_->setPlaceholderText(QStringLiteral("Ingresá el monto"));
+    monto_->setPlaceholderText(QStringLiteral("Sin precio"));
     monto_->setValidator(new ValidadorTexto(caracteres_de_monto, monto_));
     connect(monto_, &QLineEdit::textEdited, this, [this] { tecleado_ = true; });
 
